@@ -1,0 +1,33 @@
+// Diagnostics and listings: the one family of message routines.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+// The diagnostic stream; the driver points it at standard error first thing.
+extern FILE* errfp;
+
+// Listings (symbol-table dump, type printing): no prefix.
+[[gnu::format(printf, 1, 2)]] void msgn(const char* fmt, ...);
+[[gnu::format(printf, 1, 2)]] void msg(const char* fmt, ...);
+// "line N: " + text + newline.
+[[gnu::format(printf, 1, 0)]] void vmessage(const char* fmt, va_list ap);
+// "line N: WARNING -- text" / "line N: ERROR -- text"; both return.
+[[gnu::format(printf, 1, 2)]] void warning(const char* fmt, ...);
+[[gnu::format(printf, 1, 2)]] void error(const char* fmt, ...);
+// "[fatal error] line N: text" / "BUG: line N: text"; both end the run with status 1.
+[[noreturn, gnu::format(printf, 1, 2)]] void fatal(const char* fmt, ...);
+[[noreturn, gnu::format(printf, 1, 2)]] void bug(const char* fmt, ...);
+
+// The current source line (the scanner's line counter).
+int sc_line();
+
+// Counters, for tests and curious callers; nothing in the compiler decides on them.
+int msg_message_count();
+int msg_warning_count();
+int msg_error_count();
+
+// The one way out of the process: flushes the assembly output and exits with
+// `status`, or with status 2 and "onecc: cannot write output: REASON" when the
+// output could not be written.
+[[noreturn]] void msg_exit(int status);

@@ -1,0 +1,6 @@
+// Placeholder scanner state until the real scanner lands.
+#include "front/scanner.h"
+
+static int yylineno = 1;
+
+int yy_lineno() { return yylineno; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what building and testing onecc needs, when it is missing.
+# As root it uses apt-get; otherwise it says what to install.
+set -euo pipefail
+pkgs=(cmake make g++ gcc-multilib libgtest-dev)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "please install: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,94 @@
+// Test support: runs commands through the shell with files for their streams.
+#include "tests/support/run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+int decode_status(int raw) {
+  if (raw == -1) return -1;
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+}  // namespace
+
+std::string scratch_dir() {
+  static std::atomic<int> counter{0};
+  std::string dir = std::string(ONECC_BINARY_DIR) + "/scratch/" + std::to_string(getpid()) + "_" +
+                    std::to_string(counter++);
+  std::string cmd = "mkdir -p '" + dir + "'";
+  if (system(cmd.c_str()) != 0) return "/tmp";
+  return dir;
+}
+
+RunResult run_command(const std::string& command, const std::string& input) {
+  std::string dir = scratch_dir();
+  write_file(dir + "/stdin", input);
+  std::string full = "cd '" + dir + "' && ( " + command + " ) <stdin >stdout 2>stderr";
+  RunResult r;
+  r.status = decode_status(system(full.c_str()));
+  r.out = read_file(dir + "/stdout");
+  r.err = read_file(dir + "/stderr");
+  return r;
+}
+
+RunResult run_onecc(const std::string& input, const std::string& args) {
+  return run_command(std::string("'") + ONECC_PATH + "' " + args, input);
+}
+
+static RunResult build_and_run(const std::string& c_source, const std::string& extra_c, bool with_onecc) {
+  std::string dir = scratch_dir();
+  write_file(dir + "/prog.c", c_source);
+  std::string extra;
+  if (!extra_c.empty()) {
+    write_file(dir + "/extra.c", extra_c);
+    extra = " extra.c";
+  }
+  std::string build;
+  if (with_onecc) {
+    build = std::string("'") + ONECC_PATH + "' <prog.c >prog.s 2>onecc.err && gcc -m32 -no-pie -Wa,--noexecstack prog.s" +
+            extra + " -o prog 2>link.err";
+  } else {
+    build = "gcc -m32 -no-pie -w prog.c" + extra + " -o prog -lm 2>link.err";
+  }
+  std::string cmd = "cd '" + dir + "' && " + build;
+  RunResult r;
+  int st = decode_status(system(cmd.c_str()));
+  if (st != 0) {
+    r.status = 1000 + st;
+    r.err = "build failed:\n" + read_file(dir + "/onecc.err") + read_file(dir + "/link.err");
+    return r;
+  }
+  std::string run = "cd '" + dir + "' && timeout 60 ./prog >run.out 2>run.err";
+  r.status = decode_status(system(run.c_str()));
+  r.out = read_file(dir + "/run.out");
+  r.err = read_file(dir + "/run.err");
+  return r;
+}
+
+RunResult compile_and_run(const std::string& c_source, const std::string& extra_c) {
+  return build_and_run(c_source, extra_c, true);
+}
+
+RunResult gcc_and_run(const std::string& c_source, const std::string& extra_c) {
+  return build_and_run(c_source, extra_c, false);
+}

@@ -1,0 +1,27 @@
+// Test support: run onecc (or any command) on an input and capture what it says.
+#pragma once
+
+#include <string>
+
+struct RunResult {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+// Runs onecc with `args` (one string, split on blanks) on `input`.
+RunResult run_onecc(const std::string& input, const std::string& args = "");
+
+// Runs a shell command with `input` on its standard input.
+RunResult run_command(const std::string& command, const std::string& input = "");
+
+// Compiles `c_source` with onecc, links it with gcc -m32 (plus any extra C
+// files given, built by gcc), runs it and returns what the program printed.
+// A failure in any step is reported in `err` with a nonzero status.
+RunResult compile_and_run(const std::string& c_source, const std::string& extra_c = "");
+
+// Builds `c_source` with gcc -m32 and runs it: the reference to compare with.
+RunResult gcc_and_run(const std::string& c_source, const std::string& extra_c = "");
+
+// A fresh scratch directory for one test.
+std::string scratch_dir();

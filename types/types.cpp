@@ -1,0 +1,2 @@
+// Type records and their sharing.
+#include "types/types.h"
