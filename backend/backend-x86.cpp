@@ -1,6 +1,15 @@
-// The i386 back end.  Output goes through one large buffer: each line is
-// formatted straight into its free space and the buffer is written with one
-// fwrite when it fills up and once more at exit.
+// The i386 back end.  The generated program is a stack machine: every value
+// lives in an 8-byte slot of the machine stack, and each operation here pops
+// its operands, computes with %eax, %ecx, %edx or the x87 unit, and pushes its
+// result.  Every operation the code generator calls first writes a comment
+// line naming itself and its arguments, then its instructions.
+//
+// Output goes through one large buffer: each line is formatted straight into
+// its free space and the buffer is written with one fwrite when it fills up
+// and once more at exit.  The templates are printf formats, checked by the
+// compiler; the formatter handles the conversions the templates use (%d, %u,
+// %ld, %s, with a field width) by hand and hands anything else (the "%.16e"
+// of a double constant) to vsnprintf, so the text is exactly printf's.
 #include "backend/backend-x86.h"
 
 #include <cerrno>
@@ -8,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "driver/message.h"
 
@@ -30,8 +40,41 @@ void out_drain() {
   out_len = 0;
 }
 
-// Formats into the free space; drains and retries when the line does not fit.
-void out_vformat(const char* fmt, va_list ap, bool newline) {
+// Appends n bytes, draining the buffer as often as it fills.
+[[gnu::noinline]] void out_put_slow(const char* p, size_t n) {
+  while (n > 0) {
+    if (out_len == kOutCapacity) out_drain();
+    size_t k = kOutCapacity - out_len;
+    if (k > n) k = n;
+    memcpy(out_buf + out_len, p, k);
+    out_len += k;
+    p += k;
+    n -= k;
+  }
+}
+
+inline void out_put(const char* p, size_t n) {
+  if (n > kOutCapacity - out_len) {
+    out_put_slow(p, n);
+    return;
+  }
+  memcpy(out_buf + out_len, p, n);
+  out_len += n;
+}
+
+inline void out_pad(int width, size_t len) {
+  static const char blanks[] = "                                ";
+  while (width > 0 && size_t(width) > len) {
+    size_t k = size_t(width) - len;
+    if (k > sizeof blanks - 1) k = sizeof blanks - 1;
+    out_put(blanks, k);
+    width -= int(k);
+  }
+}
+
+// Formats into the free space with vsnprintf; drains and retries when the
+// text does not fit.
+void out_vformat_printf(const char* fmt, va_list ap, bool newline) {
   for (int attempt = 0;; ++attempt) {
     va_list aq;
     va_copy(aq, ap);
@@ -62,6 +105,79 @@ void out_vformat(const char* fmt, va_list ap, bool newline) {
     return;
   }
 }
+
+// Writes the decimal digits of v so that they end just before `end`;
+// returns where they begin.
+char* decimal(char* end, unsigned long v) {
+  do {
+    *--end = char('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  return end;
+}
+
+// The formatter.  It copies the literal text and converts "%d", "%u", "%s",
+// "%ld", "%lu" (with an optional field width) and "%%" by hand, giving
+// exactly printf's text; at the first other conversion it hands the rest of
+// the format, with the arguments not yet taken, to vsnprintf.
+void out_vformat(const char* fmt, va_list ap, bool newline) {
+  const char* p = fmt;
+  for (;;) {
+    char* dst = out_buf + out_len;
+    char* const limit = out_buf + kOutCapacity;
+    char c;
+    while ((c = *p) != '\0' && c != '%') {
+      if (dst == limit) {
+        out_len = kOutCapacity;
+        out_drain();
+        dst = out_buf;
+      }
+      *dst++ = c;
+      ++p;
+    }
+    out_len = size_t(dst - out_buf);
+    if (c == '\0') break;
+    const char* spec = p++;
+    if (*p == '%') {
+      out_put("%", 1);
+      ++p;
+      continue;
+    }
+    int width = 0;
+    while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    bool is_long = *p == 'l';
+    if (is_long) ++p;
+    char conv = *p++;
+    if (!(conv == 'd' || conv == 'u' || (conv == 's' && !is_long)) || width > 4096) {
+      out_vformat_printf(spec, ap, newline);
+      return;
+    }
+    if (conv == 's') {
+      const char* s = va_arg(ap, const char*);
+      if (s == nullptr) s = "(null)";
+      size_t len = strlen(s);
+      out_pad(width, len);
+      out_put(s, len);
+      continue;
+    }
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* start;
+    if (conv == 'd') {
+      long v = is_long ? va_arg(ap, long) : long(va_arg(ap, int));
+      unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+      start = decimal(end, magnitude);
+      if (v < 0) *--start = '-';
+    } else {
+      unsigned long v = is_long ? va_arg(ap, unsigned long) : static_cast<unsigned long>(va_arg(ap, unsigned));
+      start = decimal(end, v);
+    }
+    size_t len = size_t(end - start);
+    out_pad(width, len);
+    out_put(start, len);
+  }
+  if (newline) out_put("\n", 1);
+}
 }  // namespace
 
 void emit(const char* fmt, ...) {
@@ -85,3 +201,994 @@ int b_flush_output() {
 }
 
 void b_lineno_comment(int line) { emit(" #%5d", line); }
+
+// ---------------------------------------------------------------------------
+// Module state
+
+namespace {
+ASM_SECTION asm_section = SECTION_NONE;
+int32_t label_counter = 0;  // behind new_symbol and the internal labels
+
+// The frame of the function being compiled (reset by each prologue).
+bool in_main = false;
+int32_t caller_offset = 8;        // next incoming argument word
+int32_t double_base_offset = 0;   // lowest floating-parameter copy
+int32_t loc_var_offset = 0;       // lowest storage taken so far
+
+// One pending call whose arguments are being evaluated: the 4-byte words
+// stored into its area so far, and the area's size in bytes.  Calls nest
+// when an argument contains a call; the stack grows as deep as they do.
+struct ArgArea {
+  int32_t word_count;
+  int32_t space;
+};
+std::vector<ArgArea> arg_areas;
+
+float global_float_val;  // the single-precision value b_alloc_float writes
+
+constexpr int32_t kSlot = 8;  // bytes per evaluation-stack slot
+
+// Subtraction that wraps like the target's 32-bit arithmetic instead of
+// overflowing (only absurd frame sizes get near the limit).
+int32_t wrap_sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// A fresh ".LC%d" label, drawn from the one counter, in a small buffer.
+struct Label {
+  char text[20];
+};
+Label next_label() {
+  Label l;
+  snprintf(l.text, sizeof l.text, ".LC%d", label_counter);
+  label_counter = static_cast<int32_t>(static_cast<uint32_t>(label_counter) + 1);
+  return l;
+}
+
+// The printed name of a type tag, or nullptr for a tag that has none.
+const char* typetag_name(TYPETAG tag) {
+  switch (tag) {
+    case TYVOID: return "void";
+    case TYFLOAT: return "float";
+    case TYDOUBLE: return "double";
+    case TYLONGDOUBLE: return "long double";
+    case TYSIGNEDLONGINT: return "signed long int";
+    case TYSIGNEDSHORTINT: return "signed short int";
+    case TYSIGNEDINT: return "signed int";
+    case TYUNSIGNEDLONGINT: return "unsigned long int";
+    case TYUNSIGNEDSHORTINT: return "unsigned short int";
+    case TYUNSIGNEDINT: return "unsigned int";
+    case TYUNSIGNEDCHAR: return "unsigned char";
+    case TYSIGNEDCHAR: return "signed char";
+    case TYSTRUCT: return "structure";
+    case TYUNION: return "union";
+    case TYENUM: return "enumeration";
+    case TYARRAY: return "array";
+    case TYFUNC: return "function";
+    case TYPTR: return "pointer";
+    case TYBITFIELD: return "bitfield";
+    case TYERROR: return "error";
+    case TYSET:
+    case TYSUBRANGE: return nullptr;
+  }
+  return nullptr;
+}
+
+// The comment line "\t\t\t\t# OP (TAG)".  A tag without a name stops the
+// run in my_print_typetag after the text before it, as a comment written
+// in pieces would.
+void tag_comment(const char* op, TYPETAG tag) {
+  const char* name = typetag_name(tag);
+  if (name == nullptr) {
+    emitn("\t\t\t\t# %s (", op);
+    my_print_typetag(tag);
+  }
+  emit("\t\t\t\t# %s (%s)", op, name);
+}
+
+bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
+  return tag == TYSIGNEDINT || tag == TYUNSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT ||
+         tag == TYPTR;
+}
+
+bool is_signed_int(TYPETAG tag) { return tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT; }
+
+void pop_slot() { emit("\taddl\t$%d, %%esp", kSlot); }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Labels, slots, names
+
+ASM_SECTION b_current_section() { return asm_section; }
+
+void b_label(const char* label) { emit("%s:", label); }
+
+// The names run .LC0, .LC1, ... over the whole run, shared with the
+// back end's own labels; each is a heap copy the caller keeps.
+char* new_symbol() {
+  Label l = next_label();
+  char* copy = strdup(l.text);
+  if (copy == nullptr) bug("new_symbol: out of memory");
+  return copy;
+}
+
+void b_push() { emit("\tsubl\t$%d, %%esp", kSlot); }
+
+void b_internal_pop(bool write_comment) {
+  if (write_comment) emit("\t\t\t\t# b_pop ()");
+  pop_slot();
+}
+
+void my_print_typetag(TYPETAG tag) {
+  const char* name = typetag_name(tag);
+  if (name == nullptr) bug("illegal tag in \"my_print_typetag\"");
+  emitn("%s", name);
+}
+
+const char* b_arith_rel_op_string(B_ARITH_REL_OP op) {
+  static const char* const texts[] = {" + ",  " - ",  " * ", " / ",  " % ",  " < ",
+                                      " <= ", " > ", " >= ", " == ", " != "};
+  if (op < B_ADD || op > B_NE) return "NO SUCH OP";
+  return texts[op];
+}
+
+// Rounds n up to a multiple of m: 5 and 8 give 8, 16 and 16 give 16, 0 gives 0.
+int32_t next_multiple(int32_t n, int32_t m) {
+  if (m <= 0) bug("next_multiple: the modulus must be positive");
+  int64_t up = int64_t{n} + m - 1;
+  return static_cast<int32_t>(static_cast<uint32_t>(up - up % m));
+}
+
+// Truncation toward zero for the integer store of a conversion.  The scratch
+// slot keeps the old control word in bytes 6-7 and the truncating one in 4-5.
+void set_fpu_control() {
+  b_push();
+  emit("\tfnstcw\t6(%%esp)");
+  emit("\tmovzwl\t6(%%esp), %%eax");
+  emit("\tmovb\t$12, %%ah");
+  emit("\tmovw\t%%ax, 4(%%esp)");
+  emit("\tfldcw\t4(%%esp)");
+}
+
+void restore_fpu_control() {
+  emit("\tfldcw\t6(%%esp)");
+  pop_slot();
+}
+
+// ---------------------------------------------------------------------------
+// Loads, stores and constants
+
+void b_push_ext_addr(const char* name) {
+  emit("\t\t\t\t# b_push_ext_addr (%s)", name);
+  b_push();
+  emit("\tmovl\t$%s, (%%esp)", name);
+}
+
+void b_push_loc_addr(int32_t offset) {
+  emit("\t\t\t\t# b_push_loc_addr (offset = %d)", offset);
+  emit("\tleal\t%d(%%ebp), %%eax", offset);
+  b_push();
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
+void b_deref(TYPETAG tag) {
+  tag_comment("b_deref", tag);
+  emit("\tmovl\t(%%esp), %%eax");
+  switch (tag) {
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYPTR:
+    case TYFLOAT:
+      emit("\tmovl\t(%%eax), %%edx");
+      emit("\tmovl\t%%edx, (%%esp)");
+      return;
+    case TYDOUBLE:
+      emit("\tfldl\t(%%eax)");
+      emit("\tfstpl\t(%%esp)");
+      return;
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
+      emit("\tmov%swl\t(%%eax), %%edx", tag == TYSIGNEDSHORTINT ? "s" : "z");
+      emit("\tmovw\t%%dx, (%%esp)");
+      return;
+    case TYSIGNEDCHAR:
+    case TYUNSIGNEDCHAR:
+      emit("\tmov%sbl\t(%%eax), %%edx", tag == TYSIGNEDCHAR ? "s" : "z");
+      emit("\tmovb\t%%dl, (%%esp)");
+      return;
+    case TYVOID:
+    case TYLONGDOUBLE:
+    case TYSTRUCT:
+    case TYUNION:
+    case TYENUM:
+    case TYARRAY:
+    case TYSET:
+    case TYFUNC:
+    case TYBITFIELD:
+    case TYSUBRANGE:
+    case TYERROR: break;
+  }
+  bug("unsupported type in b_deref");
+}
+
+void b_push_const_int(int32_t value) {
+  emit("\t\t\t\t# b_push_const_int (%d)", value);
+  emit("\tmovl\t$%d, %%eax", value);
+  b_push();
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
+// The constant goes to read-only data under its own label, then is loaded
+// from there; the section is switched back without changing asm_section.
+void b_push_const_double(double value) {
+  if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_double");
+  emit("\t\t\t\t# b_push_const_double (%.16e)", value);
+  emit("\t.section\t.rodata");
+  emit("\t.align\t%d", 8);
+  Label l = next_label();
+  b_label(l.text);
+  b_alloc_double(value);
+  emit("\t.text");
+  emit("\tfldl\t%s", l.text);
+  b_push();
+  emit("\tfstpl\t(%%esp)");
+}
+
+void b_push_const_string(const char* text) {
+  emit("\t\t\t\t# b_push_const_string (\"%s\")", text);
+  if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_string");
+  emit("\t.section\t.rodata");
+  Label l = next_label();
+  b_label(l.text);
+  emit(".string\t\"%s\"", text);
+  emit("\t.text");
+  b_push_ext_addr(l.text);
+}
+
+// The value is on top, the target's address beneath it.  The value is
+// stored through the address and again into the address's slot, which
+// becomes the result.
+void b_assign(TYPETAG tag) {
+  tag_comment("b_assign", tag);
+  switch (tag) {
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYPTR:
+    case TYFLOAT:
+      emit("\tmovl\t(%%esp), %%edx");
+      pop_slot();
+      emit("\tmovl\t(%%esp), %%eax");
+      emit("\tmovl\t%%edx, %s", "(%eax)");
+      emit("\tmovl\t%%edx, %s", "(%esp)");
+      return;
+    case TYDOUBLE:
+      emit("\tfldl\t(%%esp)");
+      pop_slot();
+      emit("\tmovl\t(%%esp), %%eax");
+      emit("\tfstl\t%s", "(%eax)");
+      emit("\tfstpl\t%s", "(%esp)");
+      return;
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
+      emit("\tmovzwl\t(%%esp), %%edx");
+      pop_slot();
+      emit("\tmovl\t(%%esp), %%eax");
+      emit("\tmovw\t%%dx, %s", "(%eax)");
+      emit("\tmovw\t%%dx, %s", "(%esp)");
+      return;
+    case TYSIGNEDCHAR:
+    case TYUNSIGNEDCHAR:
+      emit("\tmovzbl\t(%%esp), %%edx");
+      pop_slot();
+      emit("\tmovl\t(%%esp), %%eax");
+      emit("\tmovb\t%%dl, %s", "(%eax)");
+      emit("\tmovb\t%%dl, %s", "(%esp)");
+      return;
+    case TYVOID:
+    case TYLONGDOUBLE:
+    case TYSTRUCT:
+    case TYUNION:
+    case TYENUM:
+    case TYARRAY:
+    case TYSET:
+    case TYFUNC:
+    case TYBITFIELD:
+    case TYSUBRANGE:
+    case TYERROR: break;
+  }
+  bug("unsupported type in b_assign");
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic, comparisons and conversions
+
+namespace {
+// The floating size suffix: "s" for float, "l" for double.
+const char* fsuffix(TYPETAG tag) { return tag == TYFLOAT ? "s" : "l"; }
+
+// Stores the x87 top as a truncated integer over the value's slot: 32 bits
+// for the signed destinations, 64 for the unsigned ones (so that values from
+// 2^31 to 2^32 - 1 keep their low word).
+void truncating_store(const char* fistp) {
+  set_fpu_control();
+  emit("\t%s\t%d(%%esp)", fistp, 8);
+  restore_fpu_control();
+}
+
+void convert_from_float(TYPETAG from, TYPETAG to) {
+  emit("\tfld%s\t(%%esp)", fsuffix(from));
+  switch (to) {
+    case TYFLOAT:
+    case TYDOUBLE: emit("\tfstp%s\t(%%esp)", fsuffix(to)); return;
+    case TYSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR: truncating_store("fistpl"); return;
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDLONGINT: truncating_store("fistpll"); return;
+    default: break;
+  }
+  bug("unsupported destination type in b_convert");
+}
+
+// From a 32-bit integer word, signed or not.
+void convert_from_int(bool is_signed, TYPETAG to) {
+  switch (to) {
+    case TYFLOAT:
+    case TYDOUBLE:
+      if (is_signed) {
+        emit("\tfildl\t(%%esp)");
+      } else {
+        emit("\tmovl\t$0, 4(%%esp)");
+        emit("\tfildll\t(%%esp)");
+      }
+      emit("\tfstp%s\t(%%esp)", fsuffix(to));
+      return;
+    case TYSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDLONGINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+    case TYPTR: return;  // the bits stay; a narrower type uses the low bytes
+    default: break;
+  }
+  bug("unsupported destination type in b_convert");
+}
+}  // namespace
+
+void b_convert(TYPETAG from, TYPETAG to) {
+  const char* from_name = typetag_name(from);
+  const char* to_name = typetag_name(to);
+  if (from_name == nullptr || to_name == nullptr) {  // in pieces, up to the tag without a name
+    emitn("\t\t\t\t# b_convert (");
+    my_print_typetag(from);
+    emitn(" -> ");
+    my_print_typetag(to);
+  }
+  emit("\t\t\t\t# b_convert (%s -> %s)", from_name, to_name);
+  if (from == to) return;
+  switch (from) {
+    case TYFLOAT:
+    case TYDOUBLE: convert_from_float(from, to); return;
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+      emit("\tmovzbl\t(%%esp), %%eax");
+      emit("\tmov%sbl\t%%al, %%eax", from == TYSIGNEDCHAR ? "s" : "z");
+      emit("\tmovl\t%%eax, (%%esp)");
+      if (to == TYPTR) bug("unsupported conversion type in b_convert");
+      convert_from_int(true, to);
+      return;
+    case TYSIGNEDINT:
+    case TYSIGNEDLONGINT: convert_from_int(true, to); return;
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDLONGINT: convert_from_int(false, to); return;
+    default: break;
+  }
+  bug("unsupported source type in b_convert");
+}
+
+void b_negate(TYPETAG tag) {
+  tag_comment("b_negate", tag);
+  if (tag == TYDOUBLE) {
+    emit("\tfldl\t(%%esp)");
+    emit("\tfchs");
+    emit("\tfstpl\t(%%esp)");
+    return;
+  }
+  if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDINT || tag == TYUNSIGNEDLONGINT) {
+    emit("\tmovl\t(%%esp), %%eax");
+    emit("\tnegl\t%%eax");
+    emit("\tmovl\t%%eax, (%%esp)");
+    return;
+  }
+  bug("unsupported type in b_negate");
+}
+
+// The variable's address is on top; it is replaced by the old value
+// (postfix) or the new one (prefix), and the new value is stored back.
+void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
+  static const char* const kind_names[] = {"PRE-INC", "POS-INC", "PRE-DEC", "POST-DEC"};
+  if (static_cast<uint32_t>(kind) > POST_DEC) bug("unrecognized idop in b_inc_dec");
+  const char* name = typetag_name(tag);
+  if (name == nullptr) {
+    emitn("\t\t\t\t# b_inc_dec (");
+    my_print_typetag(tag);
+  }
+  emit("\t\t\t\t# b_inc_dec (%s, %s)", name, kind_names[kind]);
+  if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_inc_dec");
+  bool is_float = tag == TYFLOAT || tag == TYDOUBLE;
+  bool increment = kind == PRE_INC || kind == POST_INC;
+  bool prefix = kind == PRE_INC || kind == PRE_DEC;
+  const char* op = increment ? "add" : is_float ? "subr" : "sub";
+  emit("\tmovl\t(%%esp), %%edx");
+  if (is_float) {
+    const char* sfx = fsuffix(tag);
+    emit("\tfld%s\t(%%edx)", sfx);
+    if (!prefix) emit("\tfst%s\t(%%esp)", sfx);
+    emit("\tfld1");
+    emit("\tf%sp\t%%st, %%st(1)", op);
+    if (prefix) emit("\tfst%s\t(%%esp)", sfx);
+    emit("\tfstp%s\t(%%edx)", sfx);
+    return;
+  }
+  const char* load;
+  const char* reg;
+  if (is_int_word(tag)) {
+    load = "l";
+    reg = "l\t%eax";
+  } else if (tag == TYUNSIGNEDCHAR || tag == TYSIGNEDCHAR) {
+    load = tag == TYUNSIGNEDCHAR ? "zbl" : "sbl";
+    reg = "b\t%al";
+  } else {
+    bug("unsupported type in b_inc_dec");
+  }
+  uint32_t amount = tag == TYPTR ? step : 1;
+  emit("\tmov%s\t(%%edx), %%eax", load);
+  if (prefix) {
+    emit("\t%sl\t$%u, %%eax", op, amount);
+    emit("\tmov%s, (%%esp)", reg);
+  } else {
+    emit("\tmov%s, (%%esp)", reg);
+    emit("\t%sl\t$%u, %%eax", op, amount);
+  }
+  emit("\tmov%s, (%%edx)", reg);
+}
+
+namespace {
+[[noreturn]] void arith_op_refused() { bug("unsupported op or op incompatible with type in b_arith_rel_op"); }
+
+// The condition of a comparison's set or jump instruction; nullptr for the
+// arithmetic operators.
+const char* condition(B_ARITH_REL_OP op, bool is_signed) {
+  switch (op) {
+    case B_LT: return is_signed ? "l" : "b";
+    case B_LE: return is_signed ? "le" : "be";
+    case B_GT: return is_signed ? "g" : "a";
+    case B_GE: return is_signed ? "ge" : "ae";
+    case B_EQ: return "e";
+    case B_NE: return "ne";
+    case B_ADD:
+    case B_SUB:
+    case B_MULT:
+    case B_DIV:
+    case B_MOD: return nullptr;
+  }
+  return nullptr;
+}
+
+// The condition under which a comparison fails; nullptr for the arithmetic
+// operators.
+const char* negated_condition(B_ARITH_REL_OP op, bool is_signed) {
+  switch (op) {
+    case B_LT: return is_signed ? "ge" : "ae";
+    case B_LE: return is_signed ? "g" : "a";
+    case B_GT: return is_signed ? "le" : "be";
+    case B_GE: return is_signed ? "l" : "b";
+    case B_EQ: return "ne";
+    case B_NE: return "e";
+    case B_ADD:
+    case B_SUB:
+    case B_MULT:
+    case B_DIV:
+    case B_MOD: return nullptr;
+  }
+  return nullptr;
+}
+
+void int_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+  bool is_signed = is_signed_int(tag);
+  if (tag == TYPTR && op >= B_ADD && op <= B_MOD) arith_op_refused();
+  emit("\tmovl\t(%%esp), %%ecx");
+  pop_slot();
+  emit("\tmovl\t(%%esp), %%eax");
+  switch (op) {
+    case B_ADD:
+    case B_SUB:
+    case B_MULT:
+      emit("\t%sl\t%%ecx, %%eax", op == B_ADD ? "add" : op == B_SUB ? "sub" : "imul");
+      emit("\tmovl\t%%eax, (%%esp)");
+      return;
+    case B_DIV:
+    case B_MOD:
+      if (is_signed) {
+        emit("\tmovl\t%%eax, %%edx");
+        emit("\tsarl\t$31, %%edx");
+      } else {
+        emit("\tmovl\t$0, %%edx");
+      }
+      emit("\t%sdivl\t%%ecx", is_signed ? "i" : "");
+      emit("\tmovl\t%%e%sx, (%%esp)", op == B_DIV ? "a" : "d");
+      return;
+    case B_LT:
+    case B_LE:
+    case B_GT:
+    case B_GE:
+    case B_EQ:
+    case B_NE:
+      emit("\tcmpl\t%%ecx, %%eax");
+      emit("\tset%s\t%%al", condition(op, is_signed));
+      emit("\tmovzbl\t%%al, %%eax");
+      emit("\tmovl\t%%eax, (%%esp)");
+      return;
+  }
+  arith_op_refused();
+}
+
+// st(0) is the right operand, st(1) the left one.  fucompp sets C0 when
+// st(0) < st(1), C3 when equal, and C0, C2 and C3 when unordered; sahf puts
+// C0 in CF, C2 in PF and C3 in ZF.  Every test below is false for a NaN
+// except !=.
+void double_compare(B_ARITH_REL_OP op) {
+  if (op == B_GT || op == B_GE) emit("\tfxch\t%%st(1)");
+  emit("\tfucompp");
+  emit("\tfnstsw\t%%ax");
+  if (op == B_LT || op == B_LE) {
+    emit("\ttestb\t$%d, %%ah", op == B_LT ? 69 : 5);
+    emit("\tsete\t%%al");
+  } else {
+    emit("\tsahf");
+    emit("\tset%s\t%%al", op == B_GT ? "a" : op == B_GE ? "ae" : op == B_EQ ? "e" : "ne");
+  }
+  if (op == B_EQ || op == B_NE) {
+    emit("\tset%sp\t%%dl", op == B_EQ ? "n" : "");
+    emit("\t%sl\t%%edx, %%eax", op == B_EQ ? "and" : "or");
+  }
+  emit("\tmovzbl\t%%al, %%eax");
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
+void double_arith_rel_op(B_ARITH_REL_OP op) {
+  emit("\tfldl\t%d(%%esp)", 8);
+  emit("\tfldl\t(%%esp)");
+  pop_slot();
+  switch (op) {
+    case B_ADD:
+    case B_SUB:
+    case B_MULT:
+    case B_DIV: {
+      static const char* const names[] = {"add", "subr", "mul", "divr"};
+      emit("\tf%sp\t%%st, %%st(1)", names[op]);
+      emit("\tfstpl\t(%%esp)");
+      return;
+    }
+    case B_LT:
+    case B_LE:
+    case B_GT:
+    case B_GE:
+    case B_EQ:
+    case B_NE: double_compare(op); return;
+    case B_MOD: break;
+  }
+  arith_op_refused();
+}
+}  // namespace
+
+void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+  const char* op_text = b_arith_rel_op_string(op);
+  const char* name = typetag_name(tag);
+  if (name == nullptr) {
+    emitn("\t\t\t\t# b_arith_rel_op (%s, ", op_text);
+    my_print_typetag(tag);
+  }
+  emit("\t\t\t\t# b_arith_rel_op (%s, %s)", op_text, name);
+  if (is_int_word(tag)) {
+    int_arith_rel_op(op, tag);
+    return;
+  }
+  if (tag == TYDOUBLE) {
+    double_arith_rel_op(op);
+    return;
+  }
+  bug("unsupported type in b_arith_rel_op");
+}
+
+// Pointer plus or minus an integer scales the integer by the element size;
+// the difference of two pointers divides the byte distance by it.
+void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
+  const char* op_text = b_arith_rel_op_string(op);
+  const char* name = typetag_name(tag);
+  if (name == nullptr) {
+    emitn("\t\t\t\t# b_ptr_arith_op (%s, ", op_text);
+    my_print_typetag(tag);
+  }
+  emit("\t\t\t\t# b_ptr_arith_op (%s, %s, size = %u)", op_text, name, size);
+  if (size == 0) bug("size == 0 in b_ptr_arith_op");
+  emit("\tmovl\t(%%esp), %%edx");
+  pop_slot();
+  emit("\tmovl\t(%%esp), %%eax");
+  if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDINT || tag == TYUNSIGNEDLONGINT) {
+    if (op != B_ADD && op != B_SUB) bug("unsupported pointer/integer operation in b_ptr_arith_op");
+    emit("\timull\t$%u, %%edx, %%edx", size);
+    if (op == B_SUB) emit("\tnegl\t%%edx");
+    emit("\taddl\t%%edx, %%eax");
+  } else if (tag == TYPTR) {
+    if (op != B_SUB) bug("unsupported pointer/pointer operation in b_ptr_arith_op");
+    emit("\tsubl\t%%edx, %%eax");
+    divide_by_size(size);
+  } else {
+    bug("illegal type of second operand in b_ptr_arith_op");
+  }
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
+// An exact division needs no divide instruction: with size = 2^k * m and m
+// odd, shift right by k, then multiply by the inverse of m modulo 2^32.
+// The inverse is m^(2^j - 1) for the first j with m^(2^j) = 1 (at most 30
+// squarings).  For 12 = 4 * 3: "sarl $2" and the inverse of 3, 0xAAAAAAAB,
+// written as -1431655765.
+void divide_by_size(uint32_t size) {
+  if (size == 0) bug("b_ptr_arith_op: size must be positive");
+  int k = __builtin_ctz(size);
+  uint32_t m = size >> k;
+  if (k > 0) emit("\tsarl\t$%d, %%eax", k);
+  if (m == 1) return;
+  uint32_t x = m;
+  uint32_t inv = 1;
+  for (int round = 0; round < 32 && x != 1; ++round) {
+    x = x * x;
+    inv = inv * m * inv;
+  }
+  if (x != 1 || inv * m != 1) bug("divide_by_size: modular arithmetic error!");
+  emit("\timull\t$%d, %%eax, %%eax", static_cast<int32_t>(inv));
+}
+
+// ---------------------------------------------------------------------------
+// Jumps and switch dispatch
+
+void b_jump(const char* label) {
+  emit("\t\t\t\t# b_jump ( destination = %s )", label);
+  emit("\tjmp\t%s", label);
+}
+
+// Pops the value and jumps when it is non-zero (or zero).  For a double the
+// test is NaN-correct: a NaN counts as non-zero.
+void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
+  const char* name = typetag_name(tag);
+  if (name == nullptr) {
+    emitn("\t\t\t\t# b_cond_jump (");
+    my_print_typetag(tag);
+  }
+  emit("\t\t\t\t# b_cond_jump (%s, %s,", name, jump_on_nonzero ? "NON-ZERO" : "ZERO");
+  emit("\t\t\t\t#              %s)", label);
+  switch (tag) {
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYPTR:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+      emit("\tmov%s\t(%%esp), %%eax", tag == TYUNSIGNEDCHAR ? "zbl" : tag == TYSIGNEDCHAR ? "sbl" : "l");
+      pop_slot();
+      emit("\ttestl\t%%eax, %%eax");
+      emit("\tj%s\t%s", jump_on_nonzero ? "ne" : "e", label);
+      return;
+    case TYDOUBLE:
+      emit("\tfldl\t(%%esp)");
+      pop_slot();
+      emit("\tfldz");
+      if (!jump_on_nonzero) emit("\tfxch\t%%st(1)");
+      emit("\tfucompp");
+      emit("\tfnstsw\t%%ax");
+      emit("\tsahf");
+      if (jump_on_nonzero) {
+        emit("\tsetne\t%%al");
+        emit("\tsetp\t%%dl");
+        emit("\torl\t%%edx, %%eax");
+        emit("\txorl\t$1, %%eax");
+        emit("\ttestb\t%%al, %%al");
+        emit("\tje\t%s", label);
+      } else {
+        Label skip = next_label();
+        emit("\tjp\t%s", skip.text);
+        emit("\tje\t%s", label);
+        b_label(skip.text);
+      }
+      return;
+    default: break;
+  }
+  bug("b_cond_jump: illegal typetag");
+}
+
+// Compares the top value with the constant and jumps to the label when the
+// comparison holds (popping the value first when asked); otherwise control
+// falls through past a fresh label with the value still on the stack.
+void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump) {
+  Label skip = next_label();
+  const char* op_text = b_arith_rel_op_string(op);
+  const char* name = typetag_name(tag);
+  if (name == nullptr) {
+    emitn("\t\t\t\t# b_dispatch ( %s,", op_text);
+    my_print_typetag(tag);
+  }
+  emit("\t\t\t\t# b_dispatch ( %s,%s, %d, %s, %s )", op_text, name, value, label,
+       pop_on_jump ? "pop on jump" : "no pop on jump");
+  bool is_signed;
+  if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT) {
+    is_signed = true;
+  } else if (tag == TYUNSIGNEDINT || tag == TYUNSIGNEDLONGINT) {
+    is_signed = false;
+  } else {
+    bug("unsupported type in b_dispatch");
+  }
+  const char* cond = negated_condition(op, is_signed);  // skip when the comparison fails
+  if (cond == nullptr) bug("b_dispatch: illegal comparison operator: %s", op_text);
+  emit("\tmovl\t(%%esp), %%edx");
+  emit("\tmovl\t$%d, %%eax", value);
+  emit("\tcmpl\t%%eax, %%edx");
+  emit("\tj%s\t%s", cond, skip.text);
+  if (pop_on_jump) pop_slot();
+  b_jump(label);
+  b_label(skip.text);
+}
+
+// ---------------------------------------------------------------------------
+// Function frames and calls
+//
+// Frame, from %ebp: the incoming argument words at 8, 12, ...; the return
+// address at 4; the caller's %ebp at 0; one 8-byte copy per floating
+// parameter at -8, -16, ...; below them the block storage, one area per
+// block that declares variables, each a multiple of 8 bytes, taken downward
+// in the order the blocks are compiled; below that the evaluation slots and
+// the pending argument areas.  Variables are addressed from %ebp, and
+// entering a block sets %esp just below its storage, so control that passes
+// a block by (an if not taken, a loop body entered again) never leaves %esp
+// above live variables or lowers it without end.
+
+void b_func_prologue(const char* name) {
+  emit("\t\t\t\t# b_func_prologue (%s)", name);
+  in_main = strcmp(name, "main") == 0;
+  double_base_offset = 0;
+  loc_var_offset = 0;
+  caller_offset = 8;
+  if (asm_section != SECTION_TEXT) {
+    emit("\t.text");
+    asm_section = SECTION_TEXT;
+  }
+  emit(".global %s", name);
+  emit("\t.type\t%s, @function", name);
+  b_label(name);
+  emit("\tpushl\t%%ebp");
+  emit("\tmovl\t%%esp, %%ebp");
+  if (in_main) emit("\tandl\t$-16, %%esp");
+}
+
+// Integer-sized parameters stay in the caller's words; a floating one is
+// copied into a slot below %ebp (a float is narrowed in its copy).
+int32_t b_store_formal_param(TYPETAG tag) {
+  tag_comment("b_store_formal_param", tag);
+  switch (tag) {
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+    case TYPTR: {
+      int32_t offset = caller_offset;
+      caller_offset += 4;
+      return offset;
+    }
+    case TYFLOAT:
+    case TYDOUBLE:
+      emit("\tmovl\t%d(%%ebp), %%eax", caller_offset);
+      caller_offset += 4;
+      emit("\tmovl\t%d(%%ebp), %%edx", caller_offset);
+      caller_offset += 4;
+      b_push();
+      emit("\tmovl\t%%eax, (%%esp)");
+      emit("\tmovl\t%%edx, 4(%%esp)");
+      if (tag == TYFLOAT) b_convert(TYDOUBLE, TYFLOAT);
+      double_base_offset -= 8;
+      loc_var_offset = double_base_offset;
+      return double_base_offset;
+    default: break;
+  }
+  bug("unknown type in b_store_formal_param");
+}
+
+// Takes `size` bytes, rounded up to 8 (5 takes 8), below what the frame
+// holds so far; returns the offset where the block's storage starts.
+int32_t b_alloc_local_vars(int32_t size) {
+  emit("\t\t\t\t# b_alloc_local_vars ( size = %d )", size);
+  if (size < 0) bug("negative size given to b_alloc_local_vars");
+  int32_t rounded = next_multiple(size, 8);
+  if (rounded > 0) {
+    loc_var_offset = wrap_sub(loc_var_offset, rounded);
+    emit("\tleal\t%d(%%ebp), %%esp", loc_var_offset);
+  }
+  return loc_var_offset;
+}
+
+void b_restore_stack(int32_t offset) {
+  emit("\t\t\t\t# b_restore_stack (offset = %d)", offset);
+  emit("\tleal\t%d(%%ebp), %%esp", offset);
+}
+
+int32_t b_loc_var_offset() { return loc_var_offset; }
+
+// The value is in the top slot; "leave" discards it with the frame.
+void b_encode_return(TYPETAG tag) {
+  tag_comment("b_encode_return", tag);
+  switch (tag) {
+    case TYVOID: break;
+    case TYFLOAT:
+    case TYDOUBLE: emit("\tfld%s\t(%%esp)", fsuffix(tag)); break;
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYPTR: emit("\tmov%s\t(%%esp), %%eax", "l"); break;
+    case TYUNSIGNEDCHAR: emit("\tmov%s\t(%%esp), %%eax", "zbl"); break;
+    case TYSIGNEDCHAR: emit("\tmov%s\t(%%esp), %%eax", "sbl"); break;
+    default: bug("b_encode_return: illegal return type");
+  }
+  b_void_return();
+}
+
+void b_void_return() {
+  emit("\tleave");
+  emit("\tret");
+}
+
+void b_func_epilogue(const char* name) {
+  emit("\t\t\t\t# b_func_epilogue (%s)", name);
+  emit("\tleave");
+  emit("\tret");
+  emit("\t.size\t%s, .-%s", name, name);
+  in_main = false;
+}
+
+// Saves %esp in a word aligned down to 16 and opens the argument area below
+// it, so the area starts 16-byte aligned at the call: 12 bytes take 16,
+// 20 take 32.
+void b_alloc_arglist(int32_t size) {
+  if (size < 0) bug("negative size for actual argument list in b_alloc_arglist");
+  int32_t space = next_multiple(size, 16);
+  emit("\t\t\t\t# b_alloc_arglist (%d bytes)", size);
+  arg_areas.push_back(ArgArea{0, space});
+  emit("\tmovl\t%%esp, %%eax");
+  emit("\tsubl\t$4, %%esp");
+  emit("\tandl\t$-16, %%esp");
+  emit("\tmovl\t%%eax, (%%esp)");
+  emit("\tsubl\t$%d, %%esp", space);
+}
+
+// Pops the argument's slot into the next words of the innermost area.
+void b_load_arg(TYPETAG tag) {
+  tag_comment("b_load_arg", tag);
+  if (arg_areas.empty()) bug("b_load_arg: no argument list allocated");
+  int32_t& words = arg_areas.back().word_count;
+  if (tag == TYDOUBLE) {
+    emit("\tmovl\t(%%esp), %%eax");
+    emit("\tmovl\t4(%%esp), %%edx");
+    pop_slot();
+    emit("\tmovl\t%%eax, %d(%%esp)", 4 * words);
+    emit("\tmovl\t%%edx, %d(%%esp)", 4 * words + 4);
+    words += 2;
+    return;
+  }
+  if (is_int_word(tag)) {
+    emit("\tmovl\t(%%esp), %%eax");
+    pop_slot();
+    emit("\tmovl\t%%eax, %d(%%esp)", 4 * words);
+    words += 1;
+    return;
+  }
+  bug("unpromoted function argument in b_load_arg");
+}
+
+void b_funcall_by_name(const char* name, TYPETAG tag) {
+  emitn("\t\t\t\t# b_funcall_by_name (%s, ", name);
+  my_print_typetag(tag);
+  emit(")");
+  emit("\tcall\t%s", name);
+  post_call_clean_up(tag, true);
+}
+
+void b_funcall_by_ptr(TYPETAG tag) {
+  tag_comment("b_funcall_by_ptr", tag);
+  emit("\tmovl\t(%%esp), %%eax");
+  pop_slot();
+  emit("\tcall\t*%%eax");
+  post_call_clean_up(tag, false);
+}
+
+// Closes the innermost argument area, restoring %esp from the saved word,
+// and pushes the result unless the function returns nothing.
+void post_call_clean_up(TYPETAG tag, bool by_name) {
+  if (arg_areas.empty()) bug("post_call_clean_up: no argument list allocated");
+  ArgArea area = arg_areas.back();
+  arg_areas.pop_back();
+  emit("\taddl\t$%d, %%esp", area.space);
+  emit("\tmovl\t(%%esp), %%ecx");
+  emit("\tmovl\t%%ecx, %%esp");
+  if (tag == TYVOID) return;
+  b_push();
+  switch (tag) {
+    case TYFLOAT: emit("\tfstps\t(%%esp)"); return;
+    case TYDOUBLE: emit("\tfstpl\t(%%esp)"); return;
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYPTR: emit("\tmovl\t%%eax, (%%esp)"); return;
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+      emit("\tmov%sbl\t%%al, %%eax", tag == TYUNSIGNEDCHAR ? "z" : "s");
+      emit("\tmovl\t%%eax, (%%esp)");
+      return;
+    default: break;
+  }
+  bug("unsupported type in b_funcall_by_%s", by_name ? "name" : "ptr");
+}
+
+// ---------------------------------------------------------------------------
+// Global data directives
+
+void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
+  emit("\t\t\t\t# b_global_decl (%s, alignment = %d, size = %u)", name, alignment, size);
+  emit(".globl %s", name);
+  if (asm_section != SECTION_DATA) {
+    emit("\t.data");
+    asm_section = SECTION_DATA;
+  }
+  emit("\t.align\t%d", alignment);
+  emit("\t.type\t%s, @object", name);
+  emit("\t.size\t%s, %u", name, size);
+  b_label(name);
+}
+
+void b_alloc_char(int32_t value) { emit("\t.byte\t%d", value); }
+
+void b_alloc_short(int32_t value) { emit("\t.value\t%d", value); }
+
+void b_alloc_int(int32_t value) { emit("\t.long\t%d", value); }
+
+void b_alloc_long(int64_t value) { emit("\t.long\t%ld", static_cast<long>(value)); }
+
+void b_alloc_ptr(const char* text) { emit("\t.long\t%s", text); }
+
+// The nearest single (ties to even) as its 32-bit pattern: 0.1 gives
+// 1036831949.
+void b_alloc_float(double value) {
+  global_float_val = static_cast<float>(value);
+  int32_t bits;
+  memcpy(&bits, &global_float_val, sizeof bits);
+  emit("\t.long\t%d", bits);
+}
+
+// The 64-bit pattern, low word first: 1.0 gives 0 and 1072693248.
+void b_alloc_double(double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  emit("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits)));
+  emit("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+}
+
+void b_skip(uint32_t bytes) { emit("\t.zero\t%u", bytes); }

@@ -2,7 +2,12 @@
 // its comment line and then its instructions.
 #pragma once
 
+#include <cstdint>
+
 #include "types/types.h"
+
+// ---------------------------------------------------------------------------
+// The emitter, labels and the evaluation stack
 
 // The line writer.  All assembly goes through one large buffer that is
 // written to standard output when full and by b_flush_output at exit.
@@ -15,3 +20,97 @@ int b_flush_output();
 
 // Writes " #%5d" with the number of the source line that begins.
 void b_lineno_comment(int line);
+
+// The operator codes of the arithmetic, relational and dispatch operations.
+enum B_ARITH_REL_OP : int32_t {
+  B_ADD = 0,
+  B_SUB = 1,
+  B_MULT = 2,
+  B_DIV = 3,
+  B_MOD = 4,
+  B_LT = 5,
+  B_LE = 6,
+  B_GT = 7,
+  B_GE = 8,
+  B_EQ = 9,
+  B_NE = 10,
+};
+
+// The four increments and decrements of b_inc_dec.
+enum IDOP : int32_t { PRE_INC = 0, POST_INC = 1, PRE_DEC = 2, POST_DEC = 3 };
+
+// The assembler section the emitter believes it is in.
+enum ASM_SECTION : int32_t { SECTION_NONE = 0, SECTION_TEXT = 1, SECTION_DATA = 2 };
+ASM_SECTION b_current_section();
+
+void b_label(const char* label);  // "%s:"
+// A fresh ".LC%d" label from the one counter; the caller keeps the text.
+char* new_symbol();
+void b_push();                             // one slot more
+void b_internal_pop(bool write_comment);   // one slot less
+void my_print_typetag(TYPETAG tag);        // the tag's name, no newline
+const char* b_arith_rel_op_string(B_ARITH_REL_OP op);  // " + ", " <= ", ...
+int32_t next_multiple(int32_t n, int32_t m);            // n rounded up to a multiple of m
+void set_fpu_control();      // truncating x87 rounding, over a scratch slot
+void restore_fpu_control();  // the saved rounding back, scratch slot gone
+
+// ---------------------------------------------------------------------------
+// Loads, stores and constants
+
+void b_push_ext_addr(const char* name);
+void b_push_loc_addr(int32_t offset);
+void b_deref(TYPETAG tag);
+void b_push_const_int(int32_t value);
+void b_push_const_double(double value);
+void b_push_const_string(const char* text);  // text between the quotes, escapes as written
+void b_assign(TYPETAG tag);
+
+// ---------------------------------------------------------------------------
+// Arithmetic, comparisons and conversions
+
+void b_convert(TYPETAG from, TYPETAG to);
+void b_negate(TYPETAG tag);
+void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step);
+void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag);
+void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size);
+void divide_by_size(uint32_t size);  // %eax /= size, exactly (internal to b_ptr_arith_op)
+
+// ---------------------------------------------------------------------------
+// Jumps and switch dispatch
+
+void b_jump(const char* label);
+void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label);
+void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump);
+
+// ---------------------------------------------------------------------------
+// Function frames and calls
+
+void b_func_prologue(const char* name);
+int32_t b_store_formal_param(TYPETAG tag);  // the parameter's frame offset
+// Takes block storage; the result is the frame offset where it starts, and
+// %esp is set just below it.
+int32_t b_alloc_local_vars(int32_t size);
+// Sets %esp to `offset` below %ebp (the innermost entered block's storage).
+void b_restore_stack(int32_t offset);
+int32_t b_loc_var_offset();  // the lowest frame offset taken so far
+void b_encode_return(TYPETAG tag);
+void b_void_return();
+void b_func_epilogue(const char* name);
+void b_alloc_arglist(int32_t size);
+void b_load_arg(TYPETAG tag);
+void b_funcall_by_name(const char* name, TYPETAG tag);
+void b_funcall_by_ptr(TYPETAG tag);
+void post_call_clean_up(TYPETAG tag, bool by_name);  // internal to the two calls
+
+// ---------------------------------------------------------------------------
+// Global data directives
+
+void b_global_decl(const char* name, int32_t alignment, uint32_t size);
+void b_alloc_char(int32_t value);
+void b_alloc_short(int32_t value);
+void b_alloc_int(int32_t value);
+void b_alloc_long(int64_t value);
+void b_alloc_ptr(const char* text);
+void b_alloc_float(double value);
+void b_alloc_double(double value);
+void b_skip(uint32_t bytes);

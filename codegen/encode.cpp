@@ -2,13 +2,535 @@
 #include "codegen/encode.h"
 
 // ==== expression encoding ====
+//
+// The expression encoder walks a finished tree depth first, operands before
+// their operator and the left operand before the right one, and maps each
+// node to one back-end operation; the front end has already inserted every
+// load, conversion and scaling decision.  The walk keeps its own stack of
+// pending steps instead of recursing, so that a statement with a million
+// operands needs no deep C++ stack.
+
+#include <cstdint>
+#include <vector>
+
+#include "backend/backend-x86.h"
+#include "decl/tree.h"
+#include "driver/message.h"
+#include "symtab/symtab.h"
+#include "symtab/utils.h"
+
+namespace {
+
+// One pending step of the walk.
+enum ENCODE_STEP : int32_t {
+  STEP_NODE,      // write the code of the node `e` (its operands first)
+  STEP_UNARY,     // the operand of `e` is on the stack: apply its operator
+  STEP_BINARY,    // both operands of `e` are on the stack: combine them
+  STEP_DISCARD,   // drop the value of `e`, evaluated for its effect only
+  STEP_ARGUMENT,  // evaluate the argument `a` into the argument area, then the rest
+  STEP_STORE_ARG, // the value of the argument `e` is on the stack: store it
+  STEP_CALL,      // arguments (and a callee address) are in place: call `e`
+};
+
+struct encode_step {
+  ENCODE_STEP step;
+  expr* e;
+  actual_arg* a;
+};
+
+std::vector<encode_step> encode_steps;
+
+void push_step(ENCODE_STEP step, expr* e, actual_arg* a = nullptr) {
+  encode_steps.push_back({step, e, a});
+}
+
+TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
+
+// The size of what a pointer-typed node points to (the step of its arithmetic).
+uint32_t pointee_size(const expr* e) { return ty_sizeof(ty_query_pointer(e->type, nullptr)); }
+
+void encode_var_expr(expr* e) {
+  switch (e->sc) {
+    case AUTO_SC:
+      b_push_loc_addr(e->offset);
+      break;
+    case NO_SC:
+      b_push_ext_addr(st_get_id_str(e->ident));
+      break;
+    case STATIC_SC:
+    case EXTERN_SC:
+    case TYPEDEF_SC:
+    case REGISTER_SC:
+    default:
+      bug("encode_var_expr: illegal storage class for variable");
+  }
+  // A reference parameter's word holds the address of the referred object.
+  if (e->is_ref) b_deref(TYPTR);
+}
+
+// Detaches the circular argument list (held by its last node) into a linear
+// one, which the call node then holds by its first node; sizes the argument
+// area and opens it.  The arguments, the callee and the call itself follow as
+// steps of the walk.
+void encode_fcall_expr(expr* e) {
+  actual_arg* first = nullptr;
+  if (e->args != nullptr) {
+    first = e->args->next;
+    e->args->next = nullptr;
+    e->args = first;
+  }
+  int32_t total = 0;
+  for (actual_arg* a = first; a != nullptr; a = a->next) {
+    uint32_t size = get_size_basic(tag_of(a->arg));
+    if (size != 4 && size != 8) bug("encode_fcall_expr: unpromoted argument type");
+    total += static_cast<int32_t>(size);
+  }
+  b_alloc_arglist(total);
+  push_step(STEP_CALL, e);
+  if (e->callee->tag != EX_VAR) push_step(STEP_NODE, e->callee);
+  if (first != nullptr) push_step(STEP_ARGUMENT, nullptr, first);
+}
+
+// One argument of push_args: its value, stored into the argument area, and
+// then the arguments after it.
+void push_args(actual_arg* a) {
+  if (tag_of(a->arg) == TYFLOAT) bug("push_args: unconverted float argument");
+  if (a->next != nullptr) push_step(STEP_ARGUMENT, nullptr, a->next);
+  push_step(STEP_STORE_ARG, a->arg);
+  push_step(STEP_NODE, a->arg);
+}
+
+void finish_fcall(expr* e) {
+  if (e->callee->tag == EX_VAR)
+    b_funcall_by_name(st_get_id_str(e->callee->ident), tag_of(e));
+  else
+    b_funcall_by_ptr(tag_of(e));
+}
+
+void encode_bin_op(expr* e) {
+  TYPETAG l = tag_of(e->left);
+  TYPETAG r = tag_of(e->right);
+  switch (e->op) {
+    case OP_ASSIGN:
+      b_assign(l);
+      return;
+    case OP_MUL:
+      b_arith_rel_op(B_MULT, l);
+      return;
+    case OP_DIV:
+      b_arith_rel_op(B_DIV, l);
+      return;
+    case OP_MOD:
+      b_arith_rel_op(B_MOD, l);
+      return;
+    case OP_ADD:
+    case OP_SUB: {
+      B_ARITH_REL_OP op = e->op == OP_ADD ? B_ADD : B_SUB;
+      if (l == TYPTR)
+        b_ptr_arith_op(op, r, pointee_size(e->left));
+      else
+        b_arith_rel_op(op, l);
+      return;
+    }
+    case OP_LT:
+      b_arith_rel_op(B_LT, l);
+      return;
+    case OP_GT:
+      b_arith_rel_op(B_GT, l);
+      return;
+    case OP_LE:
+      b_arith_rel_op(B_LE, l);
+      return;
+    case OP_GE:
+      b_arith_rel_op(B_GE, l);
+      return;
+    case OP_EQ:
+      b_arith_rel_op(B_EQ, l);
+      return;
+    case OP_NE:
+      b_arith_rel_op(B_NE, l);
+      return;
+    case OP_CONVERT:
+    case OP_DEREF:
+    case OP_POSTINC:
+    case OP_POSTDEC:
+    case OP_PREINC:
+    case OP_PREDEC:
+    case OP_INDIR:
+    case OP_ADDR:
+    case OP_SUBSCRIPT:
+    case OP_UPLUS:
+    case OP_NEG:
+    case OP_LOGAND:
+    case OP_LOGOR:
+    case OP_COMMA:
+      break;
+  }
+  bug("encode_bin_expr: illegal binary operator");
+}
+
+void encode_inc_dec(expr* e, IDOP kind) {
+  TYPETAG t = tag_of(e->operand);
+  b_inc_dec(t, kind, t == TYPTR ? pointee_size(e->operand) : 0);
+}
+
+void encode_un_op(expr* e) {
+  TYPETAG t = tag_of(e->operand);
+  switch (e->op) {
+    case OP_CONVERT:
+      // An array or a function is already on the stack as its address.
+      if (t != TYARRAY && t != TYFUNC) b_convert(t, tag_of(e));
+      return;
+    case OP_DEREF:
+      b_deref(t);
+      return;
+    case OP_POSTINC:
+      encode_inc_dec(e, POST_INC);
+      return;
+    case OP_POSTDEC:
+      encode_inc_dec(e, POST_DEC);
+      return;
+    case OP_PREINC:
+      encode_inc_dec(e, PRE_INC);
+      return;
+    case OP_PREDEC:
+      encode_inc_dec(e, PRE_DEC);
+      return;
+    case OP_INDIR:
+    case OP_ADDR:
+    case OP_UPLUS:
+      return;
+    case OP_NEG:
+      b_negate(t);
+      return;
+    case OP_ASSIGN:
+    case OP_SUBSCRIPT:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD:
+    case OP_ADD:
+    case OP_SUB:
+    case OP_LT:
+    case OP_GT:
+    case OP_LE:
+    case OP_GE:
+    case OP_EQ:
+    case OP_NE:
+    case OP_LOGAND:
+    case OP_LOGOR:
+    case OP_COMMA:
+      break;
+  }
+  bug("encode_un_expr: illegal unary operator");
+}
+
+// Writes a leaf, or schedules a node's operands followed by its operator.
+// Steps run in the reverse order of their pushing.
+void encode_node(expr* e) {
+  switch (e->tag) {
+    case EX_VAR:
+      encode_var_expr(e);
+      return;
+    case EX_FCALL:
+      encode_fcall_expr(e);
+      return;
+    case EX_INTCONST:
+      b_push_const_int(e->ival);
+      return;
+    case EX_FLOATCONST:
+      b_push_const_double(e->fval);
+      return;
+    case EX_STRCONST:
+      b_push_const_string(e->str);
+      return;
+    case EX_BINOP:
+      if (e->op == OP_COMMA) {
+        // The left operand as an expression statement, then the right one.
+        push_step(STEP_NODE, e->right);
+        push_step(STEP_DISCARD, e->left);
+        push_step(STEP_NODE, e->left);
+        return;
+      }
+      push_step(STEP_BINARY, e);
+      push_step(STEP_NODE, e->right);
+      push_step(STEP_NODE, e->left);
+      return;
+    case EX_UNOP:
+      push_step(STEP_UNARY, e);
+      push_step(STEP_NODE, e->operand);
+      return;
+    case EX_ERROR:
+      break;
+  }
+  bug("encode_expr: unknown expression tag");
+}
+
+}  // namespace
+
+void encode_expr(expr* root) {
+  size_t base = encode_steps.size();
+  push_step(STEP_NODE, root);
+  while (encode_steps.size() > base) {
+    encode_step s = encode_steps.back();
+    encode_steps.pop_back();
+    switch (s.step) {
+      case STEP_NODE:
+        encode_node(s.e);
+        break;
+      case STEP_UNARY:
+        encode_un_op(s.e);
+        break;
+      case STEP_BINARY:
+        encode_bin_op(s.e);
+        break;
+      case STEP_DISCARD:
+        // A call of a void function leaves no slot.
+        if (tag_of(s.e) != TYVOID) b_internal_pop(true);
+        break;
+      case STEP_ARGUMENT:
+        push_args(s.a);
+        break;
+      case STEP_STORE_ARG:
+        b_load_arg(tag_of(s.e));
+        break;
+      case STEP_CALL:
+        finish_fcall(s.e);
+        break;
+    }
+  }
+}
 
 // ==== end of expression encoding ====
 
 // ==== function bodies and statements ====
+//
+// Function entry and exit, parameters, and the statements: each entry point
+// forwards to the back end, reading the control stack for the targets of
+// break, continue and return.
+
+#include "backend/backend-x86.h"
+#include "codegen/control.h"
+#include "decl/tree.h"
+#include "driver/message.h"
+
+namespace {
+// The function being compiled, from its entry to its exit; "" before the
+// first function and for a body whose declaration was in error.
+const char* global_static_fname = "";
+}  // namespace
+
+void encode_fcn_entry(const char* name) {
+  global_static_fname = name;
+  b_func_prologue(name);
+}
+
+void encode_set_fcn_name(const char* name) { global_static_fname = name; }
+
+int32_t store_formal_param(type_rec* type, int32_t is_ref) {
+  return b_store_formal_param(is_ref ? TYPTR : ty_query(type));
+}
+
+void encode_fcn_exit() { b_func_epilogue(global_static_fname); }
+
+void encode_expr_statement(expr* e) {
+  if (e == nullptr || e->tag == EX_ERROR) return;
+  encode_expr(e);
+  if (ty_query(e->type) != TYVOID) b_internal_pop(true);
+}
+
+void encode_label(const char* label) { b_label(label); }
+
+void encode_jump(const char* label) { b_jump(label); }
+
+void encode_cond_jump(expr* e, int32_t nonzero, const char* label) {
+  if (e->tag == EX_ERROR) return;
+  b_cond_jump(ty_query(e->type), nonzero != 0, label);
+}
+
+// The conditional jump tests int-sized, char, pointer and double values.  A
+// float is widened and an array or function becomes its address; a value of
+// any other type is reported by the unary conversions and becomes an error.
+expr* condition_value(expr* e) {
+  expr* v = rvalue(e);
+  if (v->tag == EX_ERROR) return v;
+  switch (ty_query(v->type)) {
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYPTR:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+    case TYDOUBLE:
+      return v;
+    default:
+      return make_unary_conversion(v);
+  }
+}
+
+void encode_break() {
+  control_rec* top = control_top();
+  if (top == nullptr) bug("encode_break: empty global control stack");
+  switch (top->tag) {
+    case CT_LOOP:
+    case CT_SWITCH:
+      encode_jump(top->break_label);
+      return;
+    case CT_FUNCTION:
+      error("break not inside switch or loop");
+      return;
+  }
+  bug("encode_break: unknown control tag");
+}
+
+void encode_continue() {
+  for (control_rec* r = control_top(); r != nullptr && r->tag != CT_FUNCTION; r = r->next) {
+    if (r->tag == CT_LOOP) {
+      encode_jump(r->continue_label);
+      return;
+    }
+  }
+  error("continue not inside loop");
+}
+
+void encode_return(expr* e) {
+  control_rec* fn = control_find(CT_FUNCTION);
+  if (fn == nullptr) bug("encode_return: cannot find function control record");
+  if (e == nullptr) {
+    b_encode_return(TYVOID);
+    return;
+  }
+  if (ty_query(fn->return_type) != TYVOID) {
+    e = make_assign_conversion(rvalue(e), fn->return_type);
+  } else {
+    warning("value returned in function returning void");
+  }
+  if (e->tag != EX_ERROR) {
+    encode_expr(e);
+    b_encode_return(ty_query(e->type));
+  }
+  free_expr_tree(e);
+}
+
+void encode_switch_dispatch(case_rec* cases, const char* default_label) {
+  for (case_rec* k = cases; k != nullptr; k = k->next)
+    b_dispatch(B_EQ, TYSIGNEDINT, k->value, k->label, true);
+  b_internal_pop(true);
+  if (default_label != nullptr) b_jump(default_label);
+}
 
 // ==== end of function bodies and statements ====
 
 // ==== global data and initializers ====
+// A global object is laid down as its header (alignment = the size of its
+// innermost element type, size = element size times the product of the
+// dimensions) followed either by a zero fill or, value by value, by the
+// directives of its initializer items, each checked against the object's or
+// element's type tag.
+#include <cstdint>
+
+#include "backend/backend-x86.h"
+#include "driver/message.h"
+#include "symtab/utils.h"
+
+void encode_global_decl(const char* name, type_rec* type, int32_t init) {
+  if (ty_query(type) == TYFUNC) return;
+  uint64_t count = 1;
+  while (ty_query(type) == TYARRAY) {
+    DIMFLAG flag;
+    int32_t dim;
+    type = ty_query_array(type, &flag, &dim);
+    count *= static_cast<uint32_t>(dim);
+    if (count > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
+  }
+  const TYPETAG tag = ty_query(type);
+  if (tag == TYFUNC) bug("encode_global_decl: cannot allocate array of functions");
+  if (tag == TYVOID) bug("encode_global_decl: void data type");
+  const uint32_t size = get_size_basic(tag);
+  if (count * size > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
+  const auto bytes = static_cast<uint32_t>(count * size);
+  b_global_decl(name, static_cast<int32_t>(size), bytes);
+  if (!init) b_skip(bytes);
+}
+
+void encode_simple_init_int(TYPETAG tag, int32_t value) {
+  switch (tag) {
+    case TYFLOAT:
+    case TYDOUBLE:
+    case TYLONGDOUBLE:
+      warning("converting integer to floating point in initializer");
+      b_alloc_gdata(tag, {.dval = static_cast<double>(value)});
+      return;
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+      b_alloc_gdata(tag, {.lval = value});
+      return;
+    case TYSIGNEDSHORTINT:
+    case TYSIGNEDINT:
+    case TYUNSIGNEDSHORTINT:
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+      // Not reduced to the type's range: unsigned char u = 300; writes 300.
+      b_alloc_gdata(tag, {.ival = value});
+      return;
+    case TYPTR:
+      if (value == 0) {
+        b_alloc_gdata(TYPTR, {.text = "0"});
+      } else {
+        error("type mismatch or nonzero pointer initializer");
+      }
+      return;
+    case TYERROR:
+      return;
+    case TYVOID:
+    case TYSTRUCT:
+    case TYUNION:
+    case TYENUM:
+    case TYARRAY:
+    case TYSET:
+    case TYFUNC:
+    case TYBITFIELD:
+    case TYSUBRANGE:
+      break;
+  }
+  error("initializing illegal type");
+}
+
+void encode_simple_init_double(TYPETAG tag, double value) {
+  switch (tag) {
+    case TYFLOAT:
+    case TYDOUBLE:
+    case TYLONGDOUBLE:
+      b_alloc_gdata(tag, {.dval = value});
+      return;
+    case TYSIGNEDLONGINT:
+    case TYSIGNEDSHORTINT:
+    case TYSIGNEDINT:
+    case TYUNSIGNEDLONGINT:
+    case TYUNSIGNEDSHORTINT:
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+    case TYPTR:
+      error("type mismatch in initializer");
+      return;
+    case TYERROR:
+      return;
+    case TYVOID:
+    case TYSTRUCT:
+    case TYUNION:
+    case TYENUM:
+    case TYARRAY:
+    case TYSET:
+    case TYFUNC:
+    case TYBITFIELD:
+    case TYSUBRANGE:
+      break;
+  }
+  error("initializing illegal type");
+}
+
+int32_t alloc_local_vars(int32_t size) { return b_alloc_local_vars(size); }
 
 // ==== end of global data and initializers ====

@@ -6,12 +6,65 @@
 
 // ==== expression encoding ====
 
+struct expr;
+
+// Writes the code of a finished tree, leaving its result in one slot on top
+// of the evaluation stack (none for a call of a void function).  The tree
+// must not contain EX_ERROR nodes; a call node can be encoded only once.
+// Works with an explicit stack, so deep trees do not deepen the C++ stack.
+void encode_expr(expr* e);
+
 // ==== end of expression encoding ====
 
 // ==== function bodies and statements ====
 
+struct case_rec;
+struct expr;
+struct type_rec;
+
+// Remembers the function's name and writes its prologue.
+void encode_fcn_entry(const char* name);
+// Names the function being compiled without writing anything ("" for a body
+// whose declaration was in error).
+void encode_set_fcn_name(const char* name);
+// Places the next parameter (a reference parameter as a pointer); returns the
+// frame offset at which the body finds it.
+int32_t store_formal_param(type_rec* type, int32_t is_ref);
+// The epilogue, for the remembered name.
+void encode_fcn_exit();
+
+// Evaluates `e` (or nothing for none or an error) and drops its value; a call
+// of a void function leaves nothing to drop.
+void encode_expr_statement(expr* e);
+void encode_label(const char* label);
+void encode_jump(const char* label);
+// Jumps to `label` when the value on the stack is non-zero (`nonzero` set) or
+// zero; writes nothing for an erroneous `e`.
+void encode_cond_jump(expr* e, int32_t nonzero, const char* label);
+// The value of a condition, of a type the conditional jump tests.
+expr* condition_value(expr* e);
+void encode_break();
+void encode_continue();
+// return e; or return; with e converted to the function's result type.
+void encode_return(expr* e);
+// Compares the switch value with each case, newest first, then pops it and
+// jumps to the default label if there is one.
+void encode_switch_dispatch(case_rec* cases, const char* default_label);
+
 // ==== end of function bodies and statements ====
 
 // ==== global data and initializers ====
+
+// Writes a global object's header and, when no initializer follows (`init`
+// 0), its zero fill; nothing for a function.  int a[3][4]; is aligned to 4
+// and 48 bytes long.
+void encode_global_decl(const char* name, type_rec* type, int32_t init);
+// One initializer value for an object or element of type `tag`, checked
+// against it: a value directive, or a diagnostic and nothing written.
+void encode_simple_init_int(TYPETAG tag, int32_t value);
+void encode_simple_init_double(TYPETAG tag, double value);
+// Reserves `size` bytes of block storage in the current frame; the result is
+// the frame offset of the lowest reserved byte.
+int32_t alloc_local_vars(int32_t size);
 
 // ==== end of global data and initializers ====

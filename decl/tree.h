@@ -5,9 +5,213 @@
 #include "types/types.h"
 
 // ==== declarators and installation ====
+#include "symtab/utils.h"
 
+struct bucket;
+struct expr;
+struct hash_rec;
+
+// The kind of a declarator node; 0 is not a kind.
+enum DECL_KIND : uint32_t {
+  DK_POINTER = 1,   // a leading * (is_ref 0) or & (is_ref 1)
+  DK_FUNCTION = 2,  // a trailing ( parameters ) or ( )
+  DK_ARRAY = 3,     // a trailing [ size ]
+  DK_ID = 4,        // the declared identifier
+  DK_ERROR = 5,     // a declarator found to be in error
+};
+
+// One node of a declarator chain, from the outermost node to the DK_ID one.
+struct declarator {
+  DECL_KIND kind;
+  union {
+    int32_t is_ref;   // DK_POINTER
+    int32_t dim;      // DK_ARRAY: the element count, > 0
+    plist* params;    // DK_FUNCTION: the parameter list, or null for ( )
+    hash_rec* ident;  // DK_ID
+  };
+  declarator* inner;  // towards the identifier; none for DK_ID
+};
+
+// One declared name with its final type.
+struct decl_list {
+  hash_rec* ident;
+  type_rec* type;
+  int32_t is_ref;   // the declarator held a reference (&)
+  int32_t offset;   // a local's offset within its block's area
+  decl_list* next;
+};
+
+// How install_decl binds a name.
+enum INSTALL_MODE : int32_t {
+  IM_INSTALL = 0,  // a new binding in the current block
+  IM_REPLACE = 1,  // a new data record for the innermost visible binding
+};
+
+// Records with unset fields.
+declarator* d_alloc();
+decl_list* dl_alloc();
+
+// One declarator component, built innermost first; the arguments a kind does
+// not use are null or 0.  An erroneous inner declarator is passed on (the
+// size expression and parameter list are released); a component found in
+// error is reported and becomes a DK_ERROR node.
+declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inner, plist* params,
+                       hash_rec* ident);
+// Reports and removes every later repetition of a parameter name: 1 if any
+// was removed, else 0.
+int duplicate_param(plist* list);
+// Applies the chain to the bucket's base type: a new node with the name, the
+// type and the reference flag, or null when the bucket or chain is in error.
+decl_list* insert_decl(bucket* b, declarator* chain);
+// `list` with `item` (a node, a list or null) attached after its last node.
+decl_list* dl_append(decl_list* list, decl_list* item);
+// Binds a new data record to `id`: non-zero when bound, 0 after reporting.
+int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset,
+                 int32_t ref, INSTALL_MODE mode);
+// Writes a file-scope declaration's storage, then installs it as a GDECL;
+// `init` is 1 when an initializer follows.
+void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
+// Lays out one block's locals in its frame area and installs them.
+void install_alloc_local_decls(decl_list* list);
+// Releases every node of a parameter list.
+void plist_free_all(plist* list);
 // ==== end of declarators and installation ====
 
 // ==== expression trees, operators, conversions, folding ====
+
+struct hash_rec;
+struct actual_arg;
+
+// The kind of an expression node.
+enum EXPR_TAG : int32_t {
+  EX_VAR = 0,         // a variable or function named by an identifier: its address
+  EX_FCALL = 1,       // a function call
+  EX_INTCONST = 2,    // an integer (or character) constant
+  EX_FLOATCONST = 3,  // a floating constant
+  EX_STRCONST = 4,    // a string literal
+  EX_BINOP = 5,       // a binary operation
+  EX_UNOP = 6,        // a unary operation, a load (OP_DEREF) or a conversion (OP_CONVERT)
+  EX_ERROR = 7,       // an erroneous expression; its type is meaningless
+};
+
+// The operator codes stored in EX_UNOP and EX_BINOP nodes.  The values are
+// fixed; the relational codes run <, >, <=, >= (not the back end's order).
+enum EXPR_OP : int32_t {
+  OP_CONVERT = 0,
+  OP_DEREF = 1,
+  OP_ASSIGN = 2,
+  OP_POSTINC = 3,
+  OP_POSTDEC = 4,
+  OP_PREINC = 5,
+  OP_PREDEC = 6,
+  OP_INDIR = 7,
+  OP_ADDR = 8,
+  OP_SUBSCRIPT = 9,  // never stored: a[i] becomes *(a + i)
+  OP_UPLUS = 10,
+  OP_NEG = 11,
+  OP_MUL = 12,
+  OP_DIV = 13,
+  OP_MOD = 14,
+  OP_ADD = 15,
+  OP_SUB = 16,
+  OP_LT = 17,
+  OP_GT = 18,
+  OP_LE = 19,
+  OP_GE = 20,
+  OP_EQ = 21,
+  OP_NE = 22,
+  OP_LOGAND = 23,  // folded for two constants only
+  OP_LOGOR = 24,   // folded for two constants only
+  OP_COMMA = 25,   // left evaluated for its effect, then right (make_comma_expr)
+};
+
+// Codes the grammar carries for operators without a translation; they are
+// never given to make_un_expr or make_bin_expr, nor stored in a tree.
+enum UNTRANSLATED_OP : int32_t {
+  UOP_BITNOT = -1,           // unary ~
+  UOP_LOGNOT = -2,           // unary !
+  UOP_COMPOUND_ASSIGN = -3,  // *= /= %= += -= <<= >>= &= ^= |=
+};
+
+// One node of an expression tree.  Which fields are meaningful depends on
+// the tag; the fourth word (args / left / operand) also links the free list.
+struct expr {
+  EXPR_TAG tag;
+  STORAGE_CLASS sc;  // EX_VAR: AUTO_SC (frame offset) or NO_SC (by name)
+  type_rec* type;
+  union {
+    hash_rec* ident;  // EX_VAR
+    expr* callee;     // EX_FCALL
+    int32_t ival;     // EX_INTCONST
+    double fval;      // EX_FLOATCONST
+    char* str;        // EX_STRCONST: the text between the quotes
+    EXPR_OP op;       // EX_BINOP, EX_UNOP
+  };
+  union {
+    actual_arg* args;  // EX_FCALL: the last argument of a circular list, or null
+    expr* left;        // EX_BINOP
+    expr* operand;     // EX_UNOP
+    expr* next_free;   // on the free list
+  };
+  expr* right;     // EX_BINOP
+  int32_t offset;  // EX_VAR with AUTO_SC
+  int32_t is_ref;  // EX_VAR: a reference parameter (its word holds an address)
+};
+
+// One argument of a call.  A call's list is circular and held by its last
+// node, whose `next` is the first argument.
+struct actual_arg {
+  expr* arg;  // the argument's value after the unary conversions
+  actual_arg* next;
+};
+
+// Records with unset fields, most recently returned first; e_free(null) does
+// nothing.
+expr* e_alloc();
+void e_free(expr* e);
+actual_arg* a_alloc();
+void a_free(actual_arg* a);
+// Returns every node of a tree (and the argument nodes of its calls) to the
+// free lists, without recursion; a node reached twice is returned once.
+// Null does nothing.  Call it once the tree has been encoded.
+void free_expr_tree(expr* e);
+
+expr* make_int_const_expr(int32_t value);
+expr* make_float_const_expr(double value);
+expr* make_string_const_expr(char* text);
+// An EX_VAR node with a provisional type; lookup_var completes it from the
+// symbol table or reports "`%s' is undefined" and makes it EX_ERROR.
+expr* make_var_expr(hash_rec* id);
+void lookup_var(expr* e);
+expr* make_fcall_expr(expr* f, actual_arg* args);
+// Appends the argument's converted value; an erroneous argument is left out.
+actual_arg* insert_actual_arg(expr* e, actual_arg* list);
+
+expr* rvalue(expr* e);     // the value of an l-value (an OP_DEREF node above it)
+expr* add_deref(expr* e);  // a new OP_DEREF node above e
+int is_scalar(type_rec* t);
+expr* make_convert_expr(expr* e, type_rec* t);
+
+expr* make_un_expr(expr* e, EXPR_OP op);
+expr* make_bin_expr(expr* l, expr* r, EXPR_OP op);
+// The comma operator: an OP_COMMA node of the right operand's type; an
+// erroneous or absent left operand gives the right one.
+expr* make_comma_expr(expr* l, expr* r);
+// A construct that has no translation: reports "<what> is not implemented"
+// unless an operand is already EX_ERROR, releases the operands (any may be
+// null) and returns an EX_ERROR node.
+expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c);
+
+expr* make_unary_conversion(expr* e);
+expr* make_assign_conversion(expr* e, type_rec* t);
+expr* make_binary_conversion(expr* e, TYPETAG other);
+
+// Folds constant operands into the first one (b may be null); `target` is
+// read only for OP_CONVERT.
+expr* constant_fold(expr* a, expr* b, EXPR_OP op, TYPETAG target);
+
+// The tree on the diagnostic stream, one node per line, indented by depth
+// (for debugging and tests).
+void print_expr_tree(expr* e);
 
 // ==== end of expression trees ====

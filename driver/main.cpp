@@ -1,7 +1,32 @@
-// The driver: the whole life of one compilation.
-#include "driver/message.h"
+// The driver: the whole life of one compilation.  It checks the command
+// line, prepares the modules that hold global state, runs the parser once
+// over standard input (the parser's actions write the assembly as they go),
+// optionally prints the symbol table, and leaves through msg_exit, which
+// flushes the assembly, with the parser's result as the exit status:
+// 0 accepted, 1 syntax error, 2 parser stack exhausted.
+#include <cstdio>
 
-int main(int, char**) {
+#include "decl/bucket.h"
+#include "driver/message.h"
+#include "driver/options.h"
+#include "front/gram.h"
+#include "symtab/symtab.h"
+#include "symtab/utils.h"
+#include "types/types.h"
+
+int main(int argc, char** argv) {
+  if (!drv_read_command_line(argc, argv)) {
+    fprintf(stderr, "%s: bad command line argument(s)\n", argv[0] != nullptr ? argv[0] : "onecc");
+    msg_exit(1);
+  }
   errfp = stderr;
-  msg_exit(0);
+  ty_types_init();
+  st_init_symtab();
+  init_bucket_module();
+  // No release functions: bound records live until the process ends.
+  st_establish_data_dump_func(stdr_dump);
+  st_establish_tdata_dump_func(stdr_dump);
+  int result = yyparse();
+  if (result == 0 && (dump_requested() || dump_all_requested())) st_dump();
+  msg_exit(result);
 }

@@ -1,5 +1,6 @@
-// The message routines.  Every diagnostic is written whole, at once, to the
-// unbuffered diagnostic stream, prefixed with the scanner's current line.
+// The message routines.  Every diagnostic is composed in memory and written
+// whole, with one write, to the unbuffered diagnostic stream, prefixed with
+// the scanner's current line; failed writes are not reported.
 // fatal and bug leave through msg_exit, which flushes the assembly written so
 // far, so output already produced is never lost.
 #include "driver/message.h"
@@ -23,10 +24,36 @@ int msg_message_count() { return compiler_messages; }
 int msg_warning_count() { return compiler_warnings; }
 int msg_error_count() { return compiler_errors; }
 
+// Writes `head` (already formatted), the text of fmt/ap and, when asked, a
+// newline, all with one fwrite.  Short messages are composed on the stack.
+[[gnu::format(printf, 2, 0)]] static void write_message(const char* head, const char* fmt, va_list ap,
+                                                        bool newline) {
+  char small[1024];
+  size_t head_len = strlen(head);
+  va_list aq;
+  va_copy(aq, ap);
+  int n = vsnprintf(nullptr, 0, fmt, aq);
+  va_end(aq);
+  if (n < 0) n = 0;
+  size_t total = head_len + size_t(n) + (newline ? 1 : 0);
+  char* text = total + 1 <= sizeof small ? small : static_cast<char*>(malloc(total + 1));
+  if (text == nullptr) {  // no memory: write the pieces one by one
+    fputs(head, errfp);
+    vfprintf(errfp, fmt, ap);
+    if (newline) fputc('\n', errfp);
+    return;
+  }
+  memcpy(text, head, head_len);
+  vsnprintf(text + head_len, size_t(n) + 1, fmt, ap);
+  if (newline) text[total - 1] = '\n';
+  fwrite(text, 1, total, errfp);
+  if (text != small) free(text);
+}
+
 void msgn(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vfprintf(errfp, fmt, ap);
+  write_message("", fmt, ap, false);
   va_end(ap);
   ++compiler_messages;
 }
@@ -34,24 +61,26 @@ void msgn(const char* fmt, ...) {
 void msg(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vfprintf(errfp, fmt, ap);
+  write_message("", fmt, ap, true);
   va_end(ap);
-  fputc('\n', errfp);
   ++compiler_messages;
 }
 
-void vmessage(const char* fmt, va_list ap) {
-  fprintf(errfp, "line %d: ", sc_line());
-  vfprintf(errfp, fmt, ap);
-  fputc('\n', errfp);
+// "[fatal error] " or "BUG: " (or nothing), then "line N: ", text, newline.
+static void vmessage_after(const char* severity, const char* fmt, va_list ap) {
+  char head[64];
+  snprintf(head, sizeof head, "%sline %d: ", severity, sc_line());
+  write_message(head, fmt, ap, true);
   ++compiler_messages;
 }
+
+void vmessage(const char* fmt, va_list ap) { vmessage_after("", fmt, ap); }
 
 // Prefix, severity word, text, newline; the counter last.
 static void vseverity(const char* word, const char* fmt, va_list ap) {
-  fprintf(errfp, "line %d: %s", sc_line(), word);
-  vfprintf(errfp, fmt, ap);
-  fputc('\n', errfp);
+  char head[64];
+  snprintf(head, sizeof head, "line %d: %s", sc_line(), word);
+  write_message(head, fmt, ap, true);
 }
 
 void warning(const char* fmt, ...) {
@@ -71,19 +100,17 @@ void error(const char* fmt, ...) {
 }
 
 void fatal(const char* fmt, ...) {
-  fputs("[fatal error] ", errfp);
   va_list ap;
   va_start(ap, fmt);
-  vmessage(fmt, ap);
+  vmessage_after("[fatal error] ", fmt, ap);
   va_end(ap);
   msg_exit(1);
 }
 
 void bug(const char* fmt, ...) {
-  fputs("BUG: ", errfp);
   va_list ap;
   va_start(ap, fmt);
-  vmessage(fmt, ap);
+  vmessage_after("BUG: ", fmt, ap);
   va_end(ap);
   msg_exit(1);
 }

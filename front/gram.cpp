@@ -5,231 +5,363 @@
 // (the value a production without an action passes on).
 #include "front/gram.h"
 
+#include "symtab/symtab.h"
+#include "backend/backend-x86.h"
+#include "codegen/control.h"
+#include "codegen/encode.h"
+#include "decl/bucket.h"
+#include "decl/fdecl.h"
+#include "decl/tree.h"
+#include "driver/message.h"
+#include "driver/options.h"
+
 void gram_action(int prod, YYSTYPE* v, YYSTYPE& result);
 
 void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
   (void)v;
   (void)result;
   switch (prod) {
-    case 2:  // primary_expression : identifier
+    case 2: {  // primary_expression : identifier
+      expr* e = make_var_expr(v[1].id);
+      lookup_var(e);
+      result.ex = e;
       break;
+    }
     case 3:  // primary_expression : INT_CONSTANT
+      result.ex = make_int_const_expr(v[1].ival);
       break;
     case 4:  // primary_expression : FLOAT_CONSTANT
+      result.ex = make_float_const_expr(v[1].dval);
       break;
     case 5:  // primary_expression : STRING_LITERAL
+      result.ex = make_string_const_expr(v[1].text);
       break;
     case 6:  // primary_expression : '(' expression ')'
+      result.ex = v[2].ex;
       break;
     case 7:  // postfix_expression : primary_expression
       break;
     case 8:  // postfix_expression : postfix_expression '[' expression ']'
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_SUBSCRIPT);
       break;
     case 9:  // postfix_expression : postfix_expression '(' argument_expression_list_opt ')'
+      result.ex = make_fcall_expr(v[1].ex, v[3].args);
       break;
     case 10:  // postfix_expression : postfix_expression '.' identifier
+      result.ex = make_unimplemented_expr("member access", v[1].ex, nullptr, nullptr);
       break;
     case 11:  // postfix_expression : postfix_expression ARROW identifier
+      result.ex = make_unimplemented_expr("member access", v[1].ex, nullptr, nullptr);
       break;
     case 12:  // postfix_expression : postfix_expression INC
+      result.ex = make_un_expr(v[1].ex, OP_POSTINC);
       break;
     case 13:  // postfix_expression : postfix_expression DEC
+      result.ex = make_un_expr(v[1].ex, OP_POSTDEC);
       break;
     case 14:  // argument_expression_list_opt : (empty)
+      result.args = nullptr;
       break;
     case 15:  // argument_expression_list_opt : argument_expression_list
       break;
     case 16:  // argument_expression_list : assignment_expression
+      result.args = insert_actual_arg(v[1].ex, nullptr);
       break;
     case 17:  // argument_expression_list : argument_expression_list ',' assignment_expression
+      result.args = insert_actual_arg(v[3].ex, v[1].args);
       break;
     case 18:  // unary_expression : postfix_expression
       break;
     case 19:  // unary_expression : INC unary_expression
+      result.ex = make_un_expr(v[2].ex, OP_PREINC);
       break;
     case 20:  // unary_expression : DEC unary_expression
+      result.ex = make_un_expr(v[2].ex, OP_PREDEC);
       break;
     case 21:  // unary_expression : unary_operator cast_expression
+      if (v[1].ival == UOP_BITNOT)
+        result.ex = make_unimplemented_expr("operator ~", v[2].ex, nullptr, nullptr);
+      else if (v[1].ival == UOP_LOGNOT)
+        result.ex = make_unimplemented_expr("operator !", v[2].ex, nullptr, nullptr);
+      else
+        result.ex = make_un_expr(v[2].ex, static_cast<EXPR_OP>(v[1].ival));
       break;
     case 22:  // unary_expression : SIZEOF unary_expression
+      result.ex = make_unimplemented_expr("sizeof", v[2].ex, nullptr, nullptr);
       break;
     case 23:  // unary_expression : SIZEOF '(' type_name ')'
+      result.ex = make_unimplemented_expr("sizeof", nullptr, nullptr, nullptr);
       break;
     case 24:  // unary_operator : '&'
+      result.ival = OP_ADDR;
       break;
     case 25:  // unary_operator : '*'
+      result.ival = OP_INDIR;
       break;
     case 26:  // unary_operator : '+'
+      result.ival = OP_UPLUS;
       break;
     case 27:  // unary_operator : '-'
+      result.ival = OP_NEG;
       break;
     case 28:  // unary_operator : '~'
+      result.ival = UOP_BITNOT;
       break;
     case 29:  // unary_operator : '!'
+      result.ival = UOP_LOGNOT;
       break;
     case 30:  // cast_expression : unary_expression
       break;
     case 31:  // cast_expression : '(' type_name ')' cast_expression
+      result.ex = make_unimplemented_expr("cast", v[4].ex, nullptr, nullptr);
       break;
     case 32:  // multiplicative_expression : cast_expression
       break;
     case 33:  // multiplicative_expression : multiplicative_expression '*' cast_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_MUL);
       break;
     case 34:  // multiplicative_expression : multiplicative_expression '/' cast_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_DIV);
       break;
     case 35:  // multiplicative_expression : multiplicative_expression '%' cast_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_MOD);
       break;
     case 36:  // additive_expression : multiplicative_expression
       break;
     case 37:  // additive_expression : additive_expression '+' multiplicative_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_ADD);
       break;
     case 38:  // additive_expression : additive_expression '-' multiplicative_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_SUB);
       break;
     case 39:  // shift_expression : additive_expression
       break;
     case 40:  // shift_expression : shift_expression SHL additive_expression
+      result.ex = make_unimplemented_expr("operator <<", v[1].ex, v[3].ex, nullptr);
       break;
     case 41:  // shift_expression : shift_expression SHR additive_expression
+      result.ex = make_unimplemented_expr("operator >>", v[1].ex, v[3].ex, nullptr);
       break;
     case 42:  // relational_expression : shift_expression
       break;
     case 43:  // relational_expression : relational_expression '<' shift_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_LT);
       break;
     case 44:  // relational_expression : relational_expression '>' shift_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_GT);
       break;
     case 45:  // relational_expression : relational_expression LE shift_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_LE);
       break;
     case 46:  // relational_expression : relational_expression GE shift_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_GE);
       break;
     case 47:  // equality_expression : relational_expression
       break;
     case 48:  // equality_expression : equality_expression EQ relational_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_EQ);
       break;
     case 49:  // equality_expression : equality_expression NE relational_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_NE);
       break;
     case 50:  // and_expression : equality_expression
       break;
     case 51:  // and_expression : and_expression '&' equality_expression
+      result.ex = make_unimplemented_expr("operator &", v[1].ex, v[3].ex, nullptr);
       break;
     case 52:  // exclusive_or_expression : and_expression
       break;
     case 53:  // exclusive_or_expression : exclusive_or_expression '^' and_expression
+      result.ex = make_unimplemented_expr("operator ^", v[1].ex, v[3].ex, nullptr);
       break;
     case 54:  // inclusive_or_expression : exclusive_or_expression
       break;
     case 55:  // inclusive_or_expression : inclusive_or_expression '|' exclusive_or_expression
+      result.ex = make_unimplemented_expr("operator |", v[1].ex, v[3].ex, nullptr);
       break;
     case 56:  // logical_and_expression : inclusive_or_expression
       break;
     case 57:  // logical_and_expression : logical_and_expression AND_AND inclusive_or_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_LOGAND);
       break;
     case 58:  // logical_or_expression : logical_and_expression
       break;
     case 59:  // logical_or_expression : logical_or_expression OR_OR logical_and_expression
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_LOGOR);
       break;
     case 60:  // conditional_expression : logical_or_expression
       break;
     case 61:  // conditional_expression : logical_or_expression '?' expression ':' conditional_expression
+      result.ex = make_unimplemented_expr("conditional operator", v[1].ex, v[3].ex, v[5].ex);
       break;
     case 62:  // assignment_expression : conditional_expression
       break;
     case 63:  // assignment_expression : unary_expression assignment_operator assignment_expression
+      if (v[2].ival == OP_ASSIGN)
+        result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_ASSIGN);
+      else
+        result.ex = make_unimplemented_expr("compound assignment", v[1].ex, v[3].ex, nullptr);
       break;
     case 64:  // assignment_operator : '='
+      result.ival = OP_ASSIGN;
       break;
     case 65:  // assignment_operator : MUL_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 66:  // assignment_operator : DIV_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 67:  // assignment_operator : MOD_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 68:  // assignment_operator : ADD_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 69:  // assignment_operator : SUB_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 70:  // assignment_operator : SHL_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 71:  // assignment_operator : SHR_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 72:  // assignment_operator : AND_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 73:  // assignment_operator : XOR_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 74:  // assignment_operator : OR_ASSIGN
+      result.ival = UOP_COMPOUND_ASSIGN;
       break;
     case 75:  // expression : assignment_expression
       break;
     case 76:  // expression : expression ',' assignment_expression
+      result.ex = make_comma_expr(v[1].ex, v[3].ex);
       break;
     case 77:  // constant_expression : conditional_expression
       break;
     case 78:  // expression_opt : (empty)
+      result.ex = nullptr;
       break;
     case 79:  // expression_opt : expression
       break;
     case 80:  // declaration : declaration_specifiers ';'
+      error("no declarator in declaration");
+      result.dlist = nullptr;
       break;
     case 81:  // declaration : declaration_specifiers init_declarator_list ';'
+      result.dlist = v[2].dlist;
       break;
     case 82:  // declaration_specifiers : storage_class_specifier
+      result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
       break;
     case 83:  // declaration_specifiers : storage_class_specifier declaration_specifiers
+      result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
       break;
     case 84:  // declaration_specifiers : type_specifier
+      result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      // struct, union and enum types are not translated (reported at their
+      // specifier): the declaration installs and writes nothing.
+      if (v[1].ival >= STRUCT_SPEC && v[1].ival <= TYPENAME_SPEC) result.bk->err = 1;
       break;
     case 85:  // declaration_specifiers : type_specifier declaration_specifiers
+      result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      // struct, union and enum types are not translated (reported at their
+      // specifier): the declaration installs and writes nothing.
+      if (v[1].ival >= STRUCT_SPEC && v[1].ival <= TYPENAME_SPEC) result.bk->err = 1;
       break;
     case 86:  // declaration_specifiers : type_qualifier
+      result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
       break;
     case 87:  // declaration_specifiers : type_qualifier declaration_specifiers
+      result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
       break;
     case 88:  // init_declarator_list : init_declarator
+      result.dlist = dl_append(nullptr, v[1].dlist);
       break;
     case 89:  // carry_specifiers : (empty)
+      result.bk = v[-2].bk;  // the bucket left of the init_declarator_list
       break;
     case 90:  // init_declarator_list : init_declarator_list ',' carry_specifiers init_declarator
+      result.dlist = dl_append(v[1].dlist, v[4].dlist);
       break;
     case 91:  // init_declarator : declarator
+      // v[0]: the declaration's bucket (or carry_specifiers).  File-scope
+      // names are installed and their storage written at once; a block's
+      // are collected for its install_locals action.
+      result.dlist = insert_decl(v[0].bk, v[1].decl);
+      if (result.dlist != nullptr && st_get_cur_block() == 0) {
+        make_global_declaration(result.dlist->ident, result.dlist->type, 0);
+      }
       break;
     case 92:  // declare_initialized : (empty)
+      // v[-2] is the bucket, v[-1] the declarator, v[0] the '='.
+      result.dlist = insert_decl(v[-2].bk, v[-1].decl);
+      if (result.dlist != nullptr) {
+        if (st_get_cur_block() != 0) bug("local declarations currently unimplemented");
+        make_global_declaration(result.dlist->ident, result.dlist->type, 1);
+      }
       break;
     case 93:  // initializer_type : (empty)
+      result.type = v[0].dlist != nullptr ? v[0].dlist->type : ty_build_basic(TYERROR);
       break;
     case 94:  // init_declarator : declarator '=' declare_initialized initializer_type initializer
+      result.dlist = v[3].dlist;
       break;
     case 95:  // storage_class_specifier : TYPEDEF
+      result.ival = TYPEDEF_SPEC;
       break;
     case 96:  // storage_class_specifier : EXTERN
+      result.ival = EXTERN_SPEC;
       break;
     case 97:  // storage_class_specifier : STATIC
+      result.ival = STATIC_SPEC;
       break;
     case 98:  // storage_class_specifier : AUTO
+      result.ival = AUTO_SPEC;
       break;
     case 99:  // storage_class_specifier : REGISTER
+      result.ival = REGISTER_SPEC;
       break;
     case 100:  // type_specifier : VOID
+      result.ival = VOID_SPEC;
       break;
     case 101:  // type_specifier : CHAR
+      result.ival = CHAR_SPEC;
       break;
     case 102:  // type_specifier : SHORT
+      result.ival = SHORT_SPEC;
       break;
     case 103:  // type_specifier : INT
+      result.ival = INT_SPEC;
       break;
     case 104:  // type_specifier : LONG
+      result.ival = LONG_SPEC;
       break;
     case 105:  // type_specifier : FLOAT
+      result.ival = FLOAT_SPEC;
       break;
     case 106:  // type_specifier : DOUBLE
+      result.ival = DOUBLE_SPEC;
       break;
     case 107:  // type_specifier : SIGNED
+      result.ival = SIGNED_SPEC;
       break;
     case 108:  // type_specifier : UNSIGNED
+      result.ival = UNSIGNED_SPEC;
       break;
     case 109:  // type_specifier : struct_or_union_specifier
+      error("struct and union types are not implemented");
+      result.ival = v[1].ival;  // STRUCT_SPEC or UNION_SPEC
       break;
     case 110:  // type_specifier : enum_specifier
+      error("enum types are not implemented");
+      result.ival = ENUM_SPEC;
       break;
     case 111:  // type_specifier : TYPEDEF_NAME
+      result.ival = TYPENAME_SPEC;
       break;
     case 112:  // struct_or_union_specifier : struct_or_union '{' struct_declaration_list '}'
       break;
@@ -238,8 +370,10 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 114:  // struct_or_union_specifier : struct_or_union identifier
       break;
     case 115:  // struct_or_union : STRUCT
+      result.ival = STRUCT_SPEC;
       break;
     case 116:  // struct_or_union : UNION
+      result.ival = UNION_SPEC;
       break;
     case 117:  // struct_declaration_list : struct_declaration
       break;
@@ -280,46 +414,86 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 135:  // enumerator : identifier '=' constant_expression
       break;
     case 136:  // type_qualifier : CONST
+      result.ival = CONST_SPEC;
       break;
     case 137:  // type_qualifier : VOLATILE
+      result.ival = VOLATILE_SPEC;
       break;
     case 138:  // declarator : direct_declarator
       break;
     case 139:  // declarator : pointer declarator
+      result.decl = build_decl(DK_POINTER, nullptr, v[1].ival, v[2].decl, nullptr, nullptr);
       break;
     case 140:  // direct_declarator : identifier
+      result.decl = build_decl(DK_ID, nullptr, 0, nullptr, nullptr, v[1].id);
       break;
     case 141:  // direct_declarator : '(' declarator ')'
+      result.decl = v[2].decl;
       break;
     case 142:  // direct_declarator : direct_declarator '[' ']'
+      result.decl = build_decl(DK_ARRAY, nullptr, 0, v[1].decl, nullptr, nullptr);
       break;
     case 143:  // direct_declarator : direct_declarator '[' constant_expression ']'
+      result.decl = build_decl(DK_ARRAY, v[3].ex, 0, v[1].decl, nullptr, nullptr);
       break;
     case 144:  // direct_declarator : direct_declarator '(' parameter_type_list ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 145:  // direct_declarator : direct_declarator '(' ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
       break;
     case 146:  // pointer : '*' specifier_qualifier_list_opt
+      result.ival = 0;  // qualifiers after the '*' have no effect
       break;
     case 147:  // pointer : '&'
+      result.ival = 1;  // a reference
       break;
     case 148:  // parameter_type_list : parameter_list
       break;
     case 149:  // parameter_type_list : parameter_list ',' ELLIPSIS
+      result.params = v[1].params;  // the ellipsis is not recorded
       break;
     case 150:  // parameter_list : parameter_declaration
       break;
     case 151:  // parameter_list : parameter_list ',' parameter_declaration
+      // Once a parameter failed the whole list is given up.
+      if (v[1].params == nullptr || v[3].params == nullptr) {
+        plist_free_all(v[1].params);
+        plist_free_all(v[3].params);
+        result.params = nullptr;
+        break;
+      }
+      v[1].params->last->next = v[3].params;
+      v[1].params->last = v[3].params;
+      result.params = v[1].params;
       break;
     case 152:  // parameter_declaration : declaration_specifiers declarator
+      if (decl_list* node = insert_decl(v[1].bk, v[2].decl); node != nullptr) {
+        plist* p = plist_alloc();
+        p->id = node->ident;
+        p->type = node->type;
+        p->sc = NO_SC;
+        p->is_ref = node->is_ref;
+        p->next = nullptr;
+        p->last = p;
+        result.params = p;
+      } else {
+        result.params = nullptr;
+      }
       break;
     case 153:  // parameter_declaration : declaration_specifiers
+      error("no id in parameter list");
+      result.params = nullptr;
       break;
     case 154:  // parameter_declaration : declaration_specifiers abstract_declarator
+      error("no id in parameter list");
+      result.params = nullptr;
       break;
     case 155:  // type_name : specifier_qualifier_list
+      result.type = ty_build_basic(TYERROR);  // type names are not translated
       break;
     case 156:  // type_name : specifier_qualifier_list abstract_declarator
+      result.type = ty_build_basic(TYERROR);  // type names are not translated
       break;
     case 157:  // abstract_declarator : pointer
       break;
@@ -346,28 +520,58 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 168:  // direct_abstract_declarator : direct_abstract_declarator '(' parameter_type_list ')'
       break;
     case 169:  // initializer : assignment_expression
+      // v[0]: the type this item initializes.  Constants arrive folded.
+      if (v[1].ex == nullptr) bug("null expression for initializer constant");
+      if (v[1].ex->tag == EX_INTCONST) {
+        encode_simple_init_int(ty_query(v[0].type), v[1].ex->ival);
+      } else if (v[1].ex->tag == EX_FLOATCONST) {
+        encode_simple_init_double(ty_query(v[0].type), v[1].ex->fval);
+      } else {
+        error("nonnumerical constant in initializer");
+      }
+      free_expr_tree(v[1].ex);
       break;
     case 170:  // open_brace : (empty)
+      // v[-1]: the type the braces initialize; the value is its element
+      // count, or 0 so that the items are checked against TYERROR.
+      if (ty_query(v[-1].type) == TYARRAY) {
+        ty_query_array(v[-1].type, nullptr, &result.ival);
+      } else {
+        error("initializer list for non-array type");
+        result.ival = 0;
+      }
       break;
     case 171:  // element_type : (empty)
+      result.type = v[0].ival != 0 ? ty_query_array(v[-2].type, nullptr, nullptr) : ty_build_basic(TYERROR);
       break;
     case 172:  // initializer : '{' open_brace element_type initializer_list comma_opt '}'
+      // n elements, k items: the surplus is already written; missing
+      // trailing elements are zero-filled.
+      if (const auto n = static_cast<uint32_t>(v[2].ival), k = static_cast<uint32_t>(v[4].ival); n != 0) {
+        if (k > n) error("too many items in initializer");
+        if (k < n) b_skip(ty_sizeof(v[3].type) * (n - k));
+      }
       break;
     case 173:  // comma_opt : (empty)
       break;
     case 174:  // comma_opt : ','
       break;
     case 175:  // initializer_list : initializer
+      result.ival = 1;
       break;
     case 176:  // carry_element_type : (empty)
+      result.type = v[-2].type;  // the element_type left of the initializer_list
       break;
     case 177:  // initializer_list : initializer_list ',' carry_element_type initializer
+      result.ival = v[1].ival + 1;
       break;
     case 178:  // statement : labeled_statement
       break;
     case 179:  // enter_block : (empty)
+      st_enter_block();
       break;
     case 180:  // statement : enter_block compound_statement
+      st_exit_block();
       break;
     case 181:  // statement : expression_statement
       break;
@@ -378,12 +582,25 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 184:  // statement : jump_statement
       break;
     case 185:  // labeled_statement : identifier ':' statement
+      error("labeled statements are not implemented");
       break;
     case 186:  // case_entry : (empty)
+      {
+        char* label = new_symbol();
+        add_case_to_switch(v[-1].ex, label);
+        encode_label(label);
+        restore_stack_at_case();
+      }
       break;
     case 187:  // labeled_statement : CASE constant_expression ':' case_entry statement
       break;
     case 188:  // default_entry : (empty)
+      {
+        char* label = new_symbol();
+        add_default_to_switch(label);
+        encode_label(label);
+        restore_stack_at_case();
+      }
       break;
     case 189:  // labeled_statement : DEFAULT ':' default_entry statement
       break;
@@ -392,54 +609,106 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 191:  // compound_statement : '{' statement_list '}'
       break;
     case 192:  // install_locals : (empty)
+      install_alloc_local_decls(v[0].dlist);
+      if (dump_all_requested()) st_dump();
       break;
     case 193:  // compound_statement : '{' declaration_list install_locals '}'
       break;
     case 194:  // install_locals_stmts : (empty)
+      install_alloc_local_decls(v[0].dlist);
+      if (dump_all_requested()) st_dump();
       break;
     case 195:  // compound_statement : '{' declaration_list install_locals_stmts statement_list '}'
       break;
     case 196:  // declaration_list : declaration
       break;
     case 197:  // declaration_list : declaration_list declaration
+      result.dlist = dl_append(v[1].dlist, v[2].dlist);
       break;
     case 198:  // statement_list : statement
       break;
     case 199:  // statement_list : statement_list statement
       break;
     case 200:  // expression_statement : expression_opt ';'
+      encode_expr_statement(v[1].ex);
+      free_expr_tree(v[1].ex);
       break;
     case 201:  // selection_statement : IF '(' expression ')' if_test statement
+      encode_label(v[5].text);
       break;
     case 202:  // else_jump : (empty)
+      result.text = new_symbol();
+      encode_jump(result.text);
+      encode_label(v[-2].text);
       break;
     case 203:  // selection_statement : IF '(' expression ')' if_test statement ELSE else_jump statement
+      encode_label(v[8].text);
       break;
     case 204:  // switch_start : (empty)
+      result.text = start_switch(v[-1].ex);
       break;
     case 205:  // selection_statement : SWITCH '(' expression ')' switch_start statement
+      end_switch(v[5].text);
       break;
     case 206:  // if_test : (empty)
+      {
+        expr* e = condition_value(v[-1].ex);
+        if (e->tag != EX_ERROR) encode_expr(e);
+        result.text = new_symbol();
+        encode_cond_jump(e, 0, result.text);
+        free_expr_tree(e);
+      }
       break;
     case 207:  // while_test : (empty)
+      {
+        expr* e = condition_value(v[-1].ex);
+        push_control(CT_LOOP);
+        encode_label(control_top()->continue_label);
+        if (e->tag != EX_ERROR) encode_expr(e);
+        encode_cond_jump(e, 0, control_top()->break_label);
+        free_expr_tree(e);
+      }
       break;
     case 208:  // iteration_statement : WHILE '(' expression ')' while_test statement
+      check_control(CT_LOOP, "gram: WHILE statement");
+      encode_jump(control_top()->continue_label);
+      encode_label(control_top()->break_label);
+      pop_control();
       break;
     case 209:  // do_top : (empty)
+      push_control(CT_LOOP);
+      result.text = new_symbol();
+      encode_label(result.text);
       break;
     case 210:  // iteration_statement : DO do_top statement WHILE '(' expression ')' ';'
+      {
+        check_control(CT_LOOP, "gram: DO statement");
+        expr* e = condition_value(v[6].ex);
+        encode_label(control_top()->continue_label);
+        if (e->tag != EX_ERROR) encode_expr(e);
+        encode_cond_jump(e, 1, v[2].text);
+        encode_label(control_top()->break_label);
+        pop_control();
+        free_expr_tree(e);
+      }
       break;
     case 211:  // for_start : (empty)
+      result.text = start_for_loop(v[-5].ex, v[-3].ex);
       break;
     case 212:  // iteration_statement : FOR '(' expression_opt ';' expression_opt ';' expression_opt ')' for_start statement
+      end_for_loop(v[7].ex, v[9].text);
       break;
     case 213:  // jump_statement : GOTO identifier ';'
+      error("goto is not implemented");
       break;
     case 214:  // jump_statement : CONTINUE ';'
+      encode_continue();
       break;
     case 215:  // jump_statement : BREAK ';'
+      encode_break();
       break;
     case 216:  // jump_statement : RETURN expression_opt ';'
+      encode_return(v[2].ex);
       break;
     case 217:  // translation_unit : external_declaration
       break;
@@ -450,14 +719,21 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 220:  // external_declaration : declaration
       break;
     case 221:  // open_implicit_function : (empty)
+      open_fcn(insert_decl(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl), fdecl_params(v[0].decl));
+      if (dump_all_requested()) st_dump();
       break;
     case 222:  // function_definition : declarator open_implicit_function compound_statement
+      close_fcn();
       break;
     case 223:  // open_function : (empty)
+      open_fcn(insert_decl(v[-1].bk, v[0].decl), fdecl_params(v[0].decl));
+      if (dump_all_requested()) st_dump();
       break;
     case 224:  // function_definition : declaration_specifiers declarator open_function compound_statement
+      close_fcn();
       break;
     case 225:  // identifier : IDENTIFIER
+      result.id = st_enter_id(v[1].text);
       break;
     default:
       break;

@@ -3,6 +3,7 @@
 # time.  Each production has its number; the actions in gram.cpp are keyed by it.
 # A token line gives the token and its code; quoted characters are tokens whose
 # code is the character itself; END (code 0) is the end of the input.
+# Lines whose first word begins with # are comments.
 
 %token IDENTIFIER 258
 %token STRING_LITERAL 259
@@ -64,6 +65,12 @@
 %token BREAK 315
 %token RETURN 316
 %token BAD_CHAR 317
+
+# The one conflict of the grammar, the dangling else: after
+# IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
+# shifts rather than reducing production 201, so an else belongs to the nearest
+# unmatched if.  Any other conflict fails the build.
+%prefer-shift ELSE 201
 
 1 accept : translation_unit END
 2 primary_expression : identifier

@@ -1,5 +1,25 @@
-// The scanner: source text to tokens.
+// The scanner: source text on standard input to the parser's tokens.
 #pragma once
 
-// The current source line: 1 plus the newlines consumed so far.
+#include <cstddef>
+
+#include "front/gram.h"
+
+// The next token's code (gram.h); 0 (END) at the end of the input.
+int yylex();
+// The value of the token just returned, as yylex left it: the text of an
+// IDENTIFIER (valid until the next yylex call), the saved text of a
+// STRING_LITERAL, the value of an INT_CONSTANT or FLOAT_CONSTANT.
+YYSTYPE yy_lval();
+// The text of the token just returned, valid until the next yylex call.
+const char* yy_text();
+// The current line: 1 plus the newlines consumed so far.
 int yy_lineno();
+// Columns consumed on the current line up to the end of the last lexeme
+// (tabs expanded to stops every 8 columns); 0 right after a newline.
+int yy_column();
+
+// Test hook: starts the scanner afresh on file descriptor `fd` (line 1,
+// column 0, empty buffer), reading at most `block_size` bytes per read
+// (0 for the default size).
+void yy_test_restart(int fd, size_t block_size);

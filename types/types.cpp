@@ -1,2 +1,361 @@
-// Type records and their sharing.
+// Type records and their sharing, queries, equality and printed form.
+//
+// Each basic type is one static record.  Derived types (pointers, arrays,
+// functions) are kept in one storage list per kind, and a request for a type
+// whose components are already in a list returns that record, so identical
+// types are one record and most comparisons are pointer comparisons.  Since
+// components are themselves shared, comparing them by identity amounts to
+// comparing them by structure.
 #include "types/types.h"
+
+#include <cstdlib>
+
+#include "driver/message.h"
+#include "symtab/symtab.h"
+
+namespace {
+
+constexpr int32_t kStorageSize = 500;
+
+type_rec basic_void, basic_float, basic_double, basic_long_double, basic_signed_long_int, basic_signed_short_int,
+    basic_signed_int, basic_unsigned_long_int, basic_unsigned_short_int, basic_unsigned_int, basic_unsigned_char,
+    basic_signed_char, basic_error;
+
+// The basic records indexed by tag 0 to 11.
+type_rec* const basic_records[] = {
+    &basic_void,
+    &basic_float,
+    &basic_double,
+    &basic_long_double,
+    &basic_signed_long_int,
+    &basic_signed_short_int,
+    &basic_signed_int,
+    &basic_unsigned_long_int,
+    &basic_unsigned_short_int,
+    &basic_unsigned_int,
+    &basic_unsigned_char,
+    &basic_signed_char,
+};
+
+// The names of tags 0 to 11, as the type printer writes them.
+constexpr const char* basic_names[] = {
+    "void",
+    "float",
+    "double",
+    "long double",
+    "signed long int",
+    "signed short int",
+    "signed int",
+    "unsigned long int",
+    "unsigned short int",
+    "unsigned int",
+    "unsigned char",
+    "signed char",
+};
+
+// One list of derived types of a kind, in order of creation.
+struct storage_list {
+  type_rec* recs[kStorageSize];
+  int32_t count;
+  const char* overflow;  // the message when a 501st record is asked for
+};
+
+storage_list storage_list_ptr = {{}, 0, "overflow in storage list ptr \"add_storage_list\"\n"};
+storage_list storage_list_arr = {{}, 0, "overflow in storage list arr \"add_storage_list\"\n"};
+storage_list storage_list_func = {{}, 0, "overflow in storage list func \"add_storage_list\"\n"};
+
+bool is_basic(TYPETAG tag) { return tag >= TYVOID && tag <= TYSIGNEDCHAR; }
+
+// A zero-filled record of `tag` appended to `list`.
+type_rec* add_storage_list(storage_list& list, TYPETAG tag) {
+  if (list.count == kStorageSize) fatal("%s", list.overflow);
+  auto* t = static_cast<type_rec*>(calloc(1, sizeof(type_rec)));
+  if (t == nullptr) fatal("Ran out of mem in \"add_storage_list\"\n");
+  t->tag = tag;
+  list.recs[list.count++] = t;
+  return t;
+}
+
+// Prototype lists share a type when they have the same length and the same
+// type record at each position; names and reference flags do not count.
+bool same_param_types(const plist* a, const plist* b) {
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    if (a->type != b->type) return false;
+  return a == nullptr && b == nullptr;
+}
+
+bool check_params_equality(plist* a, plist* b) {
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    if (!ty_test_equality(a->type, b->type)) return false;
+  return a == nullptr && b == nullptr;
+}
+
+const char* id_text(const hash_rec* id) {
+  const char* text = st_get_id_str(id);
+  return text == nullptr ? "(null)" : text;
+}
+
+void print_members(const memlist* m) {
+  if (m == nullptr) {
+    msg("%s", "");
+    msg("\tmember list is <null>");
+    return;
+  }
+  for (; m != nullptr; m = m->next) {
+    msg("%s", "");
+    msgn("\tmember: id %s; type ", id_text(m->id));
+    print_type_c(m->type, 0);
+  }
+}
+
+}  // namespace
+
+void ty_types_init() {
+  for (int32_t tag = TYVOID; tag <= TYSIGNEDCHAR; ++tag) basic_records[tag]->tag = static_cast<TYPETAG>(tag);
+  basic_error.tag = TYERROR;
+  storage_list_ptr.count = 0;
+  storage_list_arr.count = 0;
+  storage_list_func.count = 0;
+}
+
+type_rec* ty_build_basic(TYPETAG tag) {
+  if (is_basic(tag)) return basic_records[tag];
+  if (tag == TYERROR) return &basic_error;
+  bug("illegal tag in \"ty_build_basic\" \n");
+}
+
+type_rec* ty_build_ptr(type_rec* target, TYPE_QUALIFIER qual) {
+  for (int32_t i = 0; i < storage_list_ptr.count; ++i) {
+    type_rec* t = storage_list_ptr.recs[i];
+    if (t->target == target && t->qualifier == qual) return t;
+  }
+  type_rec* t = add_storage_list(storage_list_ptr, TYPTR);
+  t->qualifier = qual;
+  t->target = target;
+  return t;
+}
+
+type_rec* ty_build_array(type_rec* element, DIMFLAG dimflag, int32_t dim) {
+  for (int32_t i = 0; i < storage_list_arr.count; ++i) {
+    type_rec* t = storage_list_arr.recs[i];
+    if (t->element == element && t->dimflag == dimflag && (dimflag != DIMENSION_PRESENT || t->dim == dim)) return t;
+  }
+  type_rec* t = add_storage_list(storage_list_arr, TYARRAY);
+  t->dimflag = dimflag;
+  t->dim = dim;
+  t->element = element;
+  return t;
+}
+
+type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params) {
+  for (int32_t i = 0; i < storage_list_func.count; ++i) {
+    type_rec* t = storage_list_func.recs[i];
+    if (t->result == result && t->paramstyle == style && (style == OLDSTYLE || same_param_types(t->params, params)))
+      return t;
+  }
+  type_rec* t = add_storage_list(storage_list_func, TYFUNC);
+  t->paramstyle = style;
+  t->params = params;
+  t->result = result;
+  return t;
+}
+
+TYPETAG ty_query(type_rec* t) {
+  if (t == nullptr) fatal("NULL type in ty_query (%d %s).", __LINE__, __FILE_NAME__);
+  return t->tag;
+}
+
+type_rec* ty_query_array(type_rec* t, DIMFLAG* dimflag, int32_t* dim) {
+  if (ty_query(t) != TYARRAY) bug("illegal type in \"ty_query_array\"");
+  if (dimflag != nullptr) *dimflag = t->dimflag;
+  if (dim != nullptr) *dim = t->dim;
+  return t->element;
+}
+
+type_rec* ty_query_func(type_rec* t, PARAMSTYLE* style, plist** params) {
+  if (ty_query(t) != TYFUNC) bug("not passed a function in \"ty_query_func\"");
+  if (style != nullptr) *style = t->paramstyle;
+  if (params != nullptr) *params = t->params;
+  return t->result;
+}
+
+type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual) {
+  if (ty_query(t) != TYPTR) bug("illegal type in \"ty_query_pointer\"");
+  if (qual != nullptr) *qual = t->qualifier;
+  return t->target;
+}
+
+// The tests run in this order; for functions the results are compared
+// before the parameter styles.  An array with a dimension equals one of an
+// equal element type without a dimension.
+int ty_test_equality(type_rec* a, type_rec* b) {
+  if (a == nullptr || b == nullptr) bug("Null argument(s) to \"ty_test_equality\"");
+  if (a == b) return 1;
+  if (a->tag != b->tag) return 0;
+  switch (a->tag) {
+    case TYFUNC:
+      if (!ty_test_equality(a->result, b->result) || a->paramstyle != b->paramstyle) return 0;
+      if (a->paramstyle == OLDSTYLE) return 1;
+      return check_params_equality(a->params, b->params) ? 1 : 0;
+    case TYPTR:
+      return a->qualifier == b->qualifier && ty_test_equality(a->target, b->target) ? 1 : 0;
+    case TYARRAY:
+      if (!ty_test_equality(a->element, b->element)) return 0;
+      return a->dimflag == DIMENSION_PRESENT && b->dimflag == DIMENSION_PRESENT && a->dim != b->dim ? 0 : 1;
+    case TYVOID:
+    case TYFLOAT:
+    case TYDOUBLE:
+    case TYLONGDOUBLE:
+    case TYSIGNEDLONGINT:
+    case TYSIGNEDSHORTINT:
+    case TYSIGNEDINT:
+    case TYUNSIGNEDLONGINT:
+    case TYUNSIGNEDSHORTINT:
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+    case TYSTRUCT:
+    case TYUNION:
+    case TYENUM:
+    case TYSET:
+    case TYBITFIELD:
+    case TYSUBRANGE:
+    case TYERROR:
+      break;
+  }
+  // Kinds of which no two records are built: distinct records are unequal.
+  return 0;
+}
+
+void ty_print_type(type_rec* t) { print_type_c(t, 1); }
+
+// From the outside in: a pointer to an array of 3 ints prints
+// "<no qual>", " pointer to ", "array of 3 ", "signed int".
+void print_type_c(type_rec* t, int32_t member_flag) {
+  if (t == nullptr) {
+    msgn("<null>");
+    return;
+  }
+  if (is_basic(t->tag)) {
+    msgn("%s", basic_names[t->tag]);
+    return;
+  }
+  switch (t->tag) {
+    case TYERROR:
+      msgn("error");
+      return;
+    case TYARRAY:
+      if (t->dimflag == DIMENSION_PRESENT)
+        msgn("array of %d ", t->dim);
+      else
+        msgn("array of ");
+      print_type_c(t->element, member_flag);
+      return;
+    case TYPTR:
+      ty_print_qualifier(t->qualifier);
+      msgn(" pointer to ");
+      print_type_c(t->target, member_flag);
+      return;
+    case TYFUNC:
+      if (t->paramstyle == OLDSTYLE) {
+        msgn("function returning ");
+      } else {
+        msgn("function prototype");
+        if (t->paramstyle == ELLIPSIS_PROTO) msgn(" (elipsis)");
+        ty_print_paramlist(t->params);
+        msgn("\t\treturning ");
+      }
+      print_type_c(t->result, member_flag);
+      return;
+    case TYSTRUCT:
+    case TYUNION:
+      msg(t->tag == TYSTRUCT ? "structure %s" : "union %s", id_text(t->tag_id));
+      if (member_flag != 0) print_members(t->members);
+      return;
+    case TYENUM:
+      msgn("enumeration %s", id_text(t->tag_id));
+      return;
+    case TYBITFIELD:
+      print_type_c(t->base, member_flag);
+      msgn(" bitfield : %d", t->width);
+      return;
+    case TYVOID:
+    case TYFLOAT:
+    case TYDOUBLE:
+    case TYLONGDOUBLE:
+    case TYSIGNEDLONGINT:
+    case TYSIGNEDSHORTINT:
+    case TYSIGNEDINT:
+    case TYUNSIGNEDLONGINT:
+    case TYUNSIGNEDSHORTINT:
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+    case TYSET:
+    case TYSUBRANGE:
+      break;
+  }
+  bug("illegal typetag (%d) in \"ty_print_type\"", static_cast<int>(t->tag));
+}
+
+void ty_print_qualifier(TYPE_QUALIFIER q) {
+  switch (q) {
+    case NO_QUAL:
+      msgn("<no qual>");
+      return;
+    case CONST_QUAL:
+      msgn("const");
+      return;
+    case VOLATILE_QUAL:
+      msgn("volatile");
+      return;
+    case CONST_VOLATILE_QUAL:
+      msgn("const volatile");
+      return;
+  }
+  bug("illegal tag in \"ty_print_qualifier\"");
+}
+
+void ty_print_class(STORAGE_CLASS sc) {
+  switch (sc) {
+    case STATIC_SC:
+      msgn("static");
+      return;
+    case EXTERN_SC:
+      msgn("extern");
+      return;
+    case AUTO_SC:
+      msgn("auto");
+      return;
+    case TYPEDEF_SC:
+      msgn("typedef");
+      return;
+    case REGISTER_SC:
+      msgn("register");
+      return;
+    case NO_SC:
+      msgn("<no storage class>");
+      return;
+  }
+  bug("illegal storage class in \"ty_print_class\"");
+}
+
+// A null list gives a line of its own, so "\t\treturning " starts a new line;
+// otherwise one line per parameter and the closing "\t\t)" shares its line
+// with what follows.
+void ty_print_paramlist(plist* p) {
+  if (p == nullptr) {
+    msg("%s", "");
+    msg("\t<parameter list is null>");
+    return;
+  }
+  msgn(" (");
+  for (; p != nullptr; p = p->next) {
+    msg("%s", "");
+    msgn("\tparam: id %s; type ", id_text(p->id));
+    if (p->is_ref != 0) msgn("reference to ");
+    ty_print_type(p->type);
+  }
+  msg("%s", "");
+  msgn("\t\t)");
+}

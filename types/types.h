@@ -1,4 +1,5 @@
-// Type records: shared, immutable, compared by identity.
+// Type records: shared, immutable, compared by identity.  Other modules read
+// them only through the queries below.
 #pragma once
 
 #include <cstdint>
@@ -49,3 +50,73 @@ enum STORAGE_CLASS : int32_t {
   REGISTER_SC = 4,
   NO_SC = 5,
 };
+
+struct hash_rec;
+struct type_rec;
+
+// One node of a function's parameter list.
+struct plist {
+  hash_rec* id;      // the parameter's identifier
+  type_rec* type;    // its declared type
+  STORAGE_CLASS sc;  // NO_SC in every node built
+  int32_t is_ref;    // a reference parameter (declared with '&')
+  plist* next;       // the next parameter, or null
+  plist* last;       // in the first node: the list's last node
+};
+
+// One member of a structure or union (no such type is built).
+struct memlist {
+  hash_rec* id;
+  type_rec* type;
+  memlist* next;
+};
+
+// A type: its tag and the fields of its kind.  Records are shared: a derived
+// type asked for twice with the same components is the same record.
+struct type_rec {
+  TYPETAG tag;
+  // TYARRAY
+  DIMFLAG dimflag;
+  int32_t dim;  // number of elements, meaningful with DIMENSION_PRESENT
+  type_rec* element;
+  // TYFUNC
+  PARAMSTYLE paramstyle;
+  plist* params;  // first parameter, or null
+  type_rec* result;
+  // TYPTR
+  TYPE_QUALIFIER qualifier;
+  type_rec* target;
+  // TYSTRUCT, TYUNION, TYENUM (never built)
+  hash_rec* tag_id;
+  memlist* members;
+  // TYBITFIELD (never built)
+  type_rec* base;
+  int32_t width;
+};
+
+// Sets up the basic records and empties the storage lists; first of all.
+void ty_types_init();
+// The shared record of a basic tag (0 to 11) or of TYERROR.
+type_rec* ty_build_basic(TYPETAG tag);
+type_rec* ty_build_ptr(type_rec* target, TYPE_QUALIFIER qual);
+type_rec* ty_build_array(type_rec* element, DIMFLAG dimflag, int32_t dim);
+type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params);
+
+// The tag of a type (a null type is an internal error).
+TYPETAG ty_query(type_rec* t);
+// The components of an array, function or pointer type; each fills its
+// out-parameters (a null out-parameter is skipped) and returns the remaining
+// component.  Applied to another kind they end the run as internal errors.
+type_rec* ty_query_array(type_rec* t, DIMFLAG* dimflag, int32_t* dim);
+type_rec* ty_query_func(type_rec* t, PARAMSTYLE* style, plist** params);
+type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual);
+// 1 when the types are equal, 0 otherwise.
+int ty_test_equality(type_rec* a, type_rec* b);
+
+// The type's text on the diagnostic stream, no final newline.
+void ty_print_type(type_rec* t);
+// The same; `member_flag` asks for the members of structures and unions.
+void print_type_c(type_rec* t, int32_t member_flag);
+void ty_print_qualifier(TYPE_QUALIFIER q);
+void ty_print_class(STORAGE_CLASS sc);
+void ty_print_paramlist(plist* p);

@@ -1,0 +1,231 @@
+// The control stack.  Statements are compiled while they are parsed, so a
+// statement whose labels are needed in several places (a function's exit, a
+// loop's continue and break targets, a switch's dispatch and exit) keeps them
+// in a record from the moment its head is read until its end.  A switch
+// evaluates its value at its head and jumps to a dispatch written after the
+// body, once every case is known: [e], jump D, [S], jump break, D: compare
+// with each case (newest first), pop, jump default, break:.
+#include "codegen/control.h"
+
+#include <cstdlib>
+#include <unordered_set>
+
+#include "backend/backend-x86.h"
+#include "codegen/encode.h"
+#include "decl/tree.h"
+#include "driver/message.h"
+#include "types/types.h"
+
+namespace {
+
+control_rec* global_control_stack = nullptr;
+control_rec* c_free_list = nullptr;
+case_rec* l_free_list = nullptr;
+
+// The case values of the open switches, keyed by switch number and value, so
+// that a switch with many cases finds a duplicate at once.
+std::unordered_set<uint64_t> case_values;
+uint32_t switch_count = 0;
+
+uint64_t case_key(const control_rec* sw, int32_t value) {
+  return uint64_t(sw->switch_number) << 32 | uint32_t(value);
+}
+
+}  // namespace
+
+control_rec* c_alloc() {
+  control_rec* r = c_free_list;
+  if (r == nullptr) {
+    r = static_cast<control_rec*>(malloc(sizeof(control_rec)));
+    if (r == nullptr) fatal("out of memory for a control record");
+    return r;
+  }
+  c_free_list = r->next;
+  return r;
+}
+
+void c_free(control_rec* r) {
+  r->next = c_free_list;
+  c_free_list = r;
+}
+
+// Case records are never returned: a switch's list is abandoned with its
+// record, so the free list stays empty.
+case_rec* l_alloc() {
+  case_rec* r = l_free_list;
+  if (r == nullptr) {
+    r = static_cast<case_rec*>(malloc(sizeof(case_rec)));
+    if (r == nullptr) fatal("out of memory for a case record");
+    return r;
+  }
+  l_free_list = r->next;
+  return r;
+}
+
+// The labels of a new record, by its kind.
+static void make_labels(control_rec* r) {
+  switch (r->tag) {
+    case CT_FUNCTION:
+      r->exit_label = new_symbol();
+      return;
+    case CT_LOOP:
+      r->continue_label = new_symbol();
+      r->break_label = new_symbol();
+      return;
+    case CT_SWITCH:
+      r->cases = nullptr;
+      r->default_label = nullptr;
+      r->break_label = new_symbol();
+      r->switch_number = switch_count++;
+      return;
+  }
+  bug("push_control: unknown control tag");
+}
+
+void push_control(CONTROL_TAG tag) {
+  control_rec* r = c_alloc();
+  r->tag = tag;
+  make_labels(r);
+  r->next = global_control_stack;
+  global_control_stack = r;
+}
+
+void pop_control() {
+  control_rec* r = global_control_stack;
+  if (r == nullptr) bug("pop_control: empty stack");
+  global_control_stack = r->next;
+  c_free(r);
+}
+
+void check_control(CONTROL_TAG tag, const char* where) {
+  if (global_control_stack == nullptr || global_control_stack->tag != tag)
+    bug("%s: check_control: global control stack is incorrect", where);
+}
+
+control_rec* control_top() { return global_control_stack; }
+
+control_rec* control_find(CONTROL_TAG tag) {
+  for (control_rec* r = global_control_stack; r != nullptr; r = r->next)
+    if (r->tag == tag) return r;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// switch
+
+char* start_switch(expr* e) {
+  char* dispatch = new_symbol();
+  push_control(CT_SWITCH);
+  global_control_stack->stack_offset = b_loc_var_offset();
+  expr* v = make_unary_conversion(rvalue(e));
+  if (v->tag != EX_ERROR) {
+    if (ty_query(v->type) != TYSIGNEDINT) {
+      error("switch expression not of integral type");
+    } else {
+      encode_expr(v);
+      encode_jump(dispatch);
+    }
+  }
+  free_expr_tree(v);
+  return dispatch;
+}
+
+void end_switch(char* dispatch_label) {
+  check_control(CT_SWITCH, "end_switch");
+  control_rec* r = global_control_stack;
+  encode_jump(r->break_label);
+  encode_label(dispatch_label);
+  encode_switch_dispatch(r->cases, r->default_label);
+  encode_label(r->break_label);
+  for (case_rec* k = r->cases; k != nullptr; k = k->next) case_values.erase(case_key(r, k->value));
+  pop_control();
+}
+
+void add_case_to_switch(expr* c, char* label) {
+  if (c->tag == EX_ERROR) {
+    free_expr_tree(c);
+    return;
+  }
+  if (c->tag != EX_INTCONST) {
+    error("case label must be an integer constant");
+    free_expr_tree(c);
+    return;
+  }
+  int32_t value = c->ival;
+  free_expr_tree(c);
+  control_rec* sw = control_find(CT_SWITCH);
+  if (sw == nullptr) {
+    error("case label not inside switch");
+    return;
+  }
+  if (!case_values.insert(case_key(sw, value)).second) {
+    error("duplicate value in case label: %d", value);
+    return;
+  }
+  case_rec* k = l_alloc();
+  k->label = label;
+  k->value = value;
+  k->next = sw->cases;
+  sw->cases = k;
+}
+
+void add_default_to_switch(char* label) {
+  control_rec* sw = control_find(CT_SWITCH);
+  if (sw == nullptr) {
+    error("default label not inside switch");
+    return;
+  }
+  if (sw->default_label != nullptr) {
+    error("duplicate default label inside switch");
+    return;
+  }
+  sw->default_label = label;
+}
+
+// The dispatch reaches a label from after the body, where %esp lies just
+// below the storage of the switch's own block.  When the body opened blocks
+// with storage before this label (switch (x) { int t; case 1: ... }), their
+// variables would lie below %esp, so the stack pointer is lowered past them.
+void restore_stack_at_case() {
+  control_rec* sw = control_find(CT_SWITCH);
+  if (sw == nullptr) return;
+  int32_t now = b_loc_var_offset();
+  if (now < sw->stack_offset) b_restore_stack(now);
+}
+
+// ---------------------------------------------------------------------------
+// for
+
+char* start_for_loop(expr* e1, expr* e2) {
+  push_control(CT_LOOP);
+  control_rec* loop = global_control_stack;
+  if (e1 != nullptr) {
+    expr* v = rvalue(e1);
+    encode_expr_statement(v);
+    free_expr_tree(v);
+  }
+  char* test = new_symbol();
+  encode_label(test);
+  if (e2 != nullptr) {
+    expr* c = condition_value(e2);
+    if (c->tag != EX_ERROR) {
+      encode_expr(c);
+      encode_cond_jump(c, 0, loop->break_label);
+    }
+    free_expr_tree(c);
+  }
+  return test;
+}
+
+void end_for_loop(expr* e3, char* test_label) {
+  check_control(CT_LOOP, "end_for_loop");
+  control_rec* loop = global_control_stack;
+  encode_label(loop->continue_label);
+  if (e3 != nullptr) {
+    encode_expr_statement(e3);
+    free_expr_tree(e3);
+  }
+  encode_jump(test_label);
+  encode_label(loop->break_label);
+  pop_control();
+}

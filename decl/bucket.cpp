@@ -1,0 +1,192 @@
+// The declaration-specifier bucket.  Specifiers arrive from the last one of
+// the declaration to the first (the grammar's specifier list is right
+// recursive), and each is checked against the bits the bucket already holds,
+// that is against the specifiers written after it: "long double" and
+// "double long" both pass, "void short" fails at short while "short void"
+// passes (the size check does not look at void).  Once the declarators come,
+// build_base reads the accepted bits as one of the basic types.
+#include "decl/bucket.h"
+
+#include <new>
+
+#include "driver/message.h"
+
+namespace {
+
+// One bit per specifier code, and the groups and basic-type combinations
+// built from them; all set by init_bucket_module.
+uint32_t VOLATILE_MASK, CONST_MASK, SIGNED_MASK, UNSIGNED_MASK, SHORT_MASK, LONG_MASK, INT_MASK,
+    FLOAT_MASK, DOUBLE_MASK, CHAR_MASK, VOID_MASK, STRUCT_MASK, UNION_MASK, ENUM_MASK,
+    TYPENAME_MASK, STATIC_MASK, EXTERN_MASK, AUTO_MASK, TYPEDEF_MASK, REGISTER_MASK;
+uint32_t QUAL_MASK, SIGN_MASK, SIZE_MASK, BASE_MASK, CLASS_MASK;
+uint32_t LONGDOUBLE_MASK, SIGNEDLONGINT_MASK, SIGNEDSHORTINT_MASK, SIGNEDINT_MASK,
+    UNSIGNEDLONGINT_MASK, UNSIGNEDSHORTINT_MASK, UNSIGNEDINT_MASK, UNSIGNEDCHAR_MASK,
+    SIGNEDCHAR_MASK;
+
+constexpr uint32_t spec_bit(int32_t code) { return uint32_t{1} << (code + 1); }
+
+// The bits of codes first to last, inclusive.
+constexpr uint32_t spec_range(int32_t first, int32_t last) {
+  uint32_t m = 0;
+  for (int32_t c = first; c <= last; ++c) m |= spec_bit(c);
+  return m;
+}
+
+bool has_any(uint32_t m, uint32_t bits) { return (m & bits) != 0; }
+bool has_all(uint32_t m, uint32_t bits) { return (m & bits) == bits; }
+
+// Reports a rejected specifier; the bucket keeps its mask.
+bucket* reject(bucket* b, const char* text) {
+  b->err = 1;
+  error("%s", text);
+  return b;
+}
+
+// The checks of one group: true when `code` may join mask `m`.
+bool type_spec_ok(uint32_t m, SPECIFIER code) {
+  if (has_any(m, LONG_MASK) && code == DOUBLE_SPEC && !has_any(m, SIGN_MASK)) return true;
+  if (has_any(m, BASE_MASK)) return false;
+  if (has_any(m, SIZE_MASK) && code != INT_SPEC) return false;
+  if (has_any(m, SIGN_MASK) && code != INT_SPEC && code != CHAR_SPEC) return false;
+  return true;
+}
+
+bool sign_spec_ok(uint32_t m) { return !has_any(m, SIGN_MASK | FLOAT_MASK | DOUBLE_MASK); }
+
+bool size_spec_ok(uint32_t m, SPECIFIER code) {
+  if (has_any(m, SIZE_MASK | CHAR_MASK | FLOAT_MASK)) return false;
+  return !(has_any(m, DOUBLE_MASK) && code != LONG_SPEC);
+}
+
+bool qualifier_ok(uint32_t m, SPECIFIER code) {
+  if (has_any(m, VOLATILE_MASK) && code == CONST_SPEC) return true;
+  if (has_any(m, CONST_MASK) && code == VOLATILE_SPEC) return true;
+  return !has_any(m, QUAL_MASK);
+}
+
+}  // namespace
+
+void init_bucket_module() {
+  VOLATILE_MASK = spec_bit(VOLATILE_SPEC);
+  CONST_MASK = spec_bit(CONST_SPEC);
+  SIGNED_MASK = spec_bit(SIGNED_SPEC);
+  UNSIGNED_MASK = spec_bit(UNSIGNED_SPEC);
+  SHORT_MASK = spec_bit(SHORT_SPEC);
+  LONG_MASK = spec_bit(LONG_SPEC);
+  INT_MASK = spec_bit(INT_SPEC);
+  FLOAT_MASK = spec_bit(FLOAT_SPEC);
+  DOUBLE_MASK = spec_bit(DOUBLE_SPEC);
+  CHAR_MASK = spec_bit(CHAR_SPEC);
+  VOID_MASK = spec_bit(VOID_SPEC);
+  STRUCT_MASK = spec_bit(STRUCT_SPEC);
+  UNION_MASK = spec_bit(UNION_SPEC);
+  ENUM_MASK = spec_bit(ENUM_SPEC);
+  TYPENAME_MASK = spec_bit(TYPENAME_SPEC);
+  STATIC_MASK = spec_bit(STATIC_SPEC);
+  EXTERN_MASK = spec_bit(EXTERN_SPEC);
+  AUTO_MASK = spec_bit(AUTO_SPEC);
+  TYPEDEF_MASK = spec_bit(TYPEDEF_SPEC);
+  REGISTER_MASK = spec_bit(REGISTER_SPEC);
+
+  QUAL_MASK = spec_range(VOLATILE_SPEC, CONST_SPEC);
+  SIGN_MASK = spec_range(SIGNED_SPEC, UNSIGNED_SPEC);
+  SIZE_MASK = spec_range(SHORT_SPEC, LONG_SPEC);
+  BASE_MASK = spec_range(INT_SPEC, TYPENAME_SPEC);
+  CLASS_MASK = spec_range(STATIC_SPEC, REGISTER_SPEC);
+
+  LONGDOUBLE_MASK = LONG_MASK | DOUBLE_MASK;
+  SIGNEDLONGINT_MASK = SIGNED_MASK | LONG_MASK | INT_MASK;
+  SIGNEDSHORTINT_MASK = SIGNED_MASK | SHORT_MASK | INT_MASK;
+  SIGNEDINT_MASK = SIGNED_MASK | INT_MASK;
+  UNSIGNEDLONGINT_MASK = UNSIGNED_MASK | LONG_MASK | INT_MASK;
+  UNSIGNEDSHORTINT_MASK = UNSIGNED_MASK | SHORT_MASK | INT_MASK;
+  UNSIGNEDINT_MASK = UNSIGNED_MASK | INT_MASK;
+  UNSIGNEDCHAR_MASK = UNSIGNED_MASK | CHAR_MASK;
+  SIGNEDCHAR_MASK = SIGNED_MASK | CHAR_MASK;
+}
+
+bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
+  if (b == nullptr) {
+    b = new (std::nothrow) bucket{};
+    if (b == nullptr) bug("Ran out of mem in update_bucket");
+  }
+  if (b->type == nullptr) b->type = t;
+
+  const uint32_t m = b->spec_mask;
+  switch (code) {
+    case INT_SPEC:
+    case FLOAT_SPEC:
+    case DOUBLE_SPEC:
+    case CHAR_SPEC:
+    case VOID_SPEC:
+    case STRUCT_SPEC:
+    case UNION_SPEC:
+    case ENUM_SPEC:
+    case TYPENAME_SPEC:
+      if (!type_spec_ok(m, code)) {
+        return reject(b, code == TYPENAME_SPEC ? "illegal type specifier in declaration"
+                                               : "illegal type specifier");
+      }
+      break;
+    case SIGNED_SPEC:
+    case UNSIGNED_SPEC:
+      if (!sign_spec_ok(m)) return reject(b, "illegal sign specifier");
+      break;
+    case SHORT_SPEC:
+    case LONG_SPEC:
+      if (!size_spec_ok(m, code)) return reject(b, "illegal size specifier");
+      break;
+    case VOLATILE_SPEC:
+    case CONST_SPEC:
+      if (!qualifier_ok(m, code)) return reject(b, "illegal type qualifier");
+      break;
+    case STATIC_SPEC:
+    case EXTERN_SPEC:
+    case AUTO_SPEC:
+    case TYPEDEF_SPEC:
+    case REGISTER_SPEC:
+      if (has_any(m, CLASS_MASK)) return reject(b, "illegal storage class specifier");
+      break;
+    default:  // codes 2, 3 and anything outside the table
+      bug("illegal specifier in update_bucket");
+  }
+  b->spec_mask = m | spec_bit(code);
+  return b;
+}
+
+type_rec* build_base(bucket* b, declarator*) {
+  if (!has_any(b->spec_mask, BASE_MASK)) b->spec_mask |= INT_MASK;
+  if (!has_any(b->spec_mask, SIGN_MASK) && has_any(b->spec_mask, INT_MASK | CHAR_MASK)) {
+    b->spec_mask |= SIGNED_MASK;
+  }
+
+  // The first combination wholly present decides; the order matters (long
+  // double before double, signed long int before signed int, ...).
+  const struct {
+    uint32_t mask;
+    TYPETAG tag;
+  } table[] = {
+      {FLOAT_MASK, TYFLOAT},
+      {VOID_MASK, TYVOID},
+      {LONGDOUBLE_MASK, TYLONGDOUBLE},
+      {UNSIGNEDLONGINT_MASK, TYUNSIGNEDLONGINT},
+      {SIGNEDLONGINT_MASK, TYSIGNEDLONGINT},
+      {SIGNEDSHORTINT_MASK, TYSIGNEDSHORTINT},
+      {UNSIGNEDSHORTINT_MASK, TYUNSIGNEDSHORTINT},
+      {DOUBLE_MASK, TYDOUBLE},
+      {SIGNEDCHAR_MASK, TYSIGNEDCHAR},
+      {UNSIGNEDCHAR_MASK, TYUNSIGNEDCHAR},
+      {UNSIGNEDINT_MASK, TYUNSIGNEDINT},
+      {SIGNEDINT_MASK, TYSIGNEDINT},
+  };
+  for (const auto& row : table) {
+    if (has_all(b->spec_mask, row.mask)) return ty_build_basic(row.tag);
+  }
+  if (has_any(b->spec_mask, STRUCT_MASK | UNION_MASK | ENUM_MASK | TYPENAME_MASK)) return b->type;
+  bug("Illegal Declaration in build_base_type");
+}
+
+bool is_error_decl(bucket* b, declarator*) {
+  if (b == nullptr) bug("Null bucket in is_error_decl");
+  return b->err != 0;
+}

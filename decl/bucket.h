@@ -1,0 +1,54 @@
+// The declaration-specifier bucket: the specifiers of one declaration,
+// collected one at a time (rightmost first) and checked against those
+// already held, then turned into the declaration's base type.
+#pragma once
+
+#include <cstdint>
+
+#include "types/types.h"
+
+struct declarator;
+
+// The specifier codes; code c owns the bit 1 << (c + 1) of a bucket's mask.
+// Codes 2 and 3 are not specifiers.
+enum SPECIFIER : int32_t {
+  VOLATILE_SPEC = 0,
+  CONST_SPEC = 1,
+  SIGNED_SPEC = 4,
+  UNSIGNED_SPEC = 5,
+  SHORT_SPEC = 6,
+  LONG_SPEC = 7,
+  INT_SPEC = 8,
+  FLOAT_SPEC = 9,
+  DOUBLE_SPEC = 10,
+  CHAR_SPEC = 11,
+  VOID_SPEC = 12,
+  STRUCT_SPEC = 13,
+  UNION_SPEC = 14,
+  ENUM_SPEC = 15,
+  TYPENAME_SPEC = 16,
+  STATIC_SPEC = 17,
+  EXTERN_SPEC = 18,
+  AUTO_SPEC = 19,
+  TYPEDEF_SPEC = 20,
+  REGISTER_SPEC = 21,
+};
+
+// The specifiers of one declaration.  Zero-filled when made, never freed.
+struct bucket {
+  uint32_t spec_mask;  // the bits of the specifiers accepted so far
+  type_rec* type;      // the type given with a struct/union/enum/type-name specifier
+  int32_t err;         // set once any specifier was rejected
+};
+
+// Computes the specifier masks; the driver calls it once at start.
+void init_bucket_module();
+// Adds specifier `code` (with its type, or null) to `b`, a new bucket when
+// `b` is null.  An illegal combination is reported, sets `err` and leaves the
+// mask unchanged.  Returns the bucket.
+bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t);
+// The declaration's base type; a missing type means int, and plain int and
+// char are signed (both written back into the bucket).  `d` is not used.
+type_rec* build_base(bucket* b, declarator* d);
+// True when a specifier of the declaration was rejected.  `d` is not used.
+bool is_error_decl(bucket* b, declarator* d);

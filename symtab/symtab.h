@@ -1,0 +1,65 @@
+// The scoped symbol table: interned identifiers, each with its own stack of
+// bindings, and the stack of open blocks whose closing undoes their bindings.
+#pragma once
+
+#include <cstdint>
+
+struct stdr;
+struct stack_rec;
+
+// Which of an identifier's two binding stacks holds a binding.
+enum BINDING_KIND : int32_t { VAR_BINDING = 0, TAG_BINDING = 1 };
+
+// One interned identifier; created on first sight, never freed, compared by
+// identity.
+struct hash_rec {
+  char* id;                 // the text, a copy in the string pool
+  stack_rec* var_stack;     // innermost variable binding, or null
+  stack_rec* tag_stack;     // innermost tag binding, or null (never used)
+  hash_rec* next_in_chain;  // next identifier in the same hash bucket
+};
+
+// One binding of one identifier in one block.
+struct stack_rec {
+  stack_rec* next_in_stack;  // the same identifier's binding beneath, or null
+  int32_t block_num;         // the block the binding was made in
+  stack_rec* next_in_block;  // the binding made before this one in its block
+  stdr* data;                // the data record bound
+  hash_rec* home_bucket;     // the identifier this binding belongs to
+  int32_t kind;              // VAR_BINDING or TAG_BINDING
+};
+
+// A data-record dump hook (the driver installs stdr_dump).
+using st_dump_func = void (*)(stdr*);
+
+// Empties all buckets and block lists; block 0 becomes current.
+void st_init_symtab();
+// The identifier's record, created if new; never null.
+hash_rec* st_enter_id(const char* text);
+// The identifier's text; null for a null identifier.
+char* st_get_id_str(const hash_rec* id);
+// A copy of `text` in the string pool, never freed.
+char* st_save_string(const char* text);
+// The bucket index of a text: h = (h * 37 + c) mod 997 over its bytes.
+int32_t st_hash(const char* text);
+
+// Binds `id` to `data` in the current block: 1, or 0 when `id` already has a
+// binding in the current block (nothing changes).
+int st_install(hash_rec* id, stdr* data);
+// The innermost binding's data record and, through `block`, its block number;
+// null (and `block` untouched) for a null or unbound identifier.
+stdr* st_lookup(hash_rec* id, int* block);
+// Points the innermost binding at `data`: 1, or 0 for a null or unbound id.
+int st_replace(hash_rec* id, stdr* data);
+
+// Opens the next inner block (at most block 10).
+void st_enter_block();
+// Closes the innermost block and undoes its bindings.
+void st_exit_block();
+// The current block number, 0 at global level.
+int st_get_cur_block();
+
+void st_establish_data_dump_func(st_dump_func f);
+void st_establish_tdata_dump_func(st_dump_func f);
+// Writes every identifier and its bindings to the diagnostic stream.
+void st_dump();

@@ -1,0 +1,184 @@
+// Helpers shared by several subsystems: the symbol data records bound to
+// names and their dump (the symbol table's dump hook), the parameter-list
+// nodes of function types, and the i386 sizes of the data types.
+#include "symtab/utils.h"
+
+#include <cstdlib>
+
+#include "driver/message.h"
+
+stdr* stdr_alloc() {
+  auto* r = static_cast<stdr*>(calloc(1, sizeof(stdr)));
+  if (r == nullptr) fatal("Ran out of mem in \"stdr_alloc\"\n");
+  return r;
+}
+
+void print_boolean(int32_t b) { msgn(b != 0 ? "TRUE" : "FALSE"); }
+
+// The tag line's text of a record kind.
+static const char* stdr_tag_line(STDR_TAG tag) {
+  switch (tag) {
+    case ECONST:
+      return "\tECONST";
+    case GDECL:
+      return "\tGDECL";
+    case LDECL:
+      return "\tLDECL";
+    case PDECL:
+      return "\tPDECL";
+    case FDECL:
+      return "\tFDECL";
+    case TAG:
+      return "\tTAG";
+    case TYPENAME:
+      return "\tTYPENAME";
+  }
+  bug("illegal tag in \"stdr_dump\"");
+}
+
+// The tag line, the type line, then by kind the value line or the storage
+// class and the two flag lines, e.g. for a global int:
+//   "\tGDECL", "\t\ttype = signed int", "\t\tstorage class = <no storage class>",
+//   "\t\treference parameter = FALSE", "\t\terror = FALSE".
+void stdr_dump(stdr* r) {
+  if (r == nullptr) {
+    msg("<null>");
+    return;
+  }
+  msg("%s", stdr_tag_line(r->tag));
+  msgn("\t\ttype = ");
+  ty_print_type(r->type);
+  msg("%s", "");
+  switch (r->tag) {
+    case ECONST:
+      msg("\t\tvalue = %d", r->value);
+      return;
+    case GDECL:
+    case LDECL:
+    case PDECL:
+    case FDECL:
+      msgn("\t\tstorage class = ");
+      ty_print_class(r->sc);
+      msg("%s", "");
+      msgn("\t\treference parameter = ");
+      print_boolean(r->is_ref);
+      msg("%s", "");
+      msgn("\t\terror = ");
+      print_boolean(r->err);
+      msg("%s", "");
+      return;
+    case TAG:
+    case TYPENAME:
+      return;
+  }
+  bug("illegal tag in \"stdr_dump\"");
+}
+
+plist* plist_alloc() {
+  auto* p = static_cast<plist*>(calloc(1, sizeof(plist)));
+  if (p == nullptr) fatal("Ran out of mem in \"plist_alloc\"\n");
+  return p;
+}
+
+void plist_free(plist* p) { free(p); }
+
+uint32_t get_size_basic(TYPETAG tag) {
+  switch (tag) {
+    case TYVOID:
+    case TYSIGNEDCHAR:
+    case TYUNSIGNEDCHAR:
+      return 1;
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
+      return 2;
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYFLOAT:
+    case TYENUM:
+    case TYPTR:
+      return 4;
+    case TYDOUBLE:
+    case TYLONGDOUBLE:
+      return 8;
+    case TYFUNC:
+      bug("get_size_basic: TYFUNC is not a data type");
+    case TYERROR:
+      bug("get_size_basic: TYERROR is not a data type");
+    case TYSTRUCT:
+    case TYUNION:
+    case TYARRAY:
+    case TYSET:
+    case TYBITFIELD:
+    case TYSUBRANGE:
+      break;
+  }
+  bug("get_size_basic: nonbasic or unknown type: %d", static_cast<int>(tag));
+}
+
+// Arrays multiply out: an array of 3 arrays of 4 ints is 3 * (4 * 4) = 48.
+uint32_t ty_sizeof(type_rec* t) {
+  TYPETAG tag = ty_query(t);
+  if ((tag >= TYVOID && tag <= TYSIGNEDCHAR) || tag == TYENUM || tag == TYPTR) return get_size_basic(tag);
+  if (tag != TYARRAY) bug("ty_size_of: unsupported typetag");
+  DIMFLAG dimflag = NO_DIMENSION;
+  int32_t dim = 0;
+  type_rec* element = ty_query_array(t, &dimflag, &dim);
+  if (dimflag == NO_DIMENSION) {
+    error("no defined size for incomplete array type");
+    return 0;
+  }
+  return static_cast<uint32_t>(dim) * ty_sizeof(element);
+}
+
+// ==== global data dispatch ====
+#include "backend/backend-x86.h"
+
+// The value directive of each data tag: floats as their single-precision
+// pattern, doubles (and long doubles) as two words, long ints from their
+// 64-bit widening, pointers as text.
+void b_alloc_gdata(TYPETAG tag, gdata_value value) {
+  switch (tag) {
+    case TYFLOAT:
+      b_alloc_float(value.dval);
+      return;
+    case TYDOUBLE:
+    case TYLONGDOUBLE:
+      b_alloc_double(value.dval);
+      return;
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+      b_alloc_long(value.lval);
+      return;
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
+      b_alloc_short(value.ival);
+      return;
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+      b_alloc_int(value.ival);
+      return;
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+      b_alloc_char(value.ival);
+      return;
+    case TYPTR:
+      b_alloc_ptr(value.text);
+      return;
+    case TYVOID:
+    case TYSTRUCT:
+    case TYUNION:
+    case TYENUM:
+    case TYARRAY:
+    case TYSET:
+    case TYFUNC:
+    case TYBITFIELD:
+    case TYSUBRANGE:
+    case TYERROR:
+      break;
+  }
+  bug("alloc_gdata: cannot allocate global data of this type");
+}
+
+// ==== end of global data dispatch ====

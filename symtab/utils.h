@@ -1,0 +1,62 @@
+// Helpers shared by several subsystems: the symbol data records, parameter
+// nodes and the sizes of data types.
+#pragma once
+
+#include <cstdint>
+
+#include "types/types.h"
+
+// The kind of entity a symbol data record describes.
+enum STDR_TAG : int32_t {
+  ECONST = 0,    // enumeration constant (never installed)
+  GDECL = 1,     // global variable, or a function declared without a body
+  LDECL = 2,     // local variable
+  PDECL = 3,     // parameter of a function definition
+  FDECL = 4,     // function definition
+  TAG = 5,       // structure, union or enumeration tag (never installed)
+  TYPENAME = 6,  // type name (never installed)
+};
+
+// The data record bound to a name.
+struct stdr {
+  STDR_TAG tag;
+  type_rec* type;  // the declared type; for functions the function type
+  union {
+    STORAGE_CLASS sc;  // GDECL, LDECL, PDECL, FDECL
+    int32_t value;     // ECONST
+  };
+  int32_t offset;  // LDECL, PDECL: offset in the frame; 0 otherwise
+  int32_t is_ref;  // PDECL: a reference parameter
+  int32_t err;     // error flag (never set)
+};
+
+// A new record; the installer sets every field.
+stdr* stdr_alloc();
+// Writes the record's dump lines; the symbol table's dump hook.
+void stdr_dump(stdr* r);
+// Writes "TRUE" or "FALSE", no newline.
+void print_boolean(int32_t b);
+
+// A new parameter node; its maker sets every field.
+plist* plist_alloc();
+void plist_free(plist* p);
+
+// Size (and alignment) in bytes of a basic tag, TYENUM or TYPTR.
+uint32_t get_size_basic(TYPETAG tag);
+// Size in bytes of an object of type `t`; 0 after reporting an incomplete array.
+uint32_t ty_sizeof(type_rec* t);
+
+// ==== global data dispatch ====
+
+// One initial value of a global object; the type tag says which member holds it.
+union gdata_value {
+  double dval;       // TYFLOAT, TYDOUBLE, TYLONGDOUBLE
+  int64_t lval;      // TYSIGNEDLONGINT, TYUNSIGNEDLONGINT
+  int32_t ival;      // the short, int and char tags
+  const char* text;  // TYPTR: the initial address as text
+};
+
+// Writes one value directive for an object or element of type `tag`.
+void b_alloc_gdata(TYPETAG tag, gdata_value value);
+
+// ==== end of global data dispatch ====

@@ -1,0 +1,351 @@
+// The expression encoder: the exact back-end sequences written for trees
+// built through the constructors, read off the back end's templates.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "backend/backend-x86.h"
+#include "codegen/encode.h"
+#include "decl/tree.h"
+#include "driver/message.h"
+#include "symtab/symtab.h"
+#include "symtab/utils.h"
+#include "types/types.h"
+
+namespace {
+
+// What the back end writes to standard output while `f` runs.
+std::string assembly(const std::function<void()>& f) {
+  b_flush_output();
+  fflush(stdout);
+  FILE* tmp = tmpfile();
+  int saved = dup(1);
+  dup2(fileno(tmp), 1);
+  f();
+  b_flush_output();
+  fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  rewind(tmp);
+  std::string out;
+  char buf[1 << 16];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, tmp)) > 0) out.append(buf, n);
+  fclose(tmp);
+  return out;
+}
+
+// The back end's lines, from its templates.
+const std::string kPush = "\tsubl\t$8, %esp\n";
+const std::string kPop = "\taddl\t$8, %esp\n";
+std::string comment(const std::string& text) { return "\t\t\t\t# " + text + "\n"; }
+std::string ext_addr(const std::string& name) {
+  return comment("b_push_ext_addr (" + name + ")") + kPush + "\tmovl\t$" + name + ", (%esp)\n";
+}
+std::string loc_addr(int off) {
+  std::string o = std::to_string(off);
+  return comment("b_push_loc_addr (offset = " + o + ")") + "\tleal\t" + o + "(%ebp), %eax\n" +
+         kPush + "\tmovl\t%eax, (%esp)\n";
+}
+// A load of a 4-byte value (int or pointer).
+std::string deref_word(const std::string& type) {
+  return comment("b_deref (" + type + ")") +
+         "\tmovl\t(%esp), %eax\n\tmovl\t(%eax), %edx\n\tmovl\t%edx, (%esp)\n";
+}
+std::string const_int(int v) {
+  std::string s = std::to_string(v);
+  return comment("b_push_const_int (" + s + ")") + "\tmovl\t$" + s + ", %eax\n" + kPush +
+         "\tmovl\t%eax, (%esp)\n";
+}
+std::string add_int() {
+  return comment("b_arith_rel_op ( + , signed int)") + "\tmovl\t(%esp), %ecx\n" + kPop +
+         "\tmovl\t(%esp), %eax\n\taddl\t%ecx, %eax\n\tmovl\t%eax, (%esp)\n";
+}
+std::string assign_word(const std::string& type) {
+  return comment("b_assign (" + type + ")") + "\tmovl\t(%esp), %edx\n" + kPop +
+         "\tmovl\t(%esp), %eax\n\tmovl\t%edx, (%eax)\n\tmovl\t%edx, (%esp)\n";
+}
+std::string alloc_arglist(int bytes, int area) {
+  return comment("b_alloc_arglist (" + std::to_string(bytes) + " bytes)") +
+         "\tmovl\t%esp, %eax\n\tsubl\t$4, %esp\n\tandl\t$-16, %esp\n\tmovl\t%eax, (%esp)\n"
+         "\tsubl\t$" + std::to_string(area) + ", %esp\n";
+}
+std::string load_arg_word(int word) {
+  return comment("b_load_arg (signed int)") + "\tmovl\t(%esp), %eax\n" + kPop + "\tmovl\t%eax, " +
+         std::to_string(4 * word) + "(%esp)\n";
+}
+std::string load_arg_double(int word) {
+  return comment("b_load_arg (double)") + "\tmovl\t(%esp), %eax\n\tmovl\t4(%esp), %edx\n" + kPop +
+         "\tmovl\t%eax, " + std::to_string(4 * word) + "(%esp)\n\tmovl\t%edx, " +
+         std::to_string(4 * word + 4) + "(%esp)\n";
+}
+std::string clean_up(int area, bool int_result) {
+  return "\taddl\t$" + std::to_string(area) + ", %esp\n\tmovl\t(%esp), %ecx\n\tmovl\t%ecx, %esp\n" +
+         (int_result ? kPush + "\tmovl\t%eax, (%esp)\n" : "");
+}
+// b_inc_dec of a pointer: the postfix kinds store the old value first.
+std::string inc_dec_ptr(const std::string& kind, bool post, const std::string& word, int step) {
+  std::string change = "\t" + word + "l\t$" + std::to_string(step) + ", %eax\n";
+  std::string result = "\tmovl\t%eax, (%esp)\n";
+  return comment("b_inc_dec (pointer, " + kind + ")") + "\tmovl\t(%esp), %edx\n" +
+         "\tmovl\t(%edx), %eax\n" + (post ? result + change : change + result) +
+         "\tmovl\t%eax, (%edx)\n";
+}
+// The number N of the next ".LC%d" label.
+int next_label() {
+  char* s = new_symbol();
+  return atoi(s + 3) + 1;
+}
+
+type_rec* T(TYPETAG tag) { return ty_build_basic(tag); }
+type_rec* ptr(type_rec* t) { return ty_build_ptr(t, NO_QUAL); }
+type_rec* arr(type_rec* t, int32_t n) { return ty_build_array(t, DIMENSION_PRESENT, n); }
+type_rec* fn(type_rec* result) { return ty_build_func(result, PROTOTYPE, nullptr); }
+
+expr* var(const char* name) {
+  expr* e = make_var_expr(st_enter_id(name));
+  lookup_var(e);
+  return e;
+}
+expr* num(int32_t v) { return make_int_const_expr(v); }
+expr* bin(expr* l, EXPR_OP op, expr* r) { return make_bin_expr(l, r, op); }
+expr* un(EXPR_OP op, expr* e) { return make_un_expr(e, op); }
+expr* call(expr* f, std::initializer_list<expr*> args) {
+  actual_arg* list = nullptr;
+  for (expr* a : args) list = insert_actual_arg(a, list);
+  return make_fcall_expr(f, list);
+}
+
+class EncodeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ty_types_init();
+    st_init_symtab();
+    // The globals.
+    declare("a", arr(T(TYSIGNEDINT), 10));
+    declare("i", T(TYSIGNEDINT));
+    declare("gx", T(TYSIGNEDINT));
+    declare("f", fn(T(TYSIGNEDINT)));
+    declare("vf", fn(T(TYVOID)));
+    declare("fp", ptr(fn(T(TYSIGNEDINT))));
+    // Code is written inside a function.
+    assembly([] { b_func_prologue("t"); });
+  }
+  void SetUp() override {
+    st_enter_block();
+    declare("x", T(TYSIGNEDINT), AUTO_SC, -8);
+    declare("y", T(TYSIGNEDINT), AUTO_SC, -16);
+    declare("cp", ptr(T(TYSIGNEDCHAR)), AUTO_SC, -24);
+    declare("dp", ptr(T(TYDOUBLE)), AUTO_SC, -32);
+    declare("p3", ptr(arr(T(TYSIGNEDINT), 3)), AUTO_SC, -40);
+    declare("q3", ptr(arr(T(TYSIGNEDINT), 3)), AUTO_SC, -48);
+    declare("r", T(TYSIGNEDINT), AUTO_SC, 8, 1);
+    declare("d", T(TYDOUBLE), AUTO_SC, -56);
+  }
+  void TearDown() override { st_exit_block(); }
+
+  static void declare(const char* name, type_rec* t, STORAGE_CLASS sc = NO_SC, int32_t off = 0,
+                      int32_t is_ref = 0) {
+    stdr* rec = stdr_alloc();
+    rec->tag = sc == AUTO_SC ? (is_ref ? PDECL : LDECL) : GDECL;
+    rec->type = t;
+    rec->sc = sc;
+    rec->offset = off;
+    rec->is_ref = is_ref;
+    rec->err = 0;
+    ASSERT_EQ(st_install(st_enter_id(name), rec), 1) << name;
+  }
+
+  // Encodes a tree and releases it.
+  static std::string encode(expr* e) {
+    EXPECT_NE(e->tag, EX_ERROR);
+    std::string out = assembly([e] { encode_expr(e); });
+    free_expr_tree(e);
+    return out;
+  }
+};
+
+TEST_F(EncodeTest, AssignmentOfASum) {
+  EXPECT_EQ(encode(bin(var("x"), OP_ASSIGN, bin(var("y"), OP_ADD, num(1)))),
+            loc_addr(-8) + loc_addr(-16) + deref_word("signed int") + const_int(1) + add_int() +
+                assign_word("signed int"));
+}
+
+TEST_F(EncodeTest, ElementOfAGlobalIntArray) {
+  EXPECT_EQ(encode(rvalue(bin(var("a"), OP_SUBSCRIPT, var("i")))),
+            ext_addr("a") + ext_addr("i") + deref_word("signed int") +
+                comment("b_ptr_arith_op ( + , signed int, size = 4)") + "\tmovl\t(%esp), %edx\n" +
+                kPop + "\tmovl\t(%esp), %eax\n\timull\t$4, %edx, %edx\n\taddl\t%edx, %eax\n" +
+                "\tmovl\t%eax, (%esp)\n" + deref_word("signed int"));
+}
+
+TEST_F(EncodeTest, IncrementsOfPointersStepByTheElementSize) {
+  struct Case {
+    const char* var;
+    EXPR_OP op;
+    std::string expected;
+  } cases[] = {
+      {"cp", OP_POSTINC, loc_addr(-24) + inc_dec_ptr("POS-INC", true, "add", 1)},
+      {"dp", OP_POSTINC, loc_addr(-32) + inc_dec_ptr("POS-INC", true, "add", 8)},
+      {"dp", OP_PREINC, loc_addr(-32) + inc_dec_ptr("PRE-INC", false, "add", 8)},
+      {"cp", OP_POSTDEC, loc_addr(-24) + inc_dec_ptr("POST-DEC", true, "sub", 1)},
+      {"p3", OP_PREDEC, loc_addr(-40) + inc_dec_ptr("PRE-DEC", false, "sub", 12)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(encode(un(c.op, var(c.var))), c.expected) << c.var;
+}
+
+TEST_F(EncodeTest, DifferenceOfPointersToTwelveByteObjects) {
+  EXPECT_EQ(encode(bin(var("p3"), OP_SUB, var("q3"))),
+            loc_addr(-40) + deref_word("pointer") + loc_addr(-48) + deref_word("pointer") +
+                comment("b_ptr_arith_op ( - , pointer, size = 12)") + "\tmovl\t(%esp), %edx\n" +
+                kPop + "\tmovl\t(%esp), %eax\n\tsubl\t%edx, %eax\n" +
+                "\tsarl\t$2, %eax\n\timull\t$-1431655765, %eax, %eax\n\tmovl\t%eax, (%esp)\n");
+}
+
+TEST_F(EncodeTest, CallByNameWithIntAndDouble) {
+  int label = next_label();
+  std::string lc = ".LC" + std::to_string(label);
+  EXPECT_EQ(encode(call(var("f"), {num(1), make_float_const_expr(2.5)})),
+            alloc_arglist(12, 16) + const_int(1) + load_arg_word(0) +
+                comment("b_push_const_double (2.5000000000000000e+00)") +
+                "\t.section\t.rodata\n\t.align\t8\n" + lc + ":\n\t.long\t0\n\t.long\t1074003968\n" +
+                "\t.text\n\tfldl\t" + lc + "\n" + kPush + "\tfstpl\t(%esp)\n" + load_arg_double(1) +
+                comment("b_funcall_by_name (f, signed int)") + "\tcall\tf\n" + clean_up(16, true));
+}
+
+TEST_F(EncodeTest, CallThroughAPointerEvaluatesTheCalleeLast) {
+  std::string call_by_ptr = comment("b_funcall_by_ptr (signed int)") + "\tmovl\t(%esp), %eax\n" +
+                            kPop + "\tcall\t*%eax\n" + clean_up(16, true);
+  EXPECT_EQ(encode(call(var("fp"), {num(3)})),
+            alloc_arglist(4, 16) + const_int(3) + load_arg_word(0) + ext_addr("fp") +
+                deref_word("pointer") + call_by_ptr);
+  EXPECT_EQ(encode(call(un(OP_INDIR, var("fp")), {num(3)})),
+            alloc_arglist(4, 16) + const_int(3) + load_arg_word(0) + ext_addr("fp") +
+                deref_word("pointer") + call_by_ptr);
+}
+
+TEST_F(EncodeTest, NestedCallsAndVoidCalls) {
+  // f(f(1), 2): the inner call's area opens below the outer one's.
+  EXPECT_EQ(encode(call(var("f"), {call(var("f"), {num(1)}), num(2)})),
+            alloc_arglist(8, 16) + alloc_arglist(4, 16) + const_int(1) + load_arg_word(0) +
+                comment("b_funcall_by_name (f, signed int)") + "\tcall\tf\n" + clean_up(16, true) +
+                load_arg_word(0) + const_int(2) + load_arg_word(1) +
+                comment("b_funcall_by_name (f, signed int)") + "\tcall\tf\n" + clean_up(16, true));
+  EXPECT_EQ(encode(call(var("vf"), {})),
+            alloc_arglist(0, 0) + comment("b_funcall_by_name (vf, void)") + "\tcall\tvf\n" +
+                clean_up(0, false));
+}
+
+TEST_F(EncodeTest, AddressIndirectionAndUnaryPlusWriteNothingOfTheirOwn) {
+  EXPECT_EQ(encode(un(OP_ADDR, var("gx"))), ext_addr("gx"));
+  EXPECT_EQ(encode(rvalue(un(OP_INDIR, un(OP_ADDR, var("gx"))))),
+            ext_addr("gx") + deref_word("signed int"));
+  EXPECT_EQ(encode(un(OP_UPLUS, var("gx"))), ext_addr("gx") + deref_word("signed int"));
+  EXPECT_EQ(encode(un(OP_NEG, var("gx"))),
+            ext_addr("gx") + deref_word("signed int") + comment("b_negate (signed int)") +
+                "\tmovl\t(%esp), %eax\n\tnegl\t%eax\n\tmovl\t%eax, (%esp)\n");
+}
+
+TEST_F(EncodeTest, ConversionsAndComparisons) {
+  std::string to_double = comment("b_convert (signed int -> double)") +
+                          "\tfildl\t(%esp)\n\tfstpl\t(%esp)\n";
+  EXPECT_EQ(encode(bin(var("d"), OP_ASSIGN, var("x"))),
+            loc_addr(-56) + loc_addr(-8) + deref_word("signed int") + to_double +
+                comment("b_assign (double)") + "\tfldl\t(%esp)\n" + kPop +
+                "\tmovl\t(%esp), %eax\n\tfstl\t(%eax)\n\tfstpl\t(%esp)\n");
+  // The front end's > is the back end's B_GT, whatever their numbers.
+  EXPECT_EQ(encode(bin(var("x"), OP_GT, var("y"))),
+            loc_addr(-8) + deref_word("signed int") + loc_addr(-16) + deref_word("signed int") +
+                comment("b_arith_rel_op ( > , signed int)") + "\tmovl\t(%esp), %ecx\n" + kPop +
+                "\tmovl\t(%esp), %eax\n\tcmpl\t%ecx, %eax\n\tsetg\t%al\n\tmovzbl\t%al, %eax\n" +
+                "\tmovl\t%eax, (%esp)\n");
+  EXPECT_EQ(encode(bin(var("x"), OP_LE, var("y"))),
+            loc_addr(-8) + deref_word("signed int") + loc_addr(-16) + deref_word("signed int") +
+                comment("b_arith_rel_op ( <= , signed int)") + "\tmovl\t(%esp), %ecx\n" + kPop +
+                "\tmovl\t(%esp), %eax\n\tcmpl\t%ecx, %eax\n\tsetle\t%al\n\tmovzbl\t%al, %eax\n" +
+                "\tmovl\t%eax, (%esp)\n");
+}
+
+TEST_F(EncodeTest, AssignmentThroughAReferenceParameter) {
+  EXPECT_EQ(encode(bin(var("r"), OP_ASSIGN, num(5))),
+            loc_addr(8) + deref_word("pointer") + const_int(5) + assign_word("signed int"));
+}
+
+TEST_F(EncodeTest, CommaWritesItsLeftOperandAsAStatement) {
+  std::string pop = comment("b_pop ()") + kPop;
+  EXPECT_EQ(encode(rvalue(make_comma_expr(bin(var("x"), OP_ASSIGN, num(1)), var("y")))),
+            loc_addr(-8) + const_int(1) + assign_word("signed int") + pop + loc_addr(-16) +
+                deref_word("signed int"));
+  // A void left operand leaves nothing to pop; commas chain to the left.
+  std::string void_call =
+      alloc_arglist(0, 0) + comment("b_funcall_by_name (vf, void)") + "\tcall\tvf\n" +
+      clean_up(0, false);
+  EXPECT_EQ(encode(make_comma_expr(make_comma_expr(call(var("vf"), {}), var("x")), var("y"))),
+            void_call + loc_addr(-8) + pop + loc_addr(-16));
+}
+
+TEST_F(EncodeTest, AMillionOperandsEncodeWithoutDeepRecursion) {
+  constexpr int kOperands = 1000000;
+  expr* sum = var("x");
+  for (int k = 1; k < kOperands; ++k) sum = bin(sum, OP_ADD, var("x"));
+  expr* e = bin(var("x"), OP_ASSIGN, sum);
+  std::string out = encode(e);
+  std::string operand = loc_addr(-8) + deref_word("signed int");
+  std::string head = loc_addr(-8) + operand + operand + add_int() + operand + add_int();
+  std::string tail = operand + add_int() + assign_word("signed int");
+  EXPECT_EQ(out.size(), loc_addr(-8).size() + kOperands * operand.size() +
+                            (kOperands - 1) * add_int().size() + assign_word("signed int").size());
+  EXPECT_EQ(out.compare(0, head.size(), head), 0);
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.compare(out.size() - tail.size(), tail.size(), tail), 0);
+}
+
+using EncodeDeathTest = EncodeTest;
+
+// Encodes in a child whose assembly output is discarded.
+void encode_quietly(expr* e) {
+  FILE* null = fopen("/dev/null", "w");
+  dup2(fileno(null), 1);
+  encode_expr(e);
+}
+
+TEST_F(EncodeDeathTest, InternalErrors) {
+  expr* err = make_int_const_expr(1);
+  err->tag = EX_ERROR;
+  EXPECT_EXIT(encode_quietly(err), ::testing::ExitedWithCode(1),
+              "BUG: line [0-9]+: encode_expr: unknown expression tag");
+  expr* st = var("gx");
+  st->sc = STATIC_SC;
+  EXPECT_EXIT(encode_quietly(st), ::testing::ExitedWithCode(1),
+              "BUG: line [0-9]+: encode_var_expr: illegal storage class for variable");
+  // Arguments that skipped the unary conversions.
+  auto raw_call = [](expr* arg) {
+    actual_arg* a = a_alloc();
+    a->arg = arg;
+    a->next = a;
+    return make_fcall_expr(var("f"), a);
+  };
+  EXPECT_EXIT(encode_quietly(raw_call(make_convert_expr(num(1), T(TYSIGNEDCHAR)))),
+              ::testing::ExitedWithCode(1),
+              "BUG: line [0-9]+: encode_fcall_expr: unpromoted argument type");
+  EXPECT_EXIT(encode_quietly(raw_call(make_convert_expr(num(1), T(TYFLOAT)))),
+              ::testing::ExitedWithCode(1),
+              "BUG: line [0-9]+: push_args: unconverted float argument");
+  expr* logand = bin(var("x"), OP_ADD, var("y"));
+  logand->op = OP_LOGAND;
+  EXPECT_EXIT(encode_quietly(logand), ::testing::ExitedWithCode(1),
+              "BUG: line [0-9]+: encode_bin_expr: illegal binary operator");
+  expr* unop = un(OP_NEG, var("x"));
+  unop->op = OP_MUL;
+  EXPECT_EXIT(encode_quietly(unop), ::testing::ExitedWithCode(1),
+              "BUG: line [0-9]+: encode_un_expr: illegal unary operator");
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The LALR(1) table generator: the automaton of the real grammar (its state
+// count, its one resolved conflict, which states reduce without a
+// lookahead), the generated tables, and small grammars that tell LALR(1)
+// from weaker and stronger constructions or that must fail.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+const std::string kGenerator = std::string(ONECC_BINARY_DIR) + "/tools/lalrgen";
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs the generator on `grammar` (written to a scratch file) with the
+// listing on standard output; *tables receives the tables when written.
+RunResult generate(const std::string& grammar, std::string* tables = nullptr) {
+  std::string dir = scratch_dir();
+  {
+    std::ofstream out(dir + "/g.y");
+    out << grammar;
+  }
+  RunResult r = run_command("'" + kGenerator + "' '" + dir + "/g.y' '" + dir + "/g.inc' --listing -");
+  if (tables != nullptr) *tables = read_file(dir + "/g.inc");
+  return r;
+}
+
+struct StateListing {
+  std::vector<std::string> items;
+  bool default_reduction = false;
+  std::vector<std::string> actions;
+};
+
+// The states of a listing: item lines, then action lines.
+std::vector<StateListing> states_of(const std::string& listing) {
+  std::vector<StateListing> states;
+  std::istringstream in(listing);
+  std::string line;
+  bool in_items = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("state ", 0) == 0) {
+      states.push_back({});
+      in_items = true;
+      continue;
+    }
+    if (states.empty()) continue;
+    if (line.empty()) {
+      in_items = false;
+      continue;
+    }
+    if (in_items) {
+      states.back().items.push_back(line.substr(2));
+    } else {
+      if (line.rfind("  default: reduce", 0) == 0) states.back().default_reduction = true;
+      states.back().actions.push_back(line.substr(2));
+    }
+  }
+  return states;
+}
+
+bool has_item(const StateListing& s, const std::string& prefix) {
+  for (const std::string& item : s.items)
+    if (item.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+class RealGrammar : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RunResult r = run_command("'" + kGenerator + "' '" ONECC_SOURCE_DIR "/front/gram.y' --listing -");
+    status_ = r.status;
+    listing_ = r.out;
+  }
+  static int status_;
+  static std::string listing_;
+};
+int RealGrammar::status_ = -1;
+std::string RealGrammar::listing_;
+
+TEST_F(RealGrammar, Has359StatesAndOnlyTheDanglingElseConflict) {
+  ASSERT_EQ(status_, 0);
+  EXPECT_NE(listing_.find("states: 359\n"), std::string::npos);
+  EXPECT_EQ(states_of(listing_).size(), 359u);
+  EXPECT_NE(listing_.find("resolved conflicts: 1\n"
+                          "  resolved: state "),
+            std::string::npos);
+  EXPECT_NE(listing_.find(" on ELSE: shift preferred to reducing selection_statement : IF '(' expression ')' "
+                          "if_test statement\n"),
+            std::string::npos);
+  EXPECT_NE(listing_.find("conflicts: 0\n"), std::string::npos);
+}
+
+TEST_F(RealGrammar, IfStatementStateShiftsElseAndReducesOtherwise) {
+  int found = 0;
+  for (const StateListing& s : states_of(listing_)) {
+    if (!has_item(s, "selection_statement : IF '(' expression ')' if_test statement .   [")) continue;
+    ++found;
+    EXPECT_FALSE(s.default_reduction);
+    bool shifts_else = false, reduces_on_brace = false;
+    for (const std::string& a : s.actions) {
+      shifts_else |= a.rfind("ELSE shift ", 0) == 0;
+      reduces_on_brace |= a.rfind("'}' reduce 201 ", 0) == 0;
+      EXPECT_NE(a.rfind("ELSE reduce", 0), 0u) << a;
+    }
+    EXPECT_TRUE(shifts_else);
+    EXPECT_TRUE(reduces_on_brace);
+  }
+  EXPECT_EQ(found, 1);
+}
+
+// Markers whose state has that one reduction as its only action run before
+// the next token is read; the others need the lookahead to be chosen.
+TEST_F(RealGrammar, DefaultReductionsAreTheStatesWithOneReductionOnly) {
+  const std::vector<std::string> before = {"identifier : IDENTIFIER .",
+                                           "if_test : .",
+                                           "else_jump : .",
+                                           "switch_start : .",
+                                           "while_test : .",
+                                           "do_top : .",
+                                           "for_start : .",
+                                           "case_entry : .",
+                                           "default_entry : .",
+                                           "carry_specifiers : .",
+                                           "declare_initialized : .",
+                                           "initializer_type : .",
+                                           "open_brace : .",
+                                           "element_type : .",
+                                           "open_implicit_function : ."};
+  const std::vector<std::string> after = {"open_function : .", "enter_block : .", "install_locals : .",
+                                          "install_locals_stmts : .", "carry_element_type : ."};
+  std::map<std::string, int> seen;
+  for (const StateListing& s : states_of(listing_)) {
+    for (const std::string& m : before)
+      if (has_item(s, m + "   [")) {
+        ++seen[m];
+        EXPECT_TRUE(s.default_reduction) << m;
+      }
+    for (const std::string& m : after)
+      if (has_item(s, m + "   [")) {
+        ++seen[m];
+        EXPECT_FALSE(s.default_reduction) << m;
+      }
+  }
+  for (const std::string& m : before) EXPECT_GT(seen[m], 0) << m;
+  for (const std::string& m : after) EXPECT_GT(seen[m], 0) << m;
+}
+
+TEST(GeneratedTables, CarryEachProductionsTextBesideItsRow) {
+  std::string tables = read_file(ONECC_BINARY_DIR "/front/gram_tables.inc");
+  ASSERT_FALSE(tables.empty());
+  EXPECT_NE(tables.find("constexpr int kStates = 359;"), std::string::npos);
+  for (const char* row : {"  // 1 accept : translation_unit END\n", "  // 14 argument_expression_list_opt : (empty)\n",
+                          "  // 203 selection_statement : IF '(' expression ')' if_test statement ELSE else_jump "
+                          "statement\n",
+                          "  // 225 identifier : IDENTIFIER\n"})
+    EXPECT_NE(tables.find(row), std::string::npos) << row;
+}
+
+struct ToyCase {
+  const char* name;
+  std::string grammar;
+  int status;
+  std::vector<std::string> listing_has;  // lines of the listing's head
+  std::string error_has;
+};
+
+const ToyCase kToys[] = {
+    {"ambiguous_sum_fails",
+     "%token ID 258\n1 start : E END\n2 E : E '+' E\n3 E : ID\n", 1,
+     {"conflicts: 1"}, "shift/reduce conflict with E : E '+' E"},
+    // Not SLR(1) (FOLLOW(R) holds '='), but LALR(1): the reduction R : L on
+    // '=' is not in the merged lookahead set.
+    {"lalr_but_not_slr",
+     "%token ID 258\n1 start : S END\n2 S : L '=' R\n3 S : R\n4 L : '*' R\n5 L : ID\n6 R : L\n", 0,
+     {"states: 11", "resolved conflicts: 0", "conflicts: 0"}, ""},
+    // LR(1) but not LALR(1): merging the two states after 'c' mixes their lookaheads.
+    {"lr1_but_not_lalr",
+     "1 start : S END\n2 S : 'a' A 'd'\n3 S : 'b' B 'd'\n4 S : 'a' B 'e'\n5 S : 'b' A 'e'\n6 A : 'c'\n"
+     "7 B : 'c'\n",
+     1, {"states: 14", "conflicts: 2"}, "reduce/reduce conflict between A : 'c' and B : 'c'"},
+    {"dangling_else_resolved",
+     "%token IF 258\n%token ELSE 259\n%prefer-shift ELSE 3\n1 start : S END\n2 S : 'x'\n3 S : IF S\n"
+     "4 S : IF S ELSE S\n",
+     0, {"states: 8", "resolved conflicts: 1", "conflicts: 0", "default reductions: 3"}, ""},
+    {"dangling_else_unresolved",
+     "%token IF 258\n%token ELSE 259\n1 start : S END\n2 S : 'x'\n3 S : IF S\n4 S : IF S ELSE S\n", 1,
+     {"conflicts: 1"}, "on ELSE: shift/reduce conflict with S : IF S"},
+    {"preference_that_resolves_nothing",
+     "%token IF 258\n%prefer-shift IF 2\n1 start : S END\n2 S : 'x'\n", 1, {}, "resolves no conflict"},
+    {"preference_for_another_production",
+     "%token IF 258\n%token ELSE 259\n%prefer-shift ELSE 2\n1 start : S END\n2 S : 'x'\n3 S : IF S\n"
+     "4 S : IF S ELSE S\n",
+     1, {}, "shift/reduce conflict with S : IF S"},
+    {"undefined_nonterminal", "1 start : S END\n2 S : T\n", 1, {}, "nonterminal T has no production"},
+    {"misnumbered_production", "1 start : S END\n3 S : 'x'\n", 1, {}, "numbered"},
+    {"start_without_end", "1 start : S\n2 S : 'x'\n", 1, {}, "production 1"},
+};
+
+class Toy : public testing::TestWithParam<ToyCase> {};
+
+TEST_P(Toy, BuildsOrFails) {
+  const ToyCase& c = GetParam();
+  std::string tables;
+  RunResult r = generate(c.grammar, &tables);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  for (const std::string& line : c.listing_has) {
+    EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line;
+  }
+  if (!c.error_has.empty()) {
+    EXPECT_NE(r.err.find(c.error_has), std::string::npos) << r.err;
+  }
+  // Tables only when the grammar builds cleanly.
+  EXPECT_EQ(tables.empty(), c.status != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grammars, Toy, testing::ValuesIn(kToys),
+                         [](const testing::TestParamInfo<ToyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

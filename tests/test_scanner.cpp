@@ -1,0 +1,350 @@
+// The scanner: token streams with their values, lines and columns, the
+// constant conversions, comments, bad characters, any lexeme length, the
+// block size of the input, line markers and read failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/message.h"
+#include "front/gram.h"
+#include "front/scanner.h"
+#include "tests/support/run.h"
+
+namespace {
+
+struct Tok {
+  std::string what;  // as describe() prints it
+  int line;
+  int column;
+};
+
+const std::map<int, std::string> kNames = {
+    {SIZEOF, "SIZEOF"},         {ARROW, "ARROW"},           {INC, "INC"},
+    {DEC, "DEC"},               {SHL, "SHL"},               {SHR, "SHR"},
+    {LE, "LE"},                 {GE, "GE"},                 {EQ, "EQ"},
+    {NE, "NE"},                 {AND_AND, "AND_AND"},       {OR_OR, "OR_OR"},
+    {MUL_ASSIGN, "MUL_ASSIGN"}, {DIV_ASSIGN, "DIV_ASSIGN"}, {MOD_ASSIGN, "MOD_ASSIGN"},
+    {ADD_ASSIGN, "ADD_ASSIGN"}, {SUB_ASSIGN, "SUB_ASSIGN"}, {SHL_ASSIGN, "SHL_ASSIGN"},
+    {SHR_ASSIGN, "SHR_ASSIGN"}, {AND_ASSIGN, "AND_ASSIGN"}, {XOR_ASSIGN, "XOR_ASSIGN"},
+    {OR_ASSIGN, "OR_ASSIGN"},   {TYPEDEF, "TYPEDEF"},       {EXTERN, "EXTERN"},
+    {STATIC, "STATIC"},         {AUTO, "AUTO"},             {REGISTER, "REGISTER"},
+    {CHAR, "CHAR"},             {SHORT, "SHORT"},           {INT, "INT"},
+    {LONG, "LONG"},             {SIGNED, "SIGNED"},         {UNSIGNED, "UNSIGNED"},
+    {FLOAT, "FLOAT"},           {DOUBLE, "DOUBLE"},         {CONST, "CONST"},
+    {VOLATILE, "VOLATILE"},     {VOID, "VOID"},             {STRUCT, "STRUCT"},
+    {UNION, "UNION"},           {ENUM, "ENUM"},             {ELLIPSIS, "ELLIPSIS"},
+    {CASE, "CASE"},             {DEFAULT, "DEFAULT"},       {IF, "IF"},
+    {ELSE, "ELSE"},             {SWITCH, "SWITCH"},         {WHILE, "WHILE"},
+    {DO, "DO"},                 {FOR, "FOR"},               {GOTO, "GOTO"},
+    {CONTINUE, "CONTINUE"},     {BREAK, "BREAK"},           {RETURN, "RETURN"},
+    {BAD_CHAR, "BAD_CHAR"},
+};
+
+std::string describe(int code, const YYSTYPE& v) {
+  char text[64];
+  switch (code) {
+    case IDENTIFIER: return std::string("id:") + v.text;
+    case STRING_LITERAL: return std::string("str:") + v.text;
+    case INT_CONSTANT: return "int:" + std::to_string(v.ival);
+    case FLOAT_CONSTANT:
+      snprintf(text, sizeof text, "float:%g", v.dval);
+      return text;
+    default: break;
+  }
+  if (code > 0 && code < 256) return std::string("'") + char(code) + "'";
+  auto it = kNames.find(code);
+  return it != kNames.end() ? it->second : "code " + std::to_string(code);
+}
+
+// A file descriptor reading `input` from the start (an unlinked temp file).
+int input_fd(const std::string& input) {
+  char path[] = "/tmp/onecc_scan_XXXXXX";
+  int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  unlink(path);
+  EXPECT_EQ(write(fd, input.data(), input.size()), ssize_t(input.size()));
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+// Scans all of `input` with reads of at most `block` bytes; diagnostics go
+// to *diag when given.
+std::vector<Tok> scan(const std::string& input, size_t block = 0, std::string* diag = nullptr) {
+  int fd = input_fd(input);
+  yy_test_restart(fd, block);
+  FILE* saved = errfp;
+  FILE* err = tmpfile();
+  errfp = err;
+  std::vector<Tok> toks;
+  for (size_t guard = 0; guard <= input.size() + 1; ++guard) {
+    int code = yylex();
+    if (code == END) break;
+    toks.push_back({describe(code, yy_lval()), yy_lineno(), yy_column()});
+  }
+  errfp = saved;
+  if (diag != nullptr) {
+    diag->clear();
+    rewind(err);
+    for (int c; (c = fgetc(err)) != EOF;) *diag += char(c);
+  }
+  fclose(err);
+  close(fd);
+  return toks;
+}
+
+std::vector<std::string> whats(const std::vector<Tok>& toks) {
+  std::vector<std::string> out;
+  for (const Tok& t : toks) out.push_back(t.what);
+  return out;
+}
+
+struct StreamCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> tokens;
+};
+
+// The tokens and values the rules give, case by case.
+const StreamCase kStreams[] = {
+    {"keywords_and_identifiers", "int integer int_ Int _x9 sizeof",
+     {"INT", "id:integer", "id:int_", "id:Int", "id:_x9", "SIZEOF"}},
+    {"all_keywords",
+     "auto break case char const continue default do double else enum extern float for goto if int long "
+     "register return short signed sizeof static struct switch typedef union unsigned void volatile while",
+     {"AUTO",  "BREAK", "CASE",     "CHAR",   "CONST",  "CONTINUE", "DEFAULT", "DO",       "DOUBLE", "ELSE",   "ENUM",
+      "EXTERN", "FLOAT", "FOR",     "GOTO",   "IF",     "INT",      "LONG",    "REGISTER", "RETURN", "SHORT",  "SIGNED",
+      "SIZEOF", "STATIC", "STRUCT", "SWITCH", "TYPEDEF", "UNION",   "UNSIGNED", "VOID",    "VOLATILE", "WHILE"}},
+    {"longest_operator_first", "x+++y a---b >>>= .... .. ->",
+     {"id:x", "INC", "'+'", "id:y", "id:a", "DEC", "'-'", "id:b", "SHR", "GE", "ELLIPSIS", "'.'", "'.'", "'.'",
+      "ARROW"}},
+    {"all_operators", ">>= <<= += -= *= /= %= &= ^= |= >> << ++ -- -> && || <= >= == !=",
+     {"SHR_ASSIGN", "SHL_ASSIGN", "ADD_ASSIGN", "SUB_ASSIGN", "MUL_ASSIGN", "DIV_ASSIGN", "MOD_ASSIGN",
+      "AND_ASSIGN", "XOR_ASSIGN", "OR_ASSIGN", "SHR", "SHL", "INC", "DEC", "ARROW", "AND_AND", "OR_OR", "LE",
+      "GE", "EQ", "NE"}},
+    {"single_characters", ";{},:=()[].&!~-+*/%<>^|?#",
+     {"';'", "'{'", "'}'", "','", "':'", "'='", "'('", "')'", "'['", "']'", "'.'", "'&'", "'!'", "'~'", "'-'",
+      "'+'", "'*'", "'/'", "'%'", "'<'", "'>'", "'^'", "'|'", "'?'", "'#'"}},
+    {"integer_bases_and_suffixes", "12UL 012L 0779 08 0 07 0X1f 0xaBu 123lLuU",
+     {"int:12", "int:10", "int:779", "int:8", "int:0", "int:7", "int:31", "int:171", "int:123"}},
+    {"integers_wrap_to_32_bits", "0xFFFFFFFF 4294967296 4294967297 2147483648 0x123456789 037777777777",
+     {"int:-1", "int:0", "int:1", "int:-2147483648", "int:591751049", "int:-1"}},
+    {"hex_prefix_without_digits", "0x 0xg",
+     {"int:0", "id:x", "int:0", "id:xg"}},
+    {"hex_then_fraction", "0x1.5", {"int:1", "float:0.5"}},
+    {"floating_forms", "1e5 1E-2 .5 5. 1.5e3f 2.5L 1.e2 09.5 3e+1",
+     {"float:100000", "float:0.01", "float:0.5", "float:5", "float:1500", "float:2.5", "float:100", "float:9.5",
+      "float:30"}},
+    {"floating_suffix_is_one_letter", "1.5ff", {"float:1.5", "id:f"}},
+    {"two_periods_split", "1..2", {"float:1", "float:0.2"}},
+    {"incomplete_exponent", "1e+ 2E", {"int:1", "id:e", "'+'", "int:2", "id:E"}},
+    {"character_constants", "'\\377' '\\xff' '\\101' '\\x41' '\\q' 'ab' 'a'",
+     {"int:-1", "int:-1", "int:65", "int:65", "int:0", "int:97", "int:97"}},
+    {"escape_table", "'\\a' '\\b' '\\f' '\\n' '\\r' '\\t' '\\v' '\\\"' '\\'' '\\?' '\\\\'",
+     {"int:7", "int:8", "int:12", "int:10", "int:13", "int:9", "int:11", "int:34", "int:39", "int:63", "int:92"}},
+    {"numeric_escapes", "'\\x' '\\x100' '\\x1ff' '\\x00000041' '\\0' '\\1234' '\\8' '\\18'",
+     {"int:0", "int:0", "int:-1", "int:65", "int:0", "int:83", "int:0", "int:1"}},
+    {"high_byte_is_negative", "'\xc8' '\x80'", {"int:-56", "int:-128"}},
+    {"string_kept_raw", "\"a\\nb\" \"\" \"say \\\"hi\\\"\" \"'\"",
+     {"str:a\\nb", "str:", "str:say \\\"hi\\\"", "str:'"}},
+    {"adjacent_strings_stay_apart", "\"a\"\"b\"", {"str:a", "str:b"}},
+    {"string_continued_by_backslash_newline", "\"abc\\\n\"",
+     {"BAD_CHAR", "id:abc", "BAD_CHAR", "BAD_CHAR"}},
+    {"empty_character_constant", "''", {"BAD_CHAR", "BAD_CHAR"}},
+    {"unclosed_character_constant", "'a", {"BAD_CHAR", "id:a"}},
+    {"unclosed_string", "\"x", {"BAD_CHAR", "id:x"}},
+    {"char_constant_across_a_newline", "'\n'", {"int:10"}},
+    {"bad_characters", std::string("$@`\\\r\x7f\x80\xff") + '\0' + "x",
+     {"BAD_CHAR", "BAD_CHAR", "BAD_CHAR", "BAD_CHAR", "BAD_CHAR", "BAD_CHAR", "BAD_CHAR", "BAD_CHAR", "BAD_CHAR",
+      "id:x"}},
+    {"comments", "a/* x */b/**/c/* ** / ***/d/*/ x */e//f",
+     {"id:a", "id:b", "id:c", "id:d", "id:e", "'/'", "'/'", "id:f"}},
+    {"comments_do_not_nest", "/* /* */ */", {"'*'", "'/'"}},
+    {"white_space", " \t\n\v\fx", {"id:x"}},
+};
+
+class ScannerStream : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(ScannerStream, GivesTokensAndValues) {
+  const StreamCase& c = GetParam();
+  EXPECT_EQ(whats(scan(c.input)), c.tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ScannerStream, testing::ValuesIn(kStreams),
+                         [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+struct PositionCase {
+  const char* name;
+  std::string input;
+  std::vector<std::pair<int, int>> line_column;  // after each token
+};
+
+// After a token, the column is the 1-based column of its last character.
+const PositionCase kPositions[] = {
+    {"tab_at_column_0", "\tx", {{1, 9}}},
+    {"tab_at_column_5", "     \tx", {{1, 9}}},
+    {"tab_at_column_8", "abcdefgh\tx", {{1, 8}, {1, 17}}},
+    {"tab_after_tab", "\t\tx", {{1, 17}}},
+    {"comment_advances_11", "/* a * b */x", {{1, 12}}},
+    {"tabs_in_comment", "/*\t*/x", {{1, 11}}},
+    {"lines_and_columns", "ab\ncd  e", {{1, 2}, {2, 2}, {2, 5}}},
+    {"newline_in_string", "\"a\nb\" x", {{2, 2}, {2, 4}}},
+    {"newline_in_comment", "/*\n\n*/x", {{3, 3}}},
+    {"operators", "a>>=b", {{1, 1}, {1, 4}, {1, 5}}},
+    {"bad_char_column", "x\r", {{1, 1}, {1, 2}}},
+};
+
+class ScannerPosition : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(ScannerPosition, CountsLinesAndColumns) {
+  const PositionCase& c = GetParam();
+  std::vector<std::pair<int, int>> got;
+  for (const Tok& t : scan(c.input)) got.push_back({t.line, t.column});
+  EXPECT_EQ(got, c.line_column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ScannerPosition, testing::ValuesIn(kPositions),
+                         [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+
+TEST(Scanner, OpenCommentAtEndReportsOnceThenEnds) {
+  std::string diag;
+  EXPECT_EQ(whats(scan("a\n/* x *", 0, &diag)), std::vector<std::string>{"id:a"});
+  EXPECT_EQ(diag, "line 2: ERROR -- open comment at EOF\n");
+}
+
+TEST(Scanner, NulInCommentEndsItAndScanningGoesOn) {
+  std::string diag;
+  EXPECT_EQ(whats(scan(std::string("a /* x") + '\0' + "b", 0, &diag)), (std::vector<std::string>{"id:a", "id:b"}));
+  EXPECT_EQ(diag, "line 1: ERROR -- open comment at EOF\n");
+}
+
+TEST(Scanner, TextOfTheTokenIsTerminatedAfterIt) {
+  int fd = input_fd("alpha+=12;");
+  yy_test_restart(fd, 0);
+  const char* expected[] = {"alpha", "+=", "12", ";"};
+  for (const char* e : expected) {
+    yylex();
+    EXPECT_STREQ(yy_text(), e);
+  }
+  EXPECT_EQ(yylex(), END);
+  close(fd);
+}
+
+TEST(Scanner, LineStartsAtOneAndTextBeforeAnyNewlineIsLineOne) {
+  int fd = input_fd("x");
+  yy_test_restart(fd, 0);
+  EXPECT_EQ(yy_lineno(), 1);
+  EXPECT_EQ(yy_column(), 0);
+  yylex();
+  EXPECT_EQ(sc_line(), 1);
+  close(fd);
+}
+
+// A mix of every kind of lexeme, so that each rule meets a buffer boundary.
+std::string mixed_input() {
+  std::string s;
+  for (const StreamCase& c : kStreams) s += c.input + "\n";
+  s += "/* a long\n comment ** */ x1 = 0x1fUL + 1.5e-3f - '\\x41' \"str\\\"ing\" ... >>= \t\tid_end\n";
+  return s;
+}
+
+TEST(Scanner, BlockSizeDoesNotChangeTheTokens) {
+  std::string input = mixed_input();
+  std::vector<Tok> whole = scan(input);
+  ASSERT_GT(whole.size(), 200u);
+  for (size_t block : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(64)}) {
+    std::vector<Tok> pieces = scan(input, block);
+    ASSERT_EQ(pieces.size(), whole.size()) << "block " << block;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(pieces[i].what, whole[i].what) << "block " << block << " token " << i;
+      EXPECT_EQ(pieces[i].line, whole[i].line) << "block " << block << " token " << i;
+      EXPECT_EQ(pieces[i].column, whole[i].column) << "block " << block << " token " << i;
+    }
+  }
+}
+
+TEST(Scanner, LexemesOfAnyLength) {
+  const size_t n = size_t(10) << 20;
+  std::string id(n, 'a');
+  id[n - 1] = '9';
+  std::string body(n, 'q');
+  body[n / 2] = '\t';
+  for (size_t block : {size_t(0), size_t(4096)}) {
+    int fd = input_fd(id + " \"" + body + "\" x");
+    yy_test_restart(fd, block);
+    ASSERT_EQ(yylex(), IDENTIFIER);
+    EXPECT_EQ(std::string(yy_lval().text), id);
+    ASSERT_EQ(yylex(), STRING_LITERAL);
+    EXPECT_EQ(std::string(yy_lval().text), body);
+    ASSERT_EQ(yylex(), IDENTIFIER);
+    EXPECT_STREQ(yy_lval().text, "x");
+    EXPECT_EQ(yylex(), END);
+    close(fd);
+  }
+}
+
+// A quote that does not close makes the scanner look ahead to the end of the
+// input; the quotes it passed on the way must not each look again.
+TEST(Scanner, UnclosedQuotesScanInLinearTime) {
+  // ' then \' \' \' ... to the end: every quote is the start of a constant
+  // that would run to the end of the input.
+  std::string s = "'";
+  for (int i = 0; i < 200000; ++i) s += "\\'";
+  std::string d = "\"";
+  for (int i = 0; i < 200000; ++i) d += "\\\"";
+  for (const std::string& input : {s, d}) {
+    std::vector<Tok> toks = scan(input);
+    ASSERT_EQ(toks.size(), input.size());
+    for (const Tok& t : toks) ASSERT_EQ(t.what, "BAD_CHAR");
+  }
+}
+
+// The line markers that the back end writes into the assembly: " #%5d".
+std::string markers(const std::string& assembly) {
+  std::string out;
+  size_t start = 0;
+  while (start < assembly.size()) {
+    size_t end = assembly.find('\n', start);
+    if (end == std::string::npos) end = assembly.size();
+    std::string line = assembly.substr(start, end - start);
+    if (line.size() == 7 && line.compare(0, 2, " #") == 0) out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(Scanner, EveryNewlineConsumedWritesAMarkerAtOnce) {
+  // Newlines in a comment and in a string count; the string is a syntax
+  // error at once, so the newline after it is never consumed.
+  RunResult r = run_onecc("/*\n*/ \"a\nb\" \n\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "line 3: ERROR -- syntax error (column 2)\n");
+  EXPECT_EQ(markers(r.out), " #    2\n #    3\n");
+}
+
+TEST(Scanner, EmptyLinesOnlyGiveMarkersAndSyntaxError) {
+  RunResult r = run_onecc("\n\n\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "line 4: ERROR -- syntax error (column 0)\n");
+  EXPECT_EQ(markers(r.out), " #    2\n #    3\n #    4\n");
+}
+
+TEST(Scanner, CarriageReturnIsASyntaxErrorOnTheFirstLine) {
+  RunResult r = run_onecc("int x;\r\nint y;\r\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "line 1: ERROR -- syntax error (column 7)\n");
+}
+
+TEST(Scanner, ReadFailureGivesOneLineAndStatus2) {
+  RunResult r = run_command(std::string("'") + ONECC_PATH + "' < /");
+  EXPECT_EQ(r.status, 2);
+  ASSERT_FALSE(r.err.empty());
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_EQ(r.err.rfind("line ", 0), std::string::npos) << r.err;
+}
+
+}  // namespace

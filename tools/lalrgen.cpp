@@ -1,0 +1,640 @@
+// lalrgen: the LALR(1) table generator behind onecc's parser.
+//
+// It reads a grammar file (token lines and numbered productions, see
+// front/gram.y), builds the LR(0) automaton, computes LALR(1) lookahead sets
+// by propagating them to a fixed point over the automaton (inside a state
+// from an item to the closure items it adds, and from an item to its
+// successor across each transition), and writes compact tables for the parse
+// engine: per state a sorted list of (terminal, action) pairs and a default
+// reduction, per nonterminal a sorted goto list with a most common target.
+//
+// A state has a default reduction only when its one and only action is a
+// single reduction; every other state needs the lookahead, and a terminal
+// missing from its list is a syntax error at once.  Conflicts fail the run,
+// except a shift/reduce conflict that the grammar names with %prefer-shift
+// (the dangling else), which is resolved by shifting.
+//
+//   lalrgen GRAMMAR [TABLES.inc] [--listing FILE]     (FILE "-" is stdout)
+#include <algorithm>
+#include <bitset>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxTerminals = 256;
+using TermSet = std::bitset<kMaxTerminals>;
+
+struct Symbol {
+  std::string name;
+  bool terminal = false;
+  int code = -1;  // token code, terminals only
+};
+
+struct Production {
+  int number = 0;
+  int lhs = 0;           // symbol index
+  std::vector<int> rhs;  // symbol indices
+  int line = 0;
+};
+
+struct Grammar {
+  std::vector<Symbol> symbols;
+  std::map<std::string, int> by_name;
+  std::vector<Production> prods;  // prods[0] unused; prods[n].number == n
+  int prefer_shift_token = -1;    // symbol index
+  int prefer_shift_prod = 0;
+  std::vector<int> terminals;     // symbol index by terminal number
+  std::vector<int> nonterminals;  // symbol index by nonterminal number
+  std::vector<int> number;        // symbol index -> terminal or nonterminal number
+};
+
+struct Item {
+  int prod;
+  int dot;
+  bool operator<(const Item& o) const { return prod != o.prod ? prod < o.prod : dot < o.dot; }
+  bool operator==(const Item& o) const { return prod == o.prod && dot == o.dot; }
+};
+
+struct State {
+  std::vector<Item> items;  // kernel first, then the closure items
+  size_t kernel_size = 0;
+  std::vector<TermSet> la;  // lookahead set of each item
+  std::map<int, int> next;  // symbol index -> target state
+};
+
+// An edge along which lookaheads flow: into item `to` of state `to_state`
+// goes `first`, plus the lookaheads of item `from` when `pass` is set.
+struct Flow {
+  int from_state, from;
+  int to_state, to;
+  TermSet first;
+  bool pass;
+};
+
+enum ActionKind : int { ACT_SHIFT, ACT_REDUCE };
+
+struct Action {
+  int term;  // terminal number
+  ActionKind kind;
+  int target;  // state or production
+};
+
+struct Automaton {
+  std::vector<State> states;
+  std::vector<std::vector<Action>> actions;  // by state, sorted by terminal
+  std::vector<int> default_reduction;        // by state, 0 for none
+  std::vector<std::string> resolved;         // notes on resolved conflicts
+  std::vector<std::string> conflicts;        // unresolved: the run fails
+};
+
+[[noreturn]] void die(const std::string& text) {
+  fprintf(stderr, "lalrgen: %s\n", text.c_str());
+  exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the grammar
+
+int intern(Grammar& g, const std::string& name, bool terminal, int code) {
+  auto it = g.by_name.find(name);
+  if (it != g.by_name.end()) return it->second;
+  g.symbols.push_back({name, terminal, code});
+  g.by_name[name] = int(g.symbols.size()) - 1;
+  return int(g.symbols.size()) - 1;
+}
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+bool is_number(const std::string& w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A quoted character such as '+' is the terminal whose code is the character.
+bool is_char_literal(const std::string& w) { return w.size() == 3 && w[0] == '\'' && w[2] == '\''; }
+
+Grammar read_grammar(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) die("cannot open " + path);
+  Grammar g;
+  intern(g, "END", true, 0);
+  std::string line;
+  std::vector<std::pair<int, std::vector<std::string>>> prod_lines;
+  std::vector<std::string> prefer;
+  int lineno = 0;
+  while (std::getline(in, line)) {
+    ++lineno;
+    std::vector<std::string> w = split(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    std::string where = path + ":" + std::to_string(lineno) + ": ";
+    if (w[0] == "%token") {
+      if (w.size() != 3 || !is_number(w[2])) die(where + "expected %token NAME CODE");
+      int code = atoi(w[2].c_str());
+      if (code < 256 || code > 32767) die(where + "token codes run from 256 to 32767");
+      if (g.by_name.count(w[1])) die(where + "token " + w[1] + " declared twice");
+      intern(g, w[1], true, code);
+      continue;
+    }
+    if (w[0] == "%prefer-shift") {
+      if (w.size() != 3 || !is_number(w[2])) die(where + "expected %prefer-shift TOKEN PRODUCTION");
+      prefer = {w[1], w[2], std::to_string(lineno)};
+      continue;
+    }
+    if (!is_number(w[0]) || w.size() < 3 || w[2] != ":") die(where + "expected NUMBER lhs : rhs...");
+    prod_lines.push_back({lineno, w});
+  }
+  // Every symbol not declared as a token and not a character is a nonterminal.
+  g.prods.resize(1);
+  for (auto& [ln, w] : prod_lines) {
+    std::string where = path + ":" + std::to_string(ln) + ": ";
+    Production p;
+    p.number = atoi(w[0].c_str());
+    p.line = ln;
+    if (p.number != int(g.prods.size())) die(where + "productions must be numbered 1, 2, 3, ... in order");
+    auto it = g.by_name.find(w[1]);
+    if (it != g.by_name.end() && g.symbols[it->second].terminal) die(where + w[1] + " is a token");
+    p.lhs = intern(g, w[1], false, -1);
+    for (size_t i = 3; i < w.size(); ++i) {
+      if (is_char_literal(w[i])) {
+        p.rhs.push_back(intern(g, w[i], true, (unsigned char)w[i][1]));
+      } else if (w[i][0] == '\'' || w[i][0] == '%') {
+        die(where + "bad symbol " + w[i]);
+      } else {
+        auto s = g.by_name.find(w[i]);
+        p.rhs.push_back(s != g.by_name.end() ? s->second : intern(g, w[i], false, -1));
+      }
+    }
+    g.prods.push_back(p);
+  }
+  if (g.prods.size() < 2) die(path + ": no productions");
+  // Production 1 is the augmented start: S' : S END.
+  const Production& start = g.prods[1];
+  if (start.rhs.size() != 2 || start.rhs[1] != 0) die(path + ": production 1 must be `start : symbol END`");
+  for (auto& p : g.prods)
+    for (int s : p.rhs)
+      if (s == 0 && &p != &g.prods[1]) die(path + ":" + std::to_string(p.line) + ": END only ends production 1");
+  std::vector<bool> defined(g.symbols.size(), false);
+  for (size_t i = 1; i < g.prods.size(); ++i) defined[g.prods[i].lhs] = true;
+  for (size_t s = 0; s < g.symbols.size(); ++s)
+    if (!g.symbols[s].terminal && !defined[s]) die(path + ": nonterminal " + g.symbols[s].name + " has no production");
+  if (!prefer.empty()) {
+    auto it = g.by_name.find(prefer[0]);
+    if (it == g.by_name.end() || !g.symbols[it->second].terminal)
+      die(path + ":" + prefer[2] + ": %prefer-shift names an unknown token");
+    g.prefer_shift_token = it->second;
+    g.prefer_shift_prod = atoi(prefer[1].c_str());
+    if (g.prefer_shift_prod < 1 || g.prefer_shift_prod >= int(g.prods.size()))
+      die(path + ":" + prefer[2] + ": %prefer-shift names an unknown production");
+  }
+  g.number.assign(g.symbols.size(), -1);
+  for (size_t s = 0; s < g.symbols.size(); ++s) {
+    auto& list = g.symbols[s].terminal ? g.terminals : g.nonterminals;
+    g.number[s] = int(list.size());
+    list.push_back(int(s));
+  }
+  if (g.terminals.size() > size_t(kMaxTerminals)) die(path + ": too many terminals");
+  return g;
+}
+
+// ---------------------------------------------------------------------------
+// FIRST sets and nullability
+
+struct First {
+  std::vector<TermSet> first;  // by symbol index
+  std::vector<bool> nullable;
+};
+
+First compute_first(const Grammar& g) {
+  First f;
+  f.first.assign(g.symbols.size(), TermSet());
+  f.nullable.assign(g.symbols.size(), false);
+  for (size_t s = 0; s < g.symbols.size(); ++s)
+    if (g.symbols[s].terminal) f.first[s].set(g.number[s]);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 1; i < g.prods.size(); ++i) {
+      const Production& p = g.prods[i];
+      TermSet add;
+      bool all_nullable = true;
+      for (int s : p.rhs) {
+        add |= f.first[s];
+        if (!f.nullable[s]) {
+          all_nullable = false;
+          break;
+        }
+      }
+      if ((f.first[p.lhs] | add) != f.first[p.lhs]) {
+        f.first[p.lhs] |= add;
+        changed = true;
+      }
+      if (all_nullable && !f.nullable[p.lhs]) {
+        f.nullable[p.lhs] = true;
+        changed = true;
+      }
+    }
+  }
+  return f;
+}
+
+// FIRST of rhs[from..] of production p; *nullable tells whether it derives empty.
+TermSet first_of_rest(const Grammar& g, const First& f, int prod, size_t from, bool* nullable) {
+  TermSet out;
+  const std::vector<int>& rhs = g.prods[prod].rhs;
+  for (size_t i = from; i < rhs.size(); ++i) {
+    out |= f.first[rhs[i]];
+    if (!f.nullable[rhs[i]]) {
+      *nullable = false;
+      return out;
+    }
+  }
+  *nullable = true;
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The LR(0) automaton
+
+int next_symbol(const Grammar& g, const Item& it) {
+  const std::vector<int>& rhs = g.prods[it.prod].rhs;
+  return size_t(it.dot) < rhs.size() ? rhs[it.dot] : -1;
+}
+
+void close_items(const Grammar& g, const std::vector<std::vector<int>>& prods_of, State& st) {
+  std::vector<bool> added(g.symbols.size(), false);
+  for (size_t i = 0; i < st.items.size(); ++i) {
+    int s = next_symbol(g, st.items[i]);
+    if (s < 0 || g.symbols[s].terminal || added[s]) continue;
+    added[s] = true;
+    for (int p : prods_of[s]) {
+      Item ni{p, 0};
+      if (std::find(st.items.begin(), st.items.end(), ni) == st.items.end()) st.items.push_back(ni);
+    }
+  }
+}
+
+std::vector<State> build_lr0(const Grammar& g) {
+  std::vector<std::vector<int>> prods_of(g.symbols.size());
+  for (size_t i = 1; i < g.prods.size(); ++i) prods_of[g.prods[i].lhs].push_back(int(i));
+  std::vector<State> states;
+  std::map<std::vector<Item>, int> by_kernel;
+  State start;
+  start.items = {{1, 0}};
+  start.kernel_size = 1;
+  by_kernel[start.items] = 0;
+  close_items(g, prods_of, start);
+  states.push_back(start);
+  for (size_t si = 0; si < states.size(); ++si) {
+    // Successor kernels by symbol, in order of first appearance.
+    std::vector<int> order;
+    std::map<int, std::vector<Item>> kernels;
+    for (const Item& it : states[si].items) {
+      int s = next_symbol(g, it);
+      if (s < 0) continue;
+      if (!kernels.count(s)) order.push_back(s);
+      kernels[s].push_back({it.prod, it.dot + 1});
+    }
+    for (int s : order) {
+      std::vector<Item> k = kernels[s];
+      std::sort(k.begin(), k.end());
+      auto found = by_kernel.find(k);
+      int target;
+      if (found != by_kernel.end()) {
+        target = found->second;
+      } else {
+        State ns;
+        ns.items = k;
+        ns.kernel_size = k.size();
+        close_items(g, prods_of, ns);
+        target = int(states.size());
+        by_kernel[k] = target;
+        states.push_back(ns);
+      }
+      states[si].next[s] = target;
+    }
+  }
+  return states;
+}
+
+// ---------------------------------------------------------------------------
+// LALR(1) lookaheads
+
+void compute_lookaheads(const Grammar& g, std::vector<State>& states) {
+  First f = compute_first(g);
+  std::vector<Flow> flows;
+  for (size_t si = 0; si < states.size(); ++si) {
+    State& st = states[si];
+    st.la.assign(st.items.size(), TermSet());
+    for (size_t i = 0; i < st.items.size(); ++i) {
+      const Item& it = st.items[i];
+      int s = next_symbol(g, it);
+      if (s < 0) continue;
+      // Across the transition on s.
+      int t = st.next.at(s);
+      const State& ts = states[t];
+      Item moved{it.prod, it.dot + 1};
+      size_t ti = size_t(std::find(ts.items.begin(), ts.items.end(), moved) - ts.items.begin());
+      flows.push_back({int(si), int(i), t, int(ti), TermSet(), true});
+      if (g.symbols[s].terminal) continue;
+      // Into the closure items B -> . gamma that s = B adds.
+      bool nullable = false;
+      TermSet first = first_of_rest(g, f, it.prod, size_t(it.dot) + 1, &nullable);
+      for (size_t j = 0; j < st.items.size(); ++j)
+        if (st.items[j].dot == 0 && g.prods[st.items[j].prod].lhs == s)
+          flows.push_back({int(si), int(i), int(si), int(j), first, nullable});
+    }
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const Flow& fl : flows) {
+      TermSet& to = states[fl.to_state].la[fl.to];
+      TermSet add = fl.first;
+      if (fl.pass) add |= states[fl.from_state].la[fl.from];
+      if ((to | add) != to) {
+        to |= add;
+        changed = true;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+std::string item_text(const Grammar& g, const Item& it) {
+  const Production& p = g.prods[it.prod];
+  std::string s = g.symbols[p.lhs].name + " :";
+  for (size_t i = 0; i <= p.rhs.size(); ++i) {
+    if (int(i) == it.dot) s += " .";
+    if (i < p.rhs.size()) s += " " + g.symbols[p.rhs[i]].name;
+  }
+  return s;
+}
+
+std::string prod_text(const Grammar& g, int prod) {
+  const Production& p = g.prods[prod];
+  std::string s = g.symbols[p.lhs].name + " :";
+  if (p.rhs.empty()) s += " (empty)";
+  for (int r : p.rhs) s += " " + g.symbols[r].name;
+  return s;
+}
+
+Automaton build_automaton(const Grammar& g) {
+  Automaton a;
+  a.states = build_lr0(g);
+  compute_lookaheads(g, a.states);
+  size_t nstates = a.states.size();
+  a.actions.resize(nstates);
+  a.default_reduction.assign(nstates, 0);
+  bool prefer_used = false;
+  for (size_t si = 0; si < nstates; ++si) {
+    const State& st = a.states[si];
+    std::map<int, Action> by_term;
+    bool has_shift = false;
+    std::vector<int> reductions;
+    for (auto& [sym, target] : st.next) {
+      if (!g.symbols[sym].terminal) continue;
+      has_shift = true;
+      by_term[g.number[sym]] = {g.number[sym], ACT_SHIFT, target};
+    }
+    for (size_t i = 0; i < st.items.size(); ++i) {
+      const Item& it = st.items[i];
+      if (next_symbol(g, it) >= 0) continue;
+      reductions.push_back(it.prod);
+      for (int t = 0; t < int(g.terminals.size()); ++t) {
+        if (!st.la[i].test(t)) continue;
+        auto found = by_term.find(t);
+        if (found == by_term.end()) {
+          by_term[t] = {t, ACT_REDUCE, it.prod};
+          continue;
+        }
+        Action& old = found->second;
+        const std::string& tname = g.symbols[g.terminals[t]].name;
+        std::string where = "state " + std::to_string(si) + " on " + tname + ": ";
+        if (old.kind == ACT_SHIFT && g.terminals[t] == g.prefer_shift_token && it.prod == g.prefer_shift_prod) {
+          a.resolved.push_back(where + "shift preferred to reducing " + prod_text(g, it.prod));
+          prefer_used = true;
+          continue;
+        }
+        if (old.kind == ACT_SHIFT)
+          a.conflicts.push_back(where + "shift/reduce conflict with " + prod_text(g, it.prod));
+        else
+          a.conflicts.push_back(where + "reduce/reduce conflict between " + prod_text(g, old.target) + " and " +
+                                prod_text(g, it.prod));
+      }
+    }
+    for (auto& [t, act] : by_term) a.actions[si].push_back(act);
+    // Only a state whose only action is one reduction reduces without a lookahead.
+    if (!has_shift && reductions.size() == 1) a.default_reduction[si] = reductions[0];
+  }
+  if (g.prefer_shift_token >= 0 && !prefer_used)
+    a.conflicts.push_back("%prefer-shift " + g.symbols[g.prefer_shift_token].name + " " +
+                          std::to_string(g.prefer_shift_prod) + " resolves no conflict");
+  return a;
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+std::string c_comment(std::string s) {
+  // A production text never holds "*/", but a quoted '*' followed by '/' could.
+  for (size_t i = 0; (i = s.find("*/", i)) != std::string::npos;) s.replace(i, 2, "* /");
+  return s;
+}
+
+void write_listing(const Grammar& g, const Automaton& a, FILE* out) {
+  fprintf(out, "states: %zu\n", a.states.size());
+  fprintf(out, "resolved conflicts: %zu\n", a.resolved.size());
+  for (const std::string& r : a.resolved) fprintf(out, "  resolved: %s\n", r.c_str());
+  fprintf(out, "conflicts: %zu\n", a.conflicts.size());
+  for (const std::string& c : a.conflicts) fprintf(out, "  conflict: %s\n", c.c_str());
+  size_t ndefault = 0;
+  for (int d : a.default_reduction) ndefault += d != 0;
+  fprintf(out, "default reductions: %zu\n", ndefault);
+  for (size_t si = 0; si < a.states.size(); ++si) {
+    const State& st = a.states[si];
+    fprintf(out, "\nstate %zu\n", si);
+    for (size_t i = 0; i < st.items.size(); ++i) {
+      if (i >= st.kernel_size && st.items[i].dot == 0 && next_symbol(g, st.items[i]) >= 0) continue;
+      fprintf(out, "  %s", item_text(g, st.items[i]).c_str());
+      if (next_symbol(g, st.items[i]) < 0) {
+        fprintf(out, "   [");
+        const char* sep = "";
+        for (int t = 0; t < int(g.terminals.size()); ++t)
+          if (st.la[i].test(t)) {
+            fprintf(out, "%s%s", sep, g.symbols[g.terminals[t]].name.c_str());
+            sep = " ";
+          }
+        fprintf(out, "]");
+      }
+      fprintf(out, "\n");
+    }
+    fprintf(out, "\n");
+    if (a.default_reduction[si] != 0) {
+      fprintf(out, "  default: reduce %d (%s)\n", a.default_reduction[si], prod_text(g, a.default_reduction[si]).c_str());
+    } else {
+      for (const Action& act : a.actions[si]) {
+        const char* name = g.symbols[g.terminals[act.term]].name.c_str();
+        if (act.kind == ACT_SHIFT)
+          fprintf(out, "  %s shift %d\n", name, act.target);
+        else
+          fprintf(out, "  %s reduce %d (%s)\n", name, act.target, prod_text(g, act.target).c_str());
+      }
+    }
+    for (auto& [sym, target] : st.next)
+      if (!g.symbols[sym].terminal) fprintf(out, "  %s goto %d\n", g.symbols[sym].name.c_str(), target);
+  }
+}
+
+// The text before element i of a number list: 20 to a line.
+const char* list_sep(size_t i) { return i == 0 ? "\n    " : i % 20 == 0 ? ",\n    " : ", "; }
+
+void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::string& source) {
+  size_t nstates = a.states.size();
+  int max_code = 0;
+  for (int t : g.terminals) max_code = std::max(max_code, g.symbols[t].code);
+  fprintf(out, "// Parser tables generated by tools/lalrgen from %s; do not edit.\n", source.c_str());
+  fprintf(out, "// Actions: a value >= 0 shifts to that state, a value < 0 reduces by production -value.\n");
+  fprintf(out, "namespace yy_tables {\n\n");
+  fprintf(out, "constexpr int kStates = %zu;\n", nstates);
+  fprintf(out, "constexpr int kProductions = %zu;\n", g.prods.size() - 1);
+  fprintf(out, "constexpr int kTerminals = %zu;\n", g.terminals.size());
+  fprintf(out, "constexpr int kNonterminals = %zu;\n", g.nonterminals.size());
+  fprintf(out, "constexpr int kMaxCode = %d;\n\n", max_code);
+  fprintf(out, "struct Prod { int16_t lhs; int16_t length; };\n");
+  fprintf(out, "struct Entry { int16_t key; int16_t value; };\n\n");
+  // Token codes the scanner shares with the grammar.
+  for (int t : g.terminals) {
+    const Symbol& s = g.symbols[t];
+    if (s.code >= 256) fprintf(out, "static_assert(%s == %d);\n", s.name.c_str(), s.code);
+  }
+  fprintf(out, "\n// Token code -> terminal number, -1 for a code no production knows.\n");
+  std::vector<int> translate(size_t(max_code) + 1, -1);
+  for (int t : g.terminals) translate[g.symbols[t].code] = g.number[t];
+  fprintf(out, "const int16_t translate[kMaxCode + 1] = {");
+  for (size_t i = 0; i < translate.size(); ++i) fprintf(out, "%s%d", list_sep(i), translate[i]);
+  fprintf(out, ",\n};\n\n");
+  fprintf(out, "// Left side (nonterminal number) and length of each production.\n");
+  fprintf(out, "const Prod prods[kProductions + 1] = {\n    {-1, 0},  // 0 (unused)\n");
+  for (size_t i = 1; i < g.prods.size(); ++i)
+    fprintf(out, "    {%d, %zu},  // %zu %s\n", g.number[g.prods[i].lhs], g.prods[i].rhs.size(), i,
+            c_comment(prod_text(g, int(i))).c_str());
+  fprintf(out, "};\n\n");
+  fprintf(out, "// Default reduction of each state (0: the state reads a lookahead).\n");
+  fprintf(out, "const int16_t default_reduction[kStates] = {");
+  for (size_t si = 0; si < nstates; ++si)
+    fprintf(out, "%s%d", list_sep(si), a.default_reduction[si]);
+  fprintf(out, ",\n};\n\n");
+  // Action lists: a default-reduction state needs none.
+  std::vector<size_t> start(nstates + 1, 0);
+  fprintf(out, "// Actions of each state, sorted by terminal number.\n");
+  fprintf(out, "const Entry actions[] = {\n    {-1, 0},  // (a state without actions points here)\n");
+  size_t n = 1;
+  for (size_t si = 0; si < nstates; ++si) {
+    start[si] = n;
+    if (a.default_reduction[si] != 0) continue;
+    const State& st = a.states[si];
+    fprintf(out, "    // state %zu: %s\n", si, c_comment(item_text(g, st.items[0])).c_str());
+    fprintf(out, "   ");
+    for (const Action& act : a.actions[si]) {
+      fprintf(out, " {%d, %d},", act.term, act.kind == ACT_SHIFT ? act.target : -act.target);
+      ++n;
+    }
+    fprintf(out, "\n");
+  }
+  start[nstates] = n;
+  fprintf(out, "};\n\n");
+  fprintf(out, "// First action of each state; a state's actions end where the next state's begin.\n");
+  fprintf(out, "const int32_t action_start[kStates + 1] = {");
+  // A default-reduction state gets an empty range.
+  for (size_t si = 0; si <= nstates; ++si) fprintf(out, "%s%zu", list_sep(si), start[si]);
+  fprintf(out, ",\n};\n\n");
+  // Gotos per nonterminal: the most common target is the default.
+  size_t nnt = g.nonterminals.size();
+  std::vector<std::vector<std::pair<int, int>>> gotos(nnt);
+  for (size_t si = 0; si < nstates; ++si)
+    for (auto& [sym, target] : a.states[si].next)
+      if (!g.symbols[sym].terminal) gotos[g.number[sym]].push_back({int(si), target});
+  std::vector<int> goto_default(nnt, -1);
+  fprintf(out, "// Gotos of each nonterminal, sorted by state; those not listed go to the default.\n");
+  fprintf(out, "const Entry gotos[] = {\n    {-1, 0},\n");
+  std::vector<size_t> gstart(nnt + 1, 0);
+  size_t gn = 1;
+  for (size_t nt = 0; nt < nnt; ++nt) {
+    std::map<int, int> freq;
+    for (auto& [from, to] : gotos[nt]) ++freq[to];
+    int best = -1, best_count = 0;
+    for (auto& [to, count] : freq)
+      if (count > best_count) best = to, best_count = count;
+    goto_default[nt] = best;
+    gstart[nt] = gn;
+    if (gotos[nt].empty()) continue;
+    fprintf(out, "    // %s\n   ", c_comment(g.symbols[g.nonterminals[nt]].name).c_str());
+    for (auto& [from, to] : gotos[nt]) {
+      if (to == best) continue;
+      fprintf(out, " {%d, %d},", from, to);
+      ++gn;
+    }
+    fprintf(out, "\n");
+  }
+  gstart[nnt] = gn;
+  fprintf(out, "};\n\n");
+  fprintf(out, "const int32_t goto_start[kNonterminals + 1] = {");
+  for (size_t nt = 0; nt <= nnt; ++nt) fprintf(out, "%s%zu", list_sep(nt), gstart[nt]);
+  fprintf(out, ",\n};\n\n");
+  fprintf(out, "const int16_t goto_default[kNonterminals] = {");
+  for (size_t nt = 0; nt < nnt; ++nt) fprintf(out, "%s%d", list_sep(nt), goto_default[nt]);
+  fprintf(out, ",\n};\n\n}  // namespace yy_tables\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string grammar_path, tables_path, listing_path;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--listing" && i + 1 < argc) {
+      listing_path = argv[++i];
+    } else if (grammar_path.empty()) {
+      grammar_path = arg;
+    } else if (tables_path.empty()) {
+      tables_path = arg;
+    } else {
+      die("usage: lalrgen GRAMMAR [TABLES.inc] [--listing FILE]");
+    }
+  }
+  if (grammar_path.empty()) die("usage: lalrgen GRAMMAR [TABLES.inc] [--listing FILE]");
+  Grammar g = read_grammar(grammar_path);
+  Automaton a = build_automaton(g);
+  if (!listing_path.empty()) {
+    FILE* out = listing_path == "-" ? stdout : fopen(listing_path.c_str(), "w");
+    if (out == nullptr) die("cannot write " + listing_path);
+    write_listing(g, a, out);
+    if (out != stdout && fclose(out) != 0) die("cannot write " + listing_path);
+    fflush(stdout);
+  }
+  if (!a.conflicts.empty()) {
+    for (const std::string& c : a.conflicts) fprintf(stderr, "lalrgen: %s: %s\n", grammar_path.c_str(), c.c_str());
+    die(std::to_string(a.conflicts.size()) + " unresolved conflict(s); no tables written");
+  }
+  if (!tables_path.empty()) {
+    // Written beside the target and renamed, so a failed run leaves no half file.
+    std::string tmp = tables_path + ".tmp";
+    FILE* out = fopen(tmp.c_str(), "w");
+    if (out == nullptr) die("cannot write " + tmp);
+    write_tables(g, a, out, grammar_path.substr(grammar_path.find_last_of('/') + 1));
+    if (fclose(out) != 0 || rename(tmp.c_str(), tables_path.c_str()) != 0) die("cannot write " + tables_path);
+  }
+  return 0;
+}
