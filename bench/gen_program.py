@@ -466,7 +466,8 @@ class Generator:
             # reduce through an int: truncation of an exact value
             t = self.temp_int(b)
             self.line(b, '%s = %s;' % (t, e[0]))
-            self.line(b, '%s = %s %% 4096 * %s;' % (target, t, r.choice(['0.25', '0.125', '0.0625'])))
+            self.line(b, '%s = %s %% %d;' % (t, t, IV_STORE))
+            self.line(b, '%s = %s * %s;' % (target, t, r.choice(['1.0', '0.5', '0.25', '0.125', '0.0625'])))
         b.cost += b.mult
 
     def temp_int(self, b):
@@ -976,8 +977,7 @@ class Generator:
     def driver(self, index, funcs):
         """void runN() calls each function once and folds its result in."""
         b = Body(Func('run%d' % index, 0, False))
-        b.int_write = ['t']
-        b.int_read = ['t']
+        b.int_write = ['t']     # t holds results, which are not all small
         b.dbl_write = ['dt']
         b.dbl_read = ['dt']
         lines = ['    int t;', '    double dt;', '    t = chk %% %d;' % IV_STORE, '    dt = 0.5;']

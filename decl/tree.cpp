@@ -336,6 +336,15 @@ bool is_untranslated_value_type(TYPETAG t) {
   return t == TYSIGNEDSHORTINT || t == TYUNSIGNEDSHORTINT || t == TYLONGDOUBLE;
 }
 
+// Whether the object a pointer-typed node points to has a size, so that
+// its arithmetic has a step; an array without a dimension has none, and
+// ty_sizeof reports it ("no defined size for incomplete array type").
+bool pointee_has_size(const expr* e) {
+  type_rec* target = ty_query_pointer(e->type, nullptr);
+  if (ty_query(target) != TYARRAY) return true;
+  return ty_sizeof(target) != 0;
+}
+
 // The name of a scalar type in diagnostics, as the back end names it.
 const char* scalar_type_name(TYPETAG t) {
   static constexpr const char* names[] = {
@@ -627,6 +636,7 @@ expr* check_inc_dec(expr* e) {
     error("arithmetic on function pointers not allowed");
     return nullptr;
   }
+  if (t == TYPTR && !pointee_has_size(e)) return nullptr;
   if (is_untranslated_value_type(t)) {
     error("increment or decrement of %s is not implemented", scalar_type_name(t));
     return nullptr;
@@ -665,6 +675,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("arithmetic on function pointers not allowed");
         return nullptr;
       }
+      if (!pointee_has_size(l)) return nullptr;
       return l->type;
     case OP_SUB:
       if (!is_pointer(l) && !is_pointer(r)) return l->type;
@@ -680,6 +691,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("type mismatch in pointer subtraction");
         return nullptr;
       }
+      if (!pointee_has_size(l)) return nullptr;
       return is_pointer(r) ? basic(TYSIGNEDINT) : l->type;
     case OP_MUL:
     case OP_DIV:

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -168,12 +170,12 @@ main { flex: 1; min-height: 0; display: flex; }
   background: #fff8e1; }
 .dg.err { border-color: #d32f2f; background: #ffebee; }
 .sl.bad .ln { color: #d32f2f; }
-.grp { border-bottom: 1px solid #eceff1; padding: 2px 0 4px; cursor: pointer; }
+.grp { border-bottom: 1px solid #eceff1; padding: 2px 0 4px; cursor: pointer; scroll-margin-top: 24px; }
 .gh { padding: 0 10px; color: #607d8b; white-space: pre; overflow: hidden; text-overflow: ellipsis; }
 .gh .gsrc { color: #90a4ae; margin-left: 1em; }
 .op { margin: 0 0 0 1.5em; }
-.oh { color: #2e7d32; white-space: pre; }
-.ins { white-space: pre; tab-size: 8; padding-left: 1.5em; }
+.oh { color: #2e7d32; white-space: pre; margin-left: -0.75em; }
+.ins { white-space: pre; tab-size: 8; }
 .hov { background: #fff9c4; }
 .sel, .sel.hov { background: #ffe082; }
 .sl.sel { box-shadow: inset 3px 0 #ff6f00; }
@@ -191,8 +193,11 @@ const char* kScript = R"(
   function all(k) { return document.querySelectorAll('[data-k="' + k + '"]'); }
   function paint(k, cls, on) { if (k) all(k).forEach(function (e) { e.classList.toggle(cls, on); }); }
   function reveal(k, pane) {
-    var e = document.querySelector('#' + pane + ' [data-k="' + k + '"]');
-    if (e) e.scrollIntoView({block: 'nearest'});
+    var p = document.getElementById(pane), e = p.querySelector('[data-k="' + k + '"]');
+    if (!e) return;
+    var pr = p.getBoundingClientRect(), er = e.getBoundingClientRect(), top = pr.top + 24;
+    if (er.top >= top && er.bottom <= pr.bottom) return;
+    e.scrollIntoView({block: pane === 'src' ? 'center' : 'start'});
   }
   function keyOf(t) { var e = t.closest && t.closest('[data-k]'); return e ? e.getAttribute('data-k') : null; }
   function paneOf(t) { var e = t.closest && t.closest('.pane'); return e ? e.id : null; }
@@ -290,22 +295,25 @@ std::string occ_explore_page(const OccExploreInput& in) {
   split_messages(in, diags, other);
 
   int nfiles = static_cast<int>(in.map.files.size());
-  std::set<Key> with_code, with_error;
-  std::vector<long> last_line(nfiles > 0 ? nfiles : 1, 0);
-  std::vector<bool> shown(last_line.size(), false);
+  size_t nshown = nfiles > 0 ? static_cast<size_t>(nfiles) : 1;
+  std::set<Key> with_code, with_error, referenced;
+  std::map<Key, std::vector<size_t>> diags_at;
+  std::vector<bool> shown(nshown, false);
   shown[0] = true;
   auto note = [&](Key k) {
-    if (k.first < 0 || k.first >= static_cast<int>(last_line.size())) return;
+    if (k.first < 0 || static_cast<size_t>(k.first) >= nshown) return;
     shown[k.first] = true;
-    if (k.second > last_line[k.first]) last_line[k.first] = k.second;
+    referenced.insert(k);
   };
   for (const AsmGroup& g : groups) {
     with_code.insert(g.key);
     note(g.key);
   }
   int errors = 0, warnings = 0;
-  for (const Diagnostic& d : diags) {
+  for (size_t i = 0; i < diags.size(); ++i) {
+    const Diagnostic& d = diags[i];
     note(d.key);
+    diags_at[d.key].push_back(i);
     if (d.is_error) {
       with_error.insert(d.key);
       ++errors;
@@ -315,8 +323,8 @@ std::string occ_explore_page(const OccExploreInput& in) {
   }
 
   // The source lines of each file shown, so group headings can quote them.
-  std::vector<std::vector<std::string_view>> lines(last_line.size());
-  for (size_t f = 0; f < last_line.size(); ++f) {
+  std::vector<std::vector<std::string_view>> lines(nshown);
+  for (size_t f = 0; f < nshown; ++f) {
     if (f < in.sources.size()) lines[f] = split_lines(in.sources[f]);
   }
   auto source_line = [&](Key k) -> std::string_view {
@@ -341,17 +349,28 @@ std::string occ_explore_page(const OccExploreInput& in) {
           std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") + "</span>";
   page += "<span>hover or click a line; the address keeps the selection</span></header>\n<main>\n";
 
-  // The source side.
+  // The source side: each file's lines, and the lines beyond its end that
+  // code or diagnostics are attributed to (never a whole range up to them).
   page += "<div class=\"pane\" id=\"src\">\n";
-  for (size_t f = 0; f < last_line.size(); ++f) {
+  for (size_t f = 0; f < nshown; ++f) {
     if (!shown[f]) continue;
     bool readable = f < in.readable.size() && in.readable[f];
     page += "<h2>" + occ_html_escape(file_name(static_cast<int>(f))) + (readable ? "" : " (could not be read)") +
             "</h2>\n";
-    long count = std::max(static_cast<long>(lines[f].size()), last_line[f]);
-    for (long n = 1; n <= count; ++n) {
+    long size = static_cast<long>(lines[f].size());
+    std::vector<long> numbers;
+    for (auto it = referenced.lower_bound({static_cast<int>(f), LONG_MIN}); it != referenced.end() && it->first ==
+         static_cast<int>(f) && it->second < 1; ++it) {
+      numbers.push_back(it->second);
+    }
+    for (long n = 1; n <= size; ++n) numbers.push_back(n);
+    for (auto it = referenced.upper_bound({static_cast<int>(f), size}); it != referenced.end() && it->first ==
+         static_cast<int>(f); ++it) {
+      numbers.push_back(it->second);
+    }
+    for (long n : numbers) {
       Key k{static_cast<int>(f), n};
-      bool present = n <= static_cast<long>(lines[f].size());
+      bool present = n >= 1 && n <= size;
       std::string cls = "sl";
       if (with_code.count(k)) cls += " has";
       if (with_error.count(k)) cls += " bad";
@@ -359,17 +378,13 @@ std::string occ_explore_page(const OccExploreInput& in) {
       page += "<div class=\"" + cls + "\" id=\"line-" + key_text(k) + "\"" + key_attr(k) + "><span class=\"ln\">" +
               std::to_string(n) + "</span><span class=\"tx\">" +
               (present ? occ_html_escape(lines[f][n - 1]) : std::string()) + "</span></div>\n";
-      for (const Diagnostic& d : diags) {
-        if (d.key != k) continue;
-        page += "<div class=\"dg" + std::string(d.is_error ? " err" : "") + "\"" + key_attr(k) + ">" +
-                occ_html_escape(d.text) + "</div>\n";
+      auto at = diags_at.find(k);
+      if (at == diags_at.end()) continue;
+      for (size_t i : at->second) {
+        page += "<div class=\"dg" + std::string(diags[i].is_error ? " err" : "") + "\"" + key_attr(k) + ">" +
+                occ_html_escape(diags[i].text) + "</div>\n";
       }
     }
-  }
-  // Diagnostics about no file shown (there are none in practice).
-  for (const Diagnostic& d : diags) {
-    if (d.key.first >= 0 && d.key.first < static_cast<int>(shown.size())) continue;
-    page += "<div class=\"dg err\">" + occ_html_escape(d.text) + "</div>\n";
   }
   page += "</div>\n";
 

@@ -133,6 +133,8 @@ TEST(ExprPrograms, CommaOperandsAreWrittenWhereTheyAreEvaluated) {
 const char* const kProgram = R"(int printf();
 int a[10];
 double da[4];
+int m[2][3];
+char buf[8];
 int sq(int v) { return v * v; }
 int add3(int p, int q, int r) { return p + q + r; }
 double half(double v) { return v / 2; }
@@ -141,6 +143,8 @@ int main() {
   char c, *s;
   double d, *dp;
   float fl;
+  unsigned u;
+  int **pp;
   int (*fp)(int w);
   i = 7; j = -2;
   printf("%d %d %d %d %d\n", i + j, i - j, i * j, i / j, i % j);
@@ -179,6 +183,12 @@ int main() {
   do i++; while (n = n + 2, i < 4);
   printf("%d %d\n", n, i);
   printf("%d %d\n", 2147483647 + 1, -(-2147483647 - 1));
+  for (i = 0; i < 2; i++) for (j = 0; j < 3; j++) m[i][j] = 10 * i + j;
+  printf("%d %d %d\n", m[1][2], *(*(m + 1) + 1), m[0][2] - m[1][0]);
+  s = buf; *s++ = 'o'; *s++ = 'k'; *s = 0; printf("%s %d\n", buf, s - buf);
+  fl = 0.5; fl = fl + 1; fl++; printf("%f\n", fl);
+  u = 4000000000.0; d = u; printf("%f\n", d);
+  pp = &p; **pp = 77; printf("%d %d\n", *p, a[1]);
   return 0;
 }
 )";

@@ -483,6 +483,14 @@ TEST_F(ExprTest, Diagnostics) {
        "ERROR -- conversion from signed short int to signed int is not implemented\n", true},
       {"short incremented", [] { return un(OP_PREINC, var("sh")); },
        "ERROR -- increment or decrement of signed short int is not implemented\n", true},
+      // Pointer arithmetic needs the size of what is pointed to.
+      {"pointer to an incomplete array plus one", [] { return bin(var("pi"), OP_ADD, num(1)); },
+       "ERROR -- no defined size for incomplete array type\n", true},
+      {"pointer to an incomplete array incremented", [] { return un(OP_PREINC, var("pi")); },
+       "ERROR -- no defined size for incomplete array type\n", true},
+      {"pointers to incomplete arrays subtracted", [] { return bin(var("pi"), OP_SUB, var("pi")); },
+       "ERROR -- no defined size for incomplete array type\n", true},
+      {"pointer to a sized array plus one", [] { return bin(var("p3"), OP_ADD, num(1)); }, "", false},
       // Errors pass on silently
       {"erroneous left operand", [] { return bin(var("nosuch"), OP_MUL, var("p")); },
        "ERROR -- `nosuch' is undefined\n", true},
@@ -502,6 +510,8 @@ TEST_F(ExprTest, Diagnostics) {
       {"short assigned to short", [] { return bin(var("sh"), OP_ASSIGN, var("sh")); }, "", false},
   };
   declare("vf", fn(T(TYVOID)));
+  declare("pi", ptr(ty_build_array(T(TYSIGNEDINT), NO_DIMENSION, 0)));
+  declare("p3", ptr(arr(T(TYSIGNEDINT), 3)));
   for (const DiagCase& c : cases) {
     expr* e = nullptr;
     std::string d = diagnostics([&] { e = c.build(); });

@@ -6,6 +6,10 @@
 // what occ does around onecc is tested apart from onecc itself.
 #include <gtest/gtest.h>
 
+// std::regex's own code sets off a false -Wmaybe-uninitialized when built
+// with the sanitizers; the pattern matching here is the test's, not the
+// compiler's, so that warning is off for this file.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 #include "driver/occ_lines.h"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a fuzzing campaign on the instrumented onecc (see build.sh): one main
+# and up to three secondary afl-fuzz instances in the background, seeded from
+# the test programs, the examples and the hand-written seeds, each stopping
+# after SECONDS seconds.
+#   tests/fuzz/run.sh BUILD_DIR [INSTANCES] [SECONDS]
+# Findings land in BUILD_DIR/fuzz-out/*/crashes and */hangs; triage.sh
+# replays them.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+dir=${1:?usage: run.sh BUILD_DIR [INSTANCES] [SECONDS]}
+instances=${2:-1}
+seconds=${3:-1800}
+in=$dir/fuzz-in
+out=$dir/fuzz-out
+mkdir -p "$in" "$out"
+for f in "$src"/tests/programs/*.c "$src"/examples/*.c "$src"/tests/fuzz/seeds/* "$src"/tests/fuzz/corpus/*; do
+  [ -f "$f" ] || continue
+  # afl-fuzz wants small seeds; the larger programs still teach it the language.
+  [ "$(stat -c %s "$f")" -le 16384 ] || continue
+  cp "$f" "$in/$(basename "$(dirname "$f")")_$(basename "$f")"
+done
+export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=0
+export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0
+common=(-i "$in" -o "$out" -x "$src/tests/fuzz/c.dict" -t 2000 -V "$seconds")
+afl-fuzz -M main "${common[@]}" -- "$dir/onecc" >"$out/main.log" 2>&1 &
+for ((i = 1; i < instances; ++i)); do
+  afl-fuzz -S "sec$i" "${common[@]}" -- "$dir/onecc" >"$out/sec$i.log" 2>&1 &
+done
+wait

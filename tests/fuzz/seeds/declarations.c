@@ -1,0 +1,15 @@
+struct s { int a; char b : 3; } sv;
+union u { int i; float f; };
+enum color { RED, GREEN = 4, BLUE };
+typedef int myint;
+const volatile int cv;
+register int r;
+auto int au;
+int (*fp)(int a, double b);
+int *(*table[3])(char *s, ...);
+int f(void);
+int g(int, char *);
+unsigned long int ul;
+signed short ss;
+long double ld;
+int h(int a[], int (*cb)(int x));

@@ -1,0 +1,14 @@
+int i = 3, j = -7;
+char c = 'a', e = '\n';
+short s = 300;
+long l = 100000;
+unsigned u = 0xFFFFFFFF;
+float f = 1.5f;
+double d = 2.5e-3, *dp;
+int a[4] = {1, 2, 3};
+char *msg = "world";
+int *ip = &i;
+int m[2][3] = {{1, 2, 3}, {4, 5, 6}};
+extern int ext;
+static int st = 4 * 5 + 1;
+char str[] = "hello";
