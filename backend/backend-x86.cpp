@@ -527,7 +527,9 @@ void convert_from_float(TYPETAG from, TYPETAG to) {
     case TYSIGNEDINT:
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR: truncating_store("fistpl"); return;
+    case TYSIGNEDCHAR:
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT: truncating_store("fistpl"); return;
     case TYUNSIGNEDINT:
     case TYUNSIGNEDLONGINT: truncating_store("fistpll"); return;
     default: break;
@@ -554,6 +556,8 @@ void convert_from_int(bool is_signed, TYPETAG to) {
     case TYUNSIGNEDLONGINT:
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
     case TYPTR: return;  // the bits stay; a narrower type uses the low bytes
     default: break;
   }
@@ -587,6 +591,20 @@ void b_convert(TYPETAG from, TYPETAG to) {
     case TYSIGNEDLONGINT: convert_from_int(true, to); return;
     case TYUNSIGNEDINT:
     case TYUNSIGNEDLONGINT: convert_from_int(false, to); return;
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
+      // Widened from its low 2 bytes, then as an int.
+      emit("\tmovzwl\t(%%esp), %%eax");
+      emit("\tmov%swl\t%%ax, %%eax", from == TYSIGNEDSHORTINT ? "s" : "z");
+      emit("\tmovl\t%%eax, (%%esp)");
+      if (to == TYPTR) bug("unsupported conversion type in b_convert");
+      convert_from_int(true, to);
+      return;
+    case TYPTR:
+      // A cast of an address to an integer keeps its bits.
+      if (to == TYFLOAT || to == TYDOUBLE) bug("unsupported destination type in b_convert");
+      convert_from_int(false, to);
+      return;
     default: break;
   }
   bug("unsupported source type in b_convert");
@@ -644,6 +662,9 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
   } else if (tag == TYUNSIGNEDCHAR || tag == TYSIGNEDCHAR) {
     load = tag == TYUNSIGNEDCHAR ? "zbl" : "sbl";
     reg = "b\t%al";
+  } else if (tag == TYUNSIGNEDSHORTINT || tag == TYSIGNEDSHORTINT) {
+    load = tag == TYUNSIGNEDSHORTINT ? "zwl" : "swl";
+    reg = "w\t%ax";
   } else {
     bug("unsupported type in b_inc_dec");
   }
@@ -836,6 +857,85 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   emit("\tmovl\t%%eax, (%%esp)");
 }
 
+const char* b_bit_op_string(B_BIT_OP op) {
+  switch (op) {
+    case B_SHL: return " << ";
+    case B_SHR: return " >> ";
+    case B_AND: return " & ";
+    case B_XOR: return " ^ ";
+    case B_OR: return " | ";
+  }
+  return "NO SUCH OP";
+}
+
+// The right operand is on top, the left one beneath; the count of a shift
+// is taken from %cl, so only its low 5 bits count (as on the i386).
+void b_bit_op(B_BIT_OP op, TYPETAG tag) {
+  const char* op_text = b_bit_op_string(op);
+  const char* name = typetag_name(tag);
+  if (name == nullptr) {
+    emitn("\t\t\t\t# b_bit_op (%s, ", op_text);
+    my_print_typetag(tag);
+  }
+  emit("\t\t\t\t# b_bit_op (%s, %s)", op_text, name);
+  if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
+  emit("\tmovl\t(%%esp), %%ecx");
+  pop_slot();
+  emit("\tmovl\t(%%esp), %%eax");
+  switch (op) {
+    case B_SHL: emit("\t%sl\t%%cl, %%eax", "sal"); break;
+    case B_SHR: emit("\t%sl\t%%cl, %%eax", is_signed_int(tag) ? "sar" : "shr"); break;
+    case B_AND: emit("\t%sl\t%%ecx, %%eax", "and"); break;
+    case B_XOR: emit("\t%sl\t%%ecx, %%eax", "xor"); break;
+    case B_OR: emit("\t%sl\t%%ecx, %%eax", "or"); break;
+    default: bug("unsupported op in b_bit_op");
+  }
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
+void b_bit_not(TYPETAG tag) {
+  tag_comment("b_bit_not", tag);
+  if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_not");
+  emit("\tmovl\t(%%esp), %%eax");
+  emit("\tnotl\t%%eax");
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
+// For a double the flags of the comparison with zero give ZF for equal or
+// unordered and PF for unordered: the value is "equal to zero" when ZF is
+// set and PF is clear.
+void b_log_not(TYPETAG tag) {
+  tag_comment("b_log_not", tag);
+  if (is_int_word(tag)) {
+    emit("\tmovl\t(%%esp), %%eax");
+    emit("\ttestl\t%%eax, %%eax");
+  } else if (tag == TYDOUBLE) {
+    emit("\tfldl\t(%%esp)");
+    emit("\tfldz");
+    emit("\tfucompp");
+    emit("\tfnstsw\t%%ax");
+    emit("\tsahf");
+    emit("\tsete\t%%al");
+    emit("\tsetnp\t%%dl");
+    emit("\tandl\t%%edx, %%eax");
+    emit("\tmovzbl\t%%al, %%eax");
+    emit("\tmovl\t%%eax, (%%esp)");
+    return;
+  } else {
+    bug("unsupported type in b_log_not");
+  }
+  emit("\tsete\t%%al");
+  emit("\tmovzbl\t%%al, %%eax");
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
+void b_duplicate() {
+  emit("\t\t\t\t# b_duplicate ()");
+  emit("\tmovl\t(%%esp), %%eax");
+  b_push();
+  emit("\tmovl\t%%eax, (%%esp)");
+}
+
 // An exact division needs no divide instruction: with size = 2^k * m and m
 // odd, shift right by k, then multiply by the inverse of m modulo 2^32.
 // The inverse is m^(2^j - 1) for the first j with m^(2^j) = 1 (at most 30
@@ -989,6 +1089,8 @@ int32_t b_store_formal_param(TYPETAG tag) {
     case TYUNSIGNEDLONGINT:
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
     case TYPTR: {
       int32_t offset = caller_offset;
       caller_offset += 4;
@@ -1046,6 +1148,8 @@ void b_encode_return(TYPETAG tag) {
     case TYPTR: emit("\tmov%s\t(%%esp), %%eax", "l"); break;
     case TYUNSIGNEDCHAR: emit("\tmov%s\t(%%esp), %%eax", "zbl"); break;
     case TYSIGNEDCHAR: emit("\tmov%s\t(%%esp), %%eax", "sbl"); break;
+    case TYUNSIGNEDSHORTINT: emit("\tmov%s\t(%%esp), %%eax", "zwl"); break;
+    case TYSIGNEDSHORTINT: emit("\tmov%s\t(%%esp), %%eax", "swl"); break;
     default: bug("b_encode_return: illegal return type");
   }
   b_void_return();
@@ -1141,6 +1245,11 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
       emit("\tmov%sbl\t%%al, %%eax", tag == TYUNSIGNEDCHAR ? "z" : "s");
+      emit("\tmovl\t%%eax, (%%esp)");
+      return;
+    case TYUNSIGNEDSHORTINT:
+    case TYSIGNEDSHORTINT:
+      emit("\tmov%swl\t%%ax, %%eax", tag == TYUNSIGNEDSHORTINT ? "z" : "s");
       emit("\tmovl\t%%eax, (%%esp)");
       return;
     default: break;

@@ -75,6 +75,20 @@ void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag);
 void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size);
 void divide_by_size(uint32_t size);  // %eax /= size, exactly (internal to b_ptr_arith_op)
 
+// The operator codes of b_bit_op.
+enum B_BIT_OP : int32_t { B_SHL = 0, B_SHR = 1, B_AND = 2, B_XOR = 3, B_OR = 4 };
+const char* b_bit_op_string(B_BIT_OP op);  // " << ", " & ", ...; "NO SUCH OP" for others
+// Pops the right operand (a shift count for the shifts) and replaces the
+// left one, an integer word of type `tag`, by the result; >> is arithmetic
+// for the signed tags and logical for the unsigned ones.
+void b_bit_op(B_BIT_OP op, TYPETAG tag);
+void b_bit_not(TYPETAG tag);  // ~ of the integer word on top
+// Replaces the top value (an integer word, a pointer or a double) by the
+// int 1 when it equals zero, else 0; a NaN gives 0.
+void b_log_not(TYPETAG tag);
+// Pushes a copy of the address on top (a compound assignment's target).
+void b_duplicate();
+
 // ---------------------------------------------------------------------------
 // Jumps and switch dispatch
 

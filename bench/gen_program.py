@@ -35,8 +35,11 @@ import sys
 
 MASK64 = (1 << 64) - 1
 
-# Bounds of values.  Stored ints are reduced below IV_STORE; a few
-# increments may follow a store, so reads assume IV_READ.
+# Bounds of values.  Stored ints are reduced below IV_STORE and at most one
+# increment follows a store, so a variable, parameter or result is assumed
+# to be within IV_READ (arguments are within it too).  Doubles likewise:
+# computed values are stored within QB_STORE, variables, parameters and
+# results are assumed within QB_READ.
 IV_STORE = 1000
 IV_READ = 1024
 CV_STORE = 100          # chars
@@ -116,9 +119,8 @@ def paren(text, atomic):
 
 
 def dbl_text(quarters):
-    """A double constant of quarters/4, written as C writes it."""
-    text = repr(quarters / 4.0)
-    return text
+    """The double constant quarters/4 (exact, in decimal notation)."""
+    return repr(quarters / 4.0)
 
 
 class Func:
@@ -446,14 +448,12 @@ class Generator:
         return self.dleaf(b)
 
     def dval(self, b, depth):
-        """A double expression whose value may be stored (or passed)."""
+        """A double expression that may be passed or returned: within the
+        bound that parameters and results are assumed to have."""
         for _ in range(4):
             e = self.dexpr(b, depth)
-            if e[4] and e[2] <= QB_STORE and e[3] <= Q_FRAC:
+            if e[4] and e[2] <= QB_READ and e[3] <= Q_FRAC:
                 return e[0]
-        e = self.dleaf(b)
-        if e[4] and e[2] <= QB_STORE:
-            return e[0]
         return dbl_text(self.rng.between(-40, 40))
 
     def store_dbl(self, b, target, depth):
@@ -492,12 +492,11 @@ class Generator:
         out = []
         for kind in func.params:
             if kind == 'int':
-                out.append(self.ival(b, 1))
+                out.append(self.ival(b, 1, IV_READ + 1))
             elif kind == 'dbl':
                 out.append(self.dval(b, 1))
             elif kind == 'iarr':
-                cands = [(a, s) for (a, s) in g.iarrs]
-                a, size = r.choice(cands)
+                a, size = r.choice(g.iarrs)
                 if b.iptr and r.chance(25):
                     out.append(r.choice(b.iptr))
                 elif size > PTR_MIN and r.chance(40):
@@ -541,21 +540,18 @@ class Generator:
 
     def call_statement(self, b):
         r = self.rng
-        pool = self.funcs if not b.pure else [f for f in self.recent_pure()]
+        # a pure function calls only pure ones
+        pool = self.recent_pure() if b.pure else self.funcs
         if not pool:
             return False
         f = None
         for _ in range(3):
             c = pool[len(pool) - 1 - r.below(min(len(pool), 300))] if r.chance(70) else r.choice(pool)
-            if self.callee_ok(b, c) and not (b.pure and not c.pure):
+            if self.callee_ok(b, c):
                 f = c
                 break
         if f is None:
             return False
-        if not f.pure:
-            # an impure callee may write through a reference to our temp;
-            # that is fine for a statement, but not with a pure caller
-            pass
         b.cost += b.mult * (f.cost + 1)
         call = self.args(b, f)
         if f.ret == 'int' and b.int_write and r.chance(70):
@@ -958,14 +954,13 @@ class Generator:
         init.append('qe = q;')
         b.iptr.append('p')
         b.dptr.append('q')
-        if pure:
-            # the pointers are read only
-            pass
         b.lines = ['    ' + x for x in init]
         b.cost = len(init)
         self.statements(b, 3, r.between(3, 12))
         self.line(b, self.return_stmt(b))
         f.cost = max(b.cost, 1)
+        if r.chance(15):
+            self.emit(head + ';')       # a prototype before the definition
         self.emit('%s\n{\n%s\n%s\n}\n' % (head, '\n'.join(decls), '\n'.join(b.lines)))
         self.funcs.append(f)
         if pure and ret == 'int':
@@ -977,10 +972,12 @@ class Generator:
     def driver(self, index, funcs):
         """void runN() calls each function once and folds its result in."""
         b = Body(Func('run%d' % index, 0, False))
-        b.int_write = ['t']     # t holds results, which are not all small
+        # t holds results, which are not all small: it is never read, and
+        # reference arguments point to globals (which hold small values)
+        b.int_write = []
         b.dbl_write = ['dt']
         b.dbl_read = ['dt']
-        lines = ['    int t;', '    double dt;', '    t = chk %% %d;' % IV_STORE, '    dt = 0.5;']
+        lines = ['    int t;', '    double dt;', '    dt = 0.5;']
         for f in funcs:
             b.lines = []
             call = self.args(b, f)
@@ -1006,9 +1003,6 @@ class Generator:
             self.emit_globals()
             batch = []
             for _ in range(FUNCS_PER_DRIVER):
-                if r.chance(20):
-                    # a prototype before the definition
-                    pass
                 batch.append(self.function(nfunc))
                 nfunc += 1
                 if self.nlines + 3 * drivers + 40 >= self.target:

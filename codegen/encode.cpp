@@ -30,18 +30,24 @@ enum ENCODE_STEP : int32_t {
   STEP_ARGUMENT,  // evaluate the argument `a` into the argument area, then the rest
   STEP_STORE_ARG, // the value of the argument `e` is on the stack: store it
   STEP_CALL,      // arguments (and a callee address) are in place: call `e`
+  STEP_LOGIC_LEFT,   // the left operand of && or || `e` is on the stack: test it
+  STEP_LOGIC_RIGHT,  // the right operand is on the stack: test it, push 0 or 1
+  STEP_COND_TEST,    // the condition of ?: `e` is on the stack: test it
+  STEP_COND_ELSE,    // the second operand is done: jump over the third one
+  STEP_LABEL,        // place `label`
 };
 
 struct encode_step {
   ENCODE_STEP step;
   expr* e;
   actual_arg* a;
+  const char* label;  // the false (or true) exit of && and ||, the else of ?:
 };
 
 std::vector<encode_step> encode_steps;
 
-void push_step(ENCODE_STEP step, expr* e, actual_arg* a = nullptr) {
-  encode_steps.push_back({step, e, a});
+void push_step(ENCODE_STEP step, expr* e, actual_arg* a = nullptr, const char* label = nullptr) {
+  encode_steps.push_back({step, e, a, label});
 }
 
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
@@ -111,6 +117,21 @@ void encode_bin_op(expr* e) {
   TYPETAG l = tag_of(e->left);
   TYPETAG r = tag_of(e->right);
   switch (e->op) {
+    case OP_SHL:
+      b_bit_op(B_SHL, l);
+      return;
+    case OP_SHR:
+      b_bit_op(B_SHR, l);
+      return;
+    case OP_BITAND:
+      b_bit_op(B_AND, l);
+      return;
+    case OP_BITXOR:
+      b_bit_op(B_XOR, l);
+      return;
+    case OP_BITOR:
+      b_bit_op(B_OR, l);
+      return;
     case OP_ASSIGN:
       b_assign(l);
       return;
@@ -164,6 +185,11 @@ void encode_bin_op(expr* e) {
     case OP_LOGAND:
     case OP_LOGOR:
     case OP_COMMA:
+    case OP_BITNOT:
+    case OP_LOGNOT:
+    case OP_COND:
+    case OP_COLON:
+    case OP_TARGET:
       break;
   }
   bug("encode_bin_expr: illegal binary operator");
@@ -178,7 +204,12 @@ void encode_un_op(expr* e) {
   TYPETAG t = tag_of(e->operand);
   switch (e->op) {
     case OP_CONVERT:
-      // An array or a function is already on the stack as its address.
+      // A cast to void drops the value; an array or a function is already
+      // on the stack as its address.
+      if (tag_of(e) == TYVOID) {
+        if (t != TYVOID) b_internal_pop(true);
+        return;
+      }
       if (t != TYARRAY && t != TYFUNC) b_convert(t, tag_of(e));
       return;
     case OP_DEREF:
@@ -203,6 +234,12 @@ void encode_un_op(expr* e) {
     case OP_NEG:
       b_negate(t);
       return;
+    case OP_BITNOT:
+      b_bit_not(t);
+      return;
+    case OP_LOGNOT:
+      b_log_not(t);
+      return;
     case OP_ASSIGN:
     case OP_SUBSCRIPT:
     case OP_MUL:
@@ -219,6 +256,14 @@ void encode_un_op(expr* e) {
     case OP_LOGAND:
     case OP_LOGOR:
     case OP_COMMA:
+    case OP_SHL:
+    case OP_SHR:
+    case OP_BITAND:
+    case OP_BITXOR:
+    case OP_BITOR:
+    case OP_COND:
+    case OP_COLON:
+    case OP_TARGET:
       break;
   }
   bug("encode_un_expr: illegal unary operator");
@@ -251,11 +296,27 @@ void encode_node(expr* e) {
         push_step(STEP_NODE, e->left);
         return;
       }
+      if (e->op == OP_LOGAND || e->op == OP_LOGOR) {
+        push_step(STEP_LOGIC_LEFT, e);
+        push_step(STEP_NODE, e->left);
+        return;
+      }
+      if (e->op == OP_COND) {
+        push_step(STEP_COND_TEST, e);
+        push_step(STEP_NODE, e->left);
+        return;
+      }
       push_step(STEP_BINARY, e);
       push_step(STEP_NODE, e->right);
       push_step(STEP_NODE, e->left);
       return;
     case EX_UNOP:
+      if (e->op == OP_TARGET) {
+        // The target's address is the slot on top; its operand is not
+        // evaluated again.
+        b_duplicate();
+        return;
+      }
       push_step(STEP_UNARY, e);
       push_step(STEP_NODE, e->operand);
       return;
@@ -263,6 +324,44 @@ void encode_node(expr* e) {
       break;
   }
   bug("encode_expr: unknown expression tag");
+}
+
+// a && b: [a], jump-if-zero F, [b], jump-if-zero F, push 1, jump E, F: push 0, E:
+// a || b: the same with jump-if-non-zero T and the constants exchanged.  Both
+// jumps leave the stack as it was before a, and each path pushes one int.
+void encode_logic_left(expr* e) {
+  char* exit = new_symbol();
+  b_cond_jump(tag_of(e->left), e->op == OP_LOGOR, exit);
+  push_step(STEP_LOGIC_RIGHT, e, nullptr, exit);
+  push_step(STEP_NODE, e->right);
+}
+
+void encode_logic_right(expr* e, const char* exit) {
+  const bool is_or = e->op == OP_LOGOR;
+  b_cond_jump(tag_of(e->right), is_or, exit);
+  char* end = new_symbol();
+  b_push_const_int(is_or ? 0 : 1);
+  b_jump(end);
+  b_label(exit);
+  b_push_const_int(is_or ? 1 : 0);
+  b_label(end);
+}
+
+// c ? a : b: [c], jump-if-zero F, [a], jump E, F: [b], E: -- laid out as an
+// if-else statement, with its labels drawn in the same order.
+void encode_cond_test(expr* e) {
+  char* other = new_symbol();
+  b_cond_jump(tag_of(e->left), false, other);
+  push_step(STEP_COND_ELSE, e, nullptr, other);
+  push_step(STEP_NODE, e->right->left);
+}
+
+void encode_cond_else(expr* e, const char* other) {
+  char* end = new_symbol();
+  b_jump(end);
+  b_label(other);
+  push_step(STEP_LABEL, nullptr, nullptr, end);
+  push_step(STEP_NODE, e->right->right);
 }
 
 }  // namespace
@@ -295,6 +394,21 @@ void encode_expr(expr* root) {
         break;
       case STEP_CALL:
         finish_fcall(s.e);
+        break;
+      case STEP_LOGIC_LEFT:
+        encode_logic_left(s.e);
+        break;
+      case STEP_LOGIC_RIGHT:
+        encode_logic_right(s.e, s.label);
+        break;
+      case STEP_COND_TEST:
+        encode_cond_test(s.e);
+        break;
+      case STEP_COND_ELSE:
+        encode_cond_else(s.e, s.label);
+        break;
+      case STEP_LABEL:
+        b_label(s.label);
         break;
     }
   }
@@ -428,13 +542,23 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label) {
 // directives of its initializer items, each checked against the object's or
 // element's type tag.
 #include <cstdint>
+#include <vector>
 
 #include "backend/backend-x86.h"
 #include "driver/message.h"
 #include "symtab/utils.h"
 
-void encode_global_decl(const char* name, type_rec* type, int32_t init) {
-  if (ty_query(type) == TYFUNC) return;
+namespace {
+
+// The bytes and alignment of a global object: int a[3][4] takes 48 bytes
+// aligned to 4.  Null for a function, which takes no storage.
+struct global_layout {
+  uint32_t bytes;
+  int32_t align;
+};
+
+bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
+  if (ty_query(type) == TYFUNC) return false;
   uint64_t count = 1;
   while (ty_query(type) == TYARRAY) {
     DIMFLAG flag;
@@ -448,9 +572,100 @@ void encode_global_decl(const char* name, type_rec* type, int32_t init) {
   if (tag == TYVOID) bug("encode_global_decl: void data type");
   const uint32_t size = get_size_basic(tag);
   if (count * size > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
-  const auto bytes = static_cast<uint32_t>(count * size);
-  b_global_decl(name, static_cast<int32_t>(size), bytes);
-  if (!init) b_skip(bytes);
+  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(size)};
+  return true;
+}
+
+// ---- stand-in until the back end has an operation for it ----
+// The header of a file-scope static object: b_global_decl's lines without
+// the export.  The back end's section state cannot be changed from here, so
+// when the data section is not the current one it is entered for this
+// object only and left again at its end (end_static_object).
+bool static_left_text = false;
+bool static_entered_data = false;
+
+void b_static_decl(const char* name, int32_t alignment, uint32_t size) {
+  emit("\t\t\t\t# b_static_decl (%s, alignment = %d, size = %u)", name, alignment, size);
+  static_entered_data = b_current_section() != SECTION_DATA;
+  static_left_text = b_current_section() == SECTION_TEXT;
+  if (static_entered_data) emit("\t.data");
+  emit("\t.align\t%d", alignment);
+  emit("\t.type\t%s, @object", name);
+  emit("\t.size\t%s, %u", name, size);
+  b_label(name);
+}
+
+void end_static_object() {
+  if (static_entered_data && static_left_text) emit("\t.text");
+  static_entered_data = false;
+  static_left_text = false;
+}
+// ---- end of stand-in ----
+
+// The data of an initializer held back until its object's header can be
+// written (an array whose size is its item count).
+struct datum {
+  bool is_skip;
+  TYPETAG tag;
+  gdata_value value;
+  uint32_t bytes;
+};
+bool deferring = false;
+std::vector<datum> deferred;
+
+void put_gdata(TYPETAG tag, gdata_value value) {
+  if (deferring) {
+    deferred.push_back({false, tag, value, 0});
+    return;
+  }
+  b_alloc_gdata(tag, value);
+}
+
+}  // namespace
+
+void encode_global_decl(const char* name, type_rec* type, int32_t init) {
+  global_layout l;
+  if (!layout_of_global(name, type, &l)) return;
+  b_global_decl(name, l.align, l.bytes);
+  if (!init) b_skip(l.bytes);
+}
+
+void encode_static_decl(const char* name, type_rec* type, int32_t init) {
+  global_layout l;
+  if (!layout_of_global(name, type, &l)) return;
+  b_static_decl(name, l.align, l.bytes);
+  if (init) return;
+  b_skip(l.bytes);
+  end_static_object();
+}
+
+void encode_end_static_data() { end_static_object(); }
+
+void encode_init_skip(uint32_t bytes) {
+  if (deferring) {
+    deferred.push_back({true, TYERROR, {.ival = 0}, bytes});
+    return;
+  }
+  b_skip(bytes);
+}
+
+void encode_defer_init_data() { deferring = true; }
+
+void encode_write_deferred_data() {
+  deferring = false;
+  for (const datum& d : deferred) {
+    if (d.is_skip) {
+      b_skip(d.bytes);
+    } else {
+      b_alloc_gdata(d.tag, d.value);
+    }
+  }
+  deferred.clear();
+}
+
+void encode_drop_deferred_data() {
+  deferring = false;
+  deferred.clear();
 }
 
 void encode_simple_init_int(TYPETAG tag, int32_t value) {
@@ -459,11 +674,11 @@ void encode_simple_init_int(TYPETAG tag, int32_t value) {
     case TYDOUBLE:
     case TYLONGDOUBLE:
       warning("converting integer to floating point in initializer");
-      b_alloc_gdata(tag, {.dval = static_cast<double>(value)});
+      put_gdata(tag, {.dval = static_cast<double>(value)});
       return;
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDLONGINT:
-      b_alloc_gdata(tag, {.lval = value});
+      put_gdata(tag, {.lval = value});
       return;
     case TYSIGNEDSHORTINT:
     case TYSIGNEDINT:
@@ -472,11 +687,11 @@ void encode_simple_init_int(TYPETAG tag, int32_t value) {
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
       // Not reduced to the type's range: unsigned char u = 300; writes 300.
-      b_alloc_gdata(tag, {.ival = value});
+      put_gdata(tag, {.ival = value});
       return;
     case TYPTR:
       if (value == 0) {
-        b_alloc_gdata(TYPTR, {.text = "0"});
+        put_gdata(TYPTR, {.text = "0"});
       } else {
         error("type mismatch or nonzero pointer initializer");
       }
@@ -502,7 +717,7 @@ void encode_simple_init_double(TYPETAG tag, double value) {
     case TYFLOAT:
     case TYDOUBLE:
     case TYLONGDOUBLE:
-      b_alloc_gdata(tag, {.dval = value});
+      put_gdata(tag, {.dval = value});
       return;
     case TYSIGNEDLONGINT:
     case TYSIGNEDSHORTINT:
@@ -532,5 +747,17 @@ void encode_simple_init_double(TYPETAG tag, double value) {
 }
 
 int32_t alloc_local_vars(int32_t size) { return b_alloc_local_vars(size); }
+
+// memset(address, 0, bytes), called like any function of the C library.
+void encode_local_zero_fill(int32_t offset, uint32_t bytes) {
+  b_alloc_arglist(12);
+  b_push_loc_addr(offset);
+  b_load_arg(TYPTR);
+  b_push_const_int(0);
+  b_load_arg(TYSIGNEDINT);
+  b_push_const_int(static_cast<int32_t>(bytes));
+  b_load_arg(TYUNSIGNEDINT);
+  b_funcall_by_name("memset", TYVOID);
+}
 
 // ==== end of global data and initializers ====

@@ -59,6 +59,18 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label);
 // 0), its zero fill; nothing for a function.  int a[3][4]; is aligned to 4
 // and 48 bytes long.
 void encode_global_decl(const char* name, type_rec* type, int32_t init);
+// The same for a static object: no export.  With an initializer, its data
+// follows and encode_end_static_data closes the object.
+void encode_static_decl(const char* name, type_rec* type, int32_t init);
+void encode_end_static_data();
+// The zero fill of the elements an initializer list leaves out.
+void encode_init_skip(uint32_t bytes);
+// Holds back the data of the initializer that follows until
+// encode_write_deferred_data (after the object's header) or
+// encode_drop_deferred_data.
+void encode_defer_init_data();
+void encode_write_deferred_data();
+void encode_drop_deferred_data();
 // One initializer value for an object or element of type `tag`, checked
 // against it: a value directive, or a diagnostic and nothing written.
 void encode_simple_init_int(TYPETAG tag, int32_t value);
@@ -66,5 +78,7 @@ void encode_simple_init_double(TYPETAG tag, double value);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.
 int32_t alloc_local_vars(int32_t size);
+// Zeroes `bytes` bytes of block storage from frame offset `offset` up.
+void encode_local_zero_fill(int32_t offset, uint32_t bytes);
 
 // ==== end of global data and initializers ====

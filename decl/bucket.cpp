@@ -190,3 +190,14 @@ bool is_error_decl(bucket* b, declarator*) {
   if (b == nullptr) bug("Null bucket in is_error_decl");
   return b->err != 0;
 }
+
+STORAGE_CLASS bucket_storage_class(const bucket* b) {
+  if (b == nullptr) return NO_SC;
+  const uint32_t m = b->spec_mask;
+  if (has_any(m, STATIC_MASK)) return STATIC_SC;
+  if (has_any(m, EXTERN_MASK)) return EXTERN_SC;
+  if (has_any(m, AUTO_MASK)) return AUTO_SC;
+  if (has_any(m, TYPEDEF_MASK)) return TYPEDEF_SC;
+  if (has_any(m, REGISTER_MASK)) return REGISTER_SC;
+  return NO_SC;
+}

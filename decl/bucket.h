@@ -52,3 +52,6 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t);
 type_rec* build_base(bucket* b, declarator* d);
 // True when a specifier of the declaration was rejected.  `d` is not used.
 bool is_error_decl(bucket* b, declarator* d);
+// The storage class written among the specifiers (static, extern, auto,
+// typedef, register), or NO_SC when there is none.
+STORAGE_CLASS bucket_storage_class(const bucket* b);

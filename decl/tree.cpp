@@ -11,6 +11,9 @@
 // recognised; a block's names are laid out and installed together.
 #include <cstdint>
 #include <new>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "codegen/encode.h"
 #include "decl/bucket.h"
@@ -31,8 +34,12 @@ declarator* error_decl(declarator* d) {
   return d;
 }
 
+// The marker of the parameter list (void).
+plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker};
+
 // The checks of a function declarator around `inner`.
 declarator* finish_function(declarator* d, declarator* inner, plist* params) {
+  if (params == &void_marker) params = nullptr;
   if (inner != nullptr && inner->kind == DK_FUNCTION) {
     error("cannot have function returning function");
     plist_free_all(params);
@@ -54,8 +61,17 @@ declarator* finish_function(declarator* d, declarator* inner, plist* params) {
 
 // The checks of an array declarator around `inner`; the size (already
 // folded) must be a positive integer constant.  The size node is released.
+// Without a size the array's dimension is 0, unknown: a[].
 declarator* finish_array(declarator* d, declarator* inner, expr* size) {
-  if (size == nullptr) bug("build_decl: can't handle empty array dimension yet");
+  if (size == nullptr) {
+    if (inner != nullptr && inner->kind == DK_FUNCTION) {
+      error("cannot have function returning array");
+      return error_decl(d);
+    }
+    d->dim = 0;
+    d->inner = inner;
+    return d;
+  }
   const bool positive = size->tag == EX_INTCONST && size->ival > 0;
   const int32_t dim = positive ? size->ival : 0;
   e_free(size);
@@ -96,6 +112,191 @@ local_layout layout_of_local(type_rec* type) {
   return {count * size, size};
 }
 
+
+bool is_unsized_array(type_rec* t) {
+  if (ty_query(t) != TYARRAY) return false;
+  DIMFLAG flag;
+  ty_query_array(t, &flag, nullptr);
+  return flag == NO_DIMENSION;
+}
+
+// The array of n elements of the element type of an unsized array.
+type_rec* sized_array(type_rec* unsized, int32_t n) {
+  return ty_build_array(ty_query_array(unsized, nullptr, nullptr), DIMENSION_PRESENT, n);
+}
+
+void assume_one_element(decl_list* node) {
+  warning("array `%s' assumed to have one element", st_get_id_str(node->ident));
+  node->type = sized_array(node->type, 1);
+}
+
+stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset) {
+  stdr* r = stdr_alloc();
+  r->tag = tag;
+  r->type = type;
+  r->sc = sc;
+  r->offset = offset;
+  r->is_ref = 0;
+  r->err = 0;
+  return r;
+}
+
+// ---- file scope ----
+
+// The records of names declared extern and not defined since: a later
+// definition of the same type takes their place without a message.
+std::unordered_set<stdr*> extern_only;
+// The array whose size is the item count of the initializer being read.
+decl_list* unsized_global = nullptr;
+STORAGE_CLASS unsized_global_sc = NO_SC;
+
+// The storage of a file-scope definition, then its record.
+void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  int block = 0;
+  stdr* previous = st_lookup(node->ident, &block);
+  const bool replaces = previous != nullptr && block == 0 && extern_only.count(previous) != 0 &&
+                        ty_test_equality(previous->type, node->type);
+  if (sc != STATIC_SC && !replaces) {
+    make_global_declaration(node->ident, node->type, init);
+    return;
+  }
+  const char* name = st_get_id_str(node->ident);
+  if (sc == STATIC_SC) {
+    encode_static_decl(name, node->type, init);
+  } else {
+    encode_global_decl(name, node->type, init);
+  }
+  if (replaces) {
+    extern_only.erase(previous);
+    install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+    return;
+  }
+  if (!install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL))
+    error("duplicate definition of `%s'", name);
+}
+
+// extern without an initializer: a record and no storage.  Declaring a name
+// again with an equal type changes nothing.
+void declare_extern(decl_list* node) {
+  int block = 0;
+  if (stdr* previous = st_lookup(node->ident, &block); previous != nullptr && block == 0) {
+    if (!ty_test_equality(previous->type, node->type))
+      error("duplicate declaration for %s", st_get_id_str(node->ident));
+    return;
+  }
+  install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL);
+  extern_only.insert(st_lookup(node->ident, &block));
+}
+
+// ---- blocks ----
+
+// A block-scope function declaration, or an extern one, takes no frame
+// space and is bound like a file-scope declaration, so uses go by name.
+bool is_global_like(const decl_list* n) { return n->sc == EXTERN_SC || ty_query(n->type) == TYFUNC; }
+
+// One brace level of a local initializer: its element count (-1 unknown, 0
+// after an error), the next element, and whether its items are stored at
+// all (not inside a surplus item).
+struct init_level {
+  int32_t n;
+  int32_t index;
+  bool live;
+};
+
+// The initializer being read: the local it initializes (null when its
+// items are only checked) and its brace levels.
+bool init_active = false;
+decl_list* init_target = nullptr;
+std::vector<init_level> init_levels;
+size_t init_fill_action = 0;
+bool init_needs_fill = false;
+
+// What runs when the block's storage exists, in source order: an assignment,
+// or the zero fill of an array whose list leaves elements out.
+struct local_action {
+  expr* assign;
+  decl_list* fill;
+};
+std::vector<local_action> local_actions;
+// The variable nodes of those trees that name a local of this block, with
+// its record: their frame offsets are known only once the block is laid out.
+std::vector<std::pair<expr*, stdr*>> local_fixups;
+
+// Notes every variable node of `e` that names a local of the current block.
+// Called when an initializer's tree is complete, while each name still
+// means what it meant for that initializer.
+void note_local_references(expr* e) {
+  static std::vector<expr*> todo;
+  static std::unordered_set<expr*> seen;
+  todo.assign(1, e);
+  seen.clear();
+  while (!todo.empty()) {
+    expr* x = todo.back();
+    todo.pop_back();
+    if (x == nullptr || !seen.insert(x).second) continue;
+    switch (x->tag) {
+      case EX_VAR:
+        if (x->sc == AUTO_SC) {
+          int block = 0;
+          stdr* r = st_lookup(x->ident, &block);
+          if (r != nullptr && r->tag == LDECL && block == st_get_cur_block()) local_fixups.emplace_back(x, r);
+        }
+        continue;
+      case EX_FCALL:
+        todo.push_back(x->callee);
+        if (x->args != nullptr) {
+          actual_arg* a = x->args;
+          do {
+            a = a->next;
+            todo.push_back(a->arg);
+          } while (a != x->args);
+        }
+        continue;
+      case EX_BINOP:
+        todo.push_back(x->left);
+        todo.push_back(x->right);
+        continue;
+      case EX_UNOP:
+        todo.push_back(x->operand);
+        continue;
+      case EX_INTCONST:
+      case EX_FLOATCONST:
+      case EX_STRCONST:
+      case EX_ERROR:
+        continue;
+    }
+    bug("note_local_references: bad expression tag");
+  }
+}
+
+// The element of the initialized local that the brace levels point at:
+// a, a[i], a[i][j], ...
+expr* init_element() {
+  expr* t = make_var_expr(init_target->ident);
+  lookup_var(t);
+  for (const init_level& l : init_levels) t = make_bin_expr(t, make_int_const_expr(l.index), OP_SUBSCRIPT);
+  return t;
+}
+
+bool next_item_live() {
+  if (init_levels.empty()) return init_target != nullptr;
+  const init_level& l = init_levels.back();
+  return l.live && (l.n < 0 || l.index < l.n);
+}
+
+void run_local_actions() {
+  for (const auto& [e, r] : local_fixups) e->offset = r->offset;
+  local_fixups.clear();
+  for (const local_action& a : local_actions) {
+    if (a.fill != nullptr) encode_local_zero_fill(a.fill->rec->offset, ty_sizeof(a.fill->type));
+    if (a.assign != nullptr) {
+      encode_expr_statement(a.assign);
+      free_expr_tree(a.assign);
+    }
+  }
+  local_actions.clear();
+}
+
 }  // namespace
 
 declarator* d_alloc() {
@@ -105,10 +306,16 @@ declarator* d_alloc() {
   return d;
 }
 
+// The fields of a block's declarator start empty; the others are unset.
 decl_list* dl_alloc() {
-  if (dl_free_list == nullptr) return new decl_list;
   decl_list* l = dl_free_list;
-  dl_free_list = l->next;
+  if (l == nullptr) {
+    l = new decl_list;
+  } else {
+    dl_free_list = l->next;
+  }
+  l->rec = nullptr;
+  l->sc = NO_SC;
   return l;
 }
 
@@ -143,6 +350,7 @@ declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inne
 int duplicate_param(plist* list) {
   int removed = 0;
   for (plist* p = list; p != nullptr; p = p->next) {
+    if (p->id == nullptr) continue;  // unnamed parameters never clash
     plist* prev = p;
     while (prev->next != nullptr) {
       plist* q = prev->next;
@@ -180,7 +388,12 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         type = ty_build_func(type, PROTOTYPE, d->params);
         continue;
       case DK_ARRAY:
-        type = ty_build_array(type, DIMENSION_PRESENT, d->dim);
+        // Only the array nearest the name may be without a size: int a[][3].
+        if (is_unsized_array(type)) {
+          error("illegal array dimension");
+          return nullptr;
+        }
+        type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
         continue;
       case DK_ID: {
         decl_list* node = dl_alloc();
@@ -189,6 +402,8 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         node->is_ref = ref ? 1 : 0;
         node->offset = 0;
         node->next = nullptr;
+        node->rec = nullptr;
+        node->sc = NO_SC;
         return node;
       }
       case DK_ERROR:
@@ -237,15 +452,142 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
   }
 }
 
+void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  if (sc == EXTERN_SC && !init) {
+    declare_extern(node);
+    return;
+  }
+  if (is_unsized_array(node->type)) {
+    if (init) {
+      // The header waits for the item count; the items' data is held back.
+      unsized_global = node;
+      unsized_global_sc = sc;
+      encode_defer_init_data();
+      return;
+    }
+    assume_one_element(node);
+  }
+  define_global(node, sc, init);
+}
+
+void end_global_declaration(decl_list* node, int32_t items) {
+  if (node != nullptr && node == unsized_global) {
+    unsized_global = nullptr;
+    if (items > 0) {
+      node->type = sized_array(node->type, items);
+      define_global(node, unsized_global_sc, 1);
+      encode_write_deferred_data();
+    } else {
+      encode_drop_deferred_data();
+      assume_one_element(node);
+      define_global(node, unsized_global_sc, 0);
+    }
+  }
+  encode_end_static_data();
+}
+
+void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  node->sc = sc;
+  node->rec = nullptr;
+  const bool global_like = is_global_like(node);
+  if (!global_like && !init && is_unsized_array(node->type)) assume_one_element(node);
+  stdr* r = global_like ? new_record(node->type, GDECL, NO_SC, 0) : new_record(node->type, LDECL, AUTO_SC, 0);
+  // A name bound already in this block is reported when the block is
+  // installed, as it always was.
+  if (st_install(node->ident, r)) node->rec = r;
+}
+
+void begin_local_initializer(decl_list* node) {
+  init_active = true;
+  init_target = nullptr;
+  init_levels.clear();
+  init_needs_fill = false;
+  if (node == nullptr || node->rec == nullptr) return;
+  if (is_global_like(node) && ty_query(node->type) != TYFUNC) {
+    error("initializer for extern declaration in a block");
+    return;
+  }
+  if (node->sc == STATIC_SC) {
+    error("initialized static local variables are not implemented");
+    return;
+  }
+  init_target = node;
+  if (ty_query(node->type) == TYARRAY) {
+    init_fill_action = local_actions.size();
+    local_actions.push_back({nullptr, node});
+  }
+}
+
+bool local_initializer_active() { return init_active; }
+
+void local_init_item(type_rec* type, expr* e) {
+  const bool live = next_item_live();
+  const TYPETAG tag = ty_query(type);
+  if (tag == TYARRAY || tag == TYFUNC) error("initializing illegal type");
+  expr* a = nullptr;
+  if (live && tag != TYARRAY && tag != TYFUNC && tag != TYERROR) {
+    a = make_bin_expr(init_element(), e, OP_ASSIGN);
+  } else {
+    free_expr_tree(e);
+  }
+  if (!init_levels.empty()) ++init_levels.back().index;
+  if (a == nullptr) return;
+  if (a->tag == EX_ERROR) {
+    free_expr_tree(a);
+    return;
+  }
+  note_local_references(a);
+  local_actions.push_back({a, nullptr});
+}
+
+int32_t local_init_open_brace(type_rec* type) {
+  const bool live = next_item_live();
+  int32_t n = 0;
+  if (ty_query(type) == TYARRAY) {
+    DIMFLAG flag;
+    ty_query_array(type, &flag, &n);
+    if (flag == NO_DIMENSION) n = -1;
+  } else {
+    error("initializer list for non-array type");
+  }
+  init_levels.push_back({n, 0, live});
+  return n;
+}
+
+void local_init_close_brace(int32_t n, int32_t k, type_rec*) {
+  init_levels.pop_back();
+  if (n > 0 && k > n) error("too many items in initializer");
+  if (n > 0 && k < n) init_needs_fill = true;
+  if (!init_levels.empty()) ++init_levels.back().index;
+}
+
+void end_local_initializer(int32_t items) {
+  decl_list* node = init_target;
+  init_active = false;
+  init_target = nullptr;
+  init_levels.clear();
+  if (node == nullptr || ty_query(node->type) != TYARRAY) return;
+  if (is_unsized_array(node->type)) {
+    if (items > 0) {
+      node->type = sized_array(node->type, items);
+    } else {
+      assume_one_element(node);
+    }
+    node->rec->type = node->type;
+  }
+  if (!init_needs_fill) local_actions[init_fill_action].fill = nullptr;
+}
+
 // The area's first variable lies at its lowest address and each later one
 // above it, aligned to its own alignment within the area: char c; double d;
 // int i; take offsets 0, 8 and 16, 20 bytes, which the back end rounds up to
-// 24.  A block-scope function declaration takes no space and is installed
-// like a file-scope prototype, so calls go by name.
+// 24.  A block-scope function or extern declaration takes no space.  The
+// names were bound as their declarators were read; here they receive their
+// places, and then the initializers run in source order.
 void install_alloc_local_decls(decl_list* list) {
   uint64_t total = 0;
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (ty_query(n->type) == TYFUNC) continue;
+    if (is_global_like(n)) continue;
     const local_layout l = layout_of_local(n->type);
     total += (l.align - total % l.align) % l.align;
     n->offset = static_cast<int32_t>(total);
@@ -254,21 +596,40 @@ void install_alloc_local_decls(decl_list* list) {
   }
   const int32_t base = alloc_local_vars(static_cast<int32_t>(total));
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (ty_query(n->type) == TYFUNC) {
+    if (n->rec != nullptr) {
+      if (n->rec->tag == LDECL) n->rec->offset = base + n->offset;
+    } else if (is_global_like(n)) {
       install_decl(n->ident, n->type, GDECL, NO_SC, 0, 0, IM_INSTALL);
     } else {
       install_decl(n->ident, n->type, LDECL, AUTO_SC, base + n->offset, 0, IM_INSTALL);
     }
   }
+  run_local_actions();
 }
 
 void plist_free_all(plist* list) {
+  if (list == &void_marker) return;
   while (list != nullptr) {
     plist* next = list->next;
     plist_free(list);
     list = next;
   }
 }
+plist* make_param(decl_list* node) {
+  type_rec* type = node->type;
+  if (!node->is_ref && ty_query(type) == TYARRAY) type = ty_build_ptr(ty_query_array(type, nullptr, nullptr), NO_QUAL);
+  if (!node->is_ref && ty_query(type) == TYFUNC) type = ty_build_ptr(type, NO_QUAL);
+  plist* p = plist_alloc();
+  p->id = node->ident;
+  p->type = type;
+  p->sc = NO_SC;
+  p->is_ref = node->is_ref;
+  p->next = nullptr;
+  p->last = p;
+  return p;
+}
+
+plist* void_params() { return &void_marker; }
 // ==== end of declarators and installation ====
 
 // ==== expression trees, operators, conversions, folding ====
@@ -289,6 +650,7 @@ void plist_free_all(plist* list) {
 #include <utility>
 #include <vector>
 
+#include "decl/bucket.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
@@ -330,10 +692,58 @@ bool is_lvalue(const expr* e) {
   return t != TYFUNC && t != TYARRAY;
 }
 
-// The types whose values the back end neither converts nor stores in every
-// combination: a value of such a type can only be copied to its own type.
-bool is_untranslated_value_type(TYPETAG t) {
-  return t == TYSIGNEDSHORTINT || t == TYUNSIGNEDSHORTINT || t == TYLONGDOUBLE;
+// The type whose values the back end neither converts nor stores: a long
+// double is declared, never computed with.
+bool is_untranslated_value_type(TYPETAG t) { return t == TYLONGDOUBLE; }
+
+bool is_integer_tag(TYPETAG t) {
+  switch (t) {
+    case TYSIGNEDLONGINT:
+    case TYSIGNEDSHORTINT:
+    case TYSIGNEDINT:
+    case TYUNSIGNEDLONGINT:
+    case TYUNSIGNEDSHORTINT:
+    case TYUNSIGNEDINT:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDCHAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The arithmetic types that expressions compute with (long double is not).
+bool is_arith_tag(TYPETAG t) { return is_integer_tag(t) || t == TYFLOAT || t == TYDOUBLE; }
+
+bool is_unsigned_word(TYPETAG t) { return t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT; }
+
+// The four types held as a whole 32-bit integer word.
+bool is_int_word(TYPETAG t) {
+  return t == TYSIGNEDINT || t == TYUNSIGNEDINT || t == TYSIGNEDLONGINT || t == TYUNSIGNEDLONGINT;
+}
+
+// The integer promotion: char and short of either signedness compute as int.
+TYPETAG promoted(TYPETAG t) {
+  if (t == TYSIGNEDCHAR || t == TYUNSIGNEDCHAR || t == TYSIGNEDSHORTINT || t == TYUNSIGNEDSHORTINT)
+    return TYSIGNEDINT;
+  return t;
+}
+
+// The common type of the usual arithmetic conversions.  long has the size
+// of int, so it cannot hold every unsigned int: long and unsigned int meet
+// in unsigned long.  int + unsigned is unsigned, int + long is long.
+TYPETAG common_tag(TYPETAG a, TYPETAG b) {
+  if (a == TYDOUBLE || b == TYDOUBLE || a == TYFLOAT || b == TYFLOAT) return TYDOUBLE;
+  a = promoted(a);
+  b = promoted(b);
+  if (a == b) return a;
+  const bool ua = is_unsigned_word(a), ub = is_unsigned_word(b);
+  const int ra = a == TYSIGNEDINT || a == TYUNSIGNEDINT ? 1 : 2;
+  const int rb = b == TYSIGNEDINT || b == TYUNSIGNEDINT ? 1 : 2;
+  if (ua == ub) return ra >= rb ? a : b;
+  const TYPETAG u = ua ? a : b;
+  const int ru = ua ? ra : rb, rs = ua ? rb : ra;
+  return ru >= rs ? u : TYUNSIGNEDLONGINT;
 }
 
 // Whether the object a pointer-typed node points to has a size, so that
@@ -470,16 +880,66 @@ int32_t to_signed_char(int32_t v) {
   return static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xffu));
 }
 
+// The source text of an operator, for "operator %s requires integer operands".
+const char* op_text(EXPR_OP op) {
+  switch (op) {
+    case OP_BITNOT: return "~";
+    case OP_SHL: return "<<";
+    case OP_SHR: return ">>";
+    case OP_BITAND: return "&";
+    case OP_BITXOR: return "^";
+    case OP_BITOR: return "|";
+    case OP_MOD: return "%";
+    default: return "?";
+  }
+}
+
+// The value of a constant as a double; an unsigned word reads as unsigned.
+double const_double(const expr* e) {
+  if (e->tag == EX_FLOATCONST) return e->fval;
+  if (is_unsigned_word(tag_of(e))) return static_cast<uint32_t>(e->ival);
+  return e->ival;
+}
+
+// Whether a constant counts as true in a condition (a NaN does).
+bool const_true(const expr* e) {
+  if (e->tag == EX_FLOATCONST) return e->fval != 0.0;
+  return e->ival != 0;
+}
+
+// The promoted type of an integer constant, after a unary operator.
+void promote_const(expr* a) {
+  if (a->tag == EX_INTCONST) a->type = basic(promoted(tag_of(a)));
+}
+
 expr* fold_unary(expr* a, EXPR_OP op, TYPETAG target) {
   switch (op) {
     case OP_UPLUS:
+      promote_const(a);
       return a;
     case OP_NEG:
       if (a->tag == EX_INTCONST)
         a->ival = static_cast<int32_t>(0u - static_cast<uint32_t>(a->ival));
       else
         a->fval = -a->fval;
+      promote_const(a);
       return a;
+    case OP_BITNOT:
+      if (a->tag != EX_INTCONST) {
+        error("operator %s requires integer operands", op_text(op));
+        a->tag = EX_ERROR;
+        return a;
+      }
+      a->ival = ~a->ival;
+      promote_const(a);
+      return a;
+    case OP_LOGNOT: {
+      const int32_t v = const_true(a) ? 0 : 1;
+      a->tag = EX_INTCONST;
+      a->type = basic(TYSIGNEDINT);
+      a->ival = v;
+      return a;
+    }
     case OP_CONVERT:
       if (target == TYDOUBLE && a->tag == EX_INTCONST) {
         double x = a->ival;
@@ -546,6 +1006,19 @@ bool fold_double(expr* a, double x, double y, EXPR_OP op) {
     case OP_NE:
       a->ival = x != y;
       return true;
+    case OP_LOGAND:
+      a->ival = x != 0.0 && y != 0.0;
+      return true;
+    case OP_LOGOR:
+      a->ival = x != 0.0 || y != 0.0;
+      return true;
+    case OP_SHL:
+    case OP_SHR:
+    case OP_BITAND:
+    case OP_BITXOR:
+    case OP_BITOR:
+      error("operator %s requires integer operands", op_text(op));
+      return false;
     default:
       error("illegal binary operation on constant operands");
       return false;
@@ -554,8 +1027,76 @@ bool fold_double(expr* a, double x, double y, EXPR_OP op) {
 
 // The same for two ints, with 32-bit wrapping: 2147483647 + 1 gives
 // -2147483648, and -2147483648 / -1 gives -2147483648 with remainder 0.
-bool fold_int(expr* a, int32_t x, int32_t y, EXPR_OP op) {
-  uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+// The operation is unsigned when the operands' common type is (for a shift,
+// the promoted left operand's type); the result has that type, and the
+// comparisons and logical operators give an int.  A shift count counts
+// modulo 32, as on the i386.
+bool fold_int(expr* a, expr* b, EXPR_OP op) {
+  const int32_t x = a->ival, y = b->ival;
+  const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+  const bool shift = op == OP_SHL || op == OP_SHR;
+  const TYPETAG type = shift ? promoted(tag_of(a)) : common_tag(tag_of(a), tag_of(b));
+  const bool uns = is_unsigned_word(type);
+  a->type = basic(type);
+  if (uns) {
+    switch (op) {
+      case OP_DIV:
+      case OP_MOD:
+        if (uy == 0) {
+          error("division by zero in integer constant folding");
+          return false;
+        }
+        a->ival = static_cast<int32_t>(op == OP_DIV ? ux / uy : ux % uy);
+        return true;
+      case OP_LT:
+      case OP_GT:
+      case OP_LE:
+      case OP_GE:
+        a->type = basic(TYSIGNEDINT);
+        a->ival = op == OP_LT ? ux < uy : op == OP_GT ? ux > uy : op == OP_LE ? ux <= uy : ux >= uy;
+        return true;
+      case OP_SHR:
+        a->ival = static_cast<int32_t>(ux >> (uy & 31u));
+        return true;
+      default:
+        break;
+    }
+  }
+  switch (op) {
+    case OP_SHL:
+      a->ival = static_cast<int32_t>(ux << (uy & 31u));
+      return true;
+    case OP_SHR:
+      a->ival = x >> (uy & 31u);
+      return true;
+    case OP_BITAND:
+      a->ival = x & y;
+      return true;
+    case OP_BITXOR:
+      a->ival = x ^ y;
+      return true;
+    case OP_BITOR:
+      a->ival = x | y;
+      return true;
+    case OP_LOGAND:
+      a->type = basic(TYSIGNEDINT);
+      a->ival = x != 0 && y != 0;
+      return true;
+    case OP_LOGOR:
+      a->type = basic(TYSIGNEDINT);
+      a->ival = x != 0 || y != 0;
+      return true;
+    case OP_LT:
+    case OP_GT:
+    case OP_LE:
+    case OP_GE:
+    case OP_EQ:
+    case OP_NE:
+      a->type = basic(TYSIGNEDINT);
+      break;
+    default:
+      break;
+  }
   switch (op) {
     case OP_ADD:
       a->ival = static_cast<int32_t>(ux + uy);
@@ -604,14 +1145,14 @@ bool fold_int(expr* a, int32_t x, int32_t y, EXPR_OP op) {
 expr* fold_binary(expr* a, expr* b, EXPR_OP op) {
   bool ok;
   if (a->tag == EX_FLOATCONST || b->tag == EX_FLOATCONST) {
-    double x = a->tag == EX_INTCONST ? a->ival : a->fval;
-    double y = b->tag == EX_INTCONST ? b->ival : b->fval;
+    double x = const_double(a);
+    double y = const_double(b);
     bool arith = op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV;
     a->tag = arith ? EX_FLOATCONST : EX_INTCONST;
     a->type = basic(arith ? TYDOUBLE : TYSIGNEDINT);
     ok = fold_double(a, x, y, op);
   } else {
-    ok = fold_int(a, a->ival, b->ival, op);
+    ok = fold_int(a, b, op);
   }
   e_free(b);
   if (!ok) a->tag = EX_ERROR;
@@ -667,7 +1208,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_SUBSCRIPT:
       if (is_pointer(r)) std::swap(l, r);
       if (!is_pointer(l)) return l->type;
-      if (tag_of(r) != TYSIGNEDINT) {
+      if (!is_int_word(tag_of(r))) {
         error("noninteger added to pointer");
         return nullptr;
       }
@@ -687,7 +1228,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("arithmetic on function pointers not allowed");
         return nullptr;
       }
-      if (tag_of(r) != TYSIGNEDINT && !ty_test_equality(r->type, l->type)) {
+      if (!is_int_word(tag_of(r)) && !ty_test_equality(r->type, l->type)) {
         error("type mismatch in pointer subtraction");
         return nullptr;
       }
@@ -700,7 +1241,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("illegal pointer operation");
         return nullptr;
       }
-      if (op == OP_MOD && tag_of(l) != TYSIGNEDINT) {
+      if (op == OP_MOD && !is_int_word(tag_of(l))) {
         error("mod operator requires integer operand");
         return nullptr;
       }
@@ -718,12 +1259,19 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_NE:
       // The conversions have been made by the caller.
       return basic(TYSIGNEDINT);
+    case OP_SHL:
+    case OP_SHR:
+    case OP_BITAND:
+    case OP_BITXOR:
+    case OP_BITOR:
+      if (!is_int_word(tag_of(l)) || !is_int_word(tag_of(r))) {
+        error("operator %s requires integer operands", op_text(op));
+        return nullptr;
+      }
+      return l->type;
     case OP_LOGAND:
-      error("operator && is not implemented");
-      return nullptr;
     case OP_LOGOR:
-      error("operator || is not implemented");
-      return nullptr;
+      return basic(TYSIGNEDINT);
     case OP_ASSIGN:
       return l->type;
     case OP_CONVERT:
@@ -737,9 +1285,187 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_UPLUS:
     case OP_NEG:
     case OP_COMMA:
+    case OP_BITNOT:
+    case OP_LOGNOT:
+    case OP_COND:
+    case OP_COLON:
+    case OP_TARGET:
       break;
   }
   bug("make_bin_expr: illegal binary operator");
+}
+
+// The value of integer v held by an object of type t, widened back to 32
+// bits: (unsigned char)300 is 44, (signed char)200 is -56, (short)70000 is 4464.
+int32_t value_for_tag(int32_t v, TYPETAG t) {
+  switch (t) {
+    case TYSIGNEDCHAR:
+      return to_signed_char(v);
+    case TYUNSIGNEDCHAR:
+      return static_cast<int32_t>(static_cast<uint32_t>(v) & 0xffu);
+    case TYSIGNEDSHORTINT:
+      return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xffffu));
+    case TYUNSIGNEDSHORTINT:
+      return static_cast<int32_t>(static_cast<uint32_t>(v) & 0xffffu);
+    default:
+      return v;
+  }
+}
+
+// A double truncated toward zero into an unsigned word, as the i386 does it
+// through a 64-bit integer: 3e9 gives 3000000000; out of range gives 0.
+int32_t double_to_unsigned(double x) {
+  if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(x))));
+}
+
+// A constant cast to the arithmetic type t, in place: (double)1 is 1.0,
+// (int)2.9 is 2, (unsigned char)-1 is 255, (float)0.1 is 0.1 rounded to
+// single precision (held as a double constant).
+expr* fold_cast(expr* a, TYPETAG t) {
+  if (t == TYFLOAT || t == TYDOUBLE) {
+    double x = const_double(a);
+    if (t == TYFLOAT) x = static_cast<float>(x);
+    a->tag = EX_FLOATCONST;
+    a->type = basic(TYDOUBLE);
+    a->fval = x;
+    return a;
+  }
+  int32_t v;
+  if (a->tag == EX_INTCONST)
+    v = a->ival;
+  else
+    v = is_unsigned_word(t) ? double_to_unsigned(a->fval) : double_to_int(a->fval);
+  a->tag = EX_INTCONST;
+  a->type = basic(t);
+  a->ival = value_for_tag(v, t);
+  return a;
+}
+
+// A value of type `t` for the test of a condition: loaded and unary
+// converted (a float becomes a double, a short an int, an array its address).
+expr* test_value(expr* e) { return make_unary_conversion(rvalue(e)); }
+
+// The first erroneous operand, after releasing the others (any may be null).
+expr* first_error(expr* a, expr* b, expr* c) {
+  expr* err = nullptr;
+  for (expr* e : {a, b, c}) {
+    if (e == nullptr) continue;
+    if (err == nullptr && e->tag == EX_ERROR)
+      err = e;
+    else
+      free_expr_tree(e);
+  }
+  return err;
+}
+
+// The common type of the second and third operands of ?:, converting them;
+// null after reporting a mismatch.
+type_rec* cond_type(expr*& a, expr*& b) {
+  if (tag_of(a) == TYVOID && tag_of(b) == TYVOID) return a->type;
+  if (is_pointer(a) || is_pointer(b)) {
+    if (is_pointer(a) && is_pointer(b) && ty_test_equality(a->type, b->type)) return a->type;
+    if (is_pointer(a) && b->tag == EX_INTCONST && b->ival == 0) {
+      b = make_convert_expr(b, a->type);
+      return a->type;
+    }
+    if (is_pointer(b) && a->tag == EX_INTCONST && a->ival == 0) {
+      a = make_convert_expr(a, b->type);
+      return b->type;
+    }
+  } else if (tag_of(a) != TYVOID && tag_of(b) != TYVOID) {
+    a = make_binary_conversion(a, tag_of(b));
+    b = make_binary_conversion(b, tag_of(a));
+    return a->type;
+  }
+  error("type mismatch in conditional expression");
+  return nullptr;
+}
+
+// The bytes of an object of type t, or 0 for a function, void, an array of
+// unknown size or one larger than 2^32 - 1 bytes.
+uint32_t object_size(type_rec* t) {
+  uint64_t count = 1;
+  while (ty_query(t) == TYARRAY) {
+    DIMFLAG flag = NO_DIMENSION;
+    int32_t dim = 0;
+    t = ty_query_array(t, &flag, &dim);
+    if (flag == NO_DIMENSION) return 0;
+    count *= static_cast<uint32_t>(dim);
+    if (count > UINT32_MAX) return 0;
+  }
+  const TYPETAG tag = ty_query(t);
+  if (!is_scalar(t) || tag == TYENUM) return 0;
+  const uint64_t size = count * get_size_basic(tag);
+  return size > UINT32_MAX ? 0 : static_cast<uint32_t>(size);
+}
+
+// The bytes of a string literal's array: its characters with the escapes
+// decoded (\n, \0, \123 and \x41 are one each), and the final zero.
+uint32_t string_size(const char* s) {
+  uint32_t n = 1;
+  for (const char* p = s; *p != '\0'; ++n) {
+    if (*p != '\\') {
+      ++p;
+      continue;
+    }
+    ++p;
+    if (*p >= '0' && *p <= '7') {
+      for (int k = 0; k < 3 && *p >= '0' && *p <= '7'; ++k) ++p;
+    } else if (*p == 'x') {
+      ++p;
+      while ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f') || (*p >= 'A' && *p <= 'F')) ++p;
+    } else if (*p != '\0') {
+      ++p;
+    }
+  }
+  return n;
+}
+
+expr* make_size_const(uint32_t size) {
+  expr* n = make_int_const_expr(static_cast<int32_t>(size));
+  n->type = basic(TYUNSIGNEDINT);
+  return n;
+}
+
+// One argument of a call of a prototype with parameters, for parameter p.
+// A reference parameter given an l-value of its own type receives its
+// address (the argument arrives loaded, and perhaps widened: the load is
+// taken off again).  An arithmetic argument is converted to the parameter's
+// type as it is passed (char and short widened to int, float to double);
+// between the 32-bit integer words nothing changes, so nothing is written.
+// Pointers are passed as they are.
+expr* convert_argument(expr* v, const plist* p) {
+  if (p->is_ref) {
+    expr* load = v;
+    if (load->tag == EX_UNOP && load->op == OP_CONVERT) load = load->operand;
+    if (load->tag != EX_UNOP || load->op != OP_DEREF || !is_lvalue(load->operand) ||
+        !ty_test_equality(load->operand->type, p->type))
+      return v;
+    expr* object = load->operand;
+    if (load != v) e_free(v);
+    e_free(load);
+    return new_unop(OP_ADDR, ty_build_ptr(object->type, NO_QUAL), object);
+  }
+  const TYPETAG param = ty_query(p->type), arg = tag_of(v);
+  if (!is_arith_tag(param) || !is_arith_tag(arg)) return v;
+  const TYPETAG target = param == TYFLOAT ? TYDOUBLE : promoted(param);
+  if (target == arg || (is_int_word(target) && is_int_word(arg))) return v;
+  if (is_constant(v)) return fold_cast(v, target);
+  return make_convert_expr(v, basic(target));
+}
+
+void convert_arguments(actual_arg* args, type_rec* func) {
+  plist* params = nullptr;
+  ty_query_func(func, nullptr, &params);
+  if (args == nullptr || params == nullptr) return;
+  actual_arg* first = args->next;
+  actual_arg* a = first;
+  for (const plist* p = params; p != nullptr; p = p->next) {
+    a->arg = convert_argument(a->arg, p);
+    a = a->next;
+    if (a == first) return;
+  }
 }
 
 }  // namespace
@@ -869,6 +1595,7 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
     free_arg_list(args);
     return fail_node(n, f, nullptr);
   }
+  convert_arguments(args, t);
   n->tag = EX_FCALL;
   n->type = result;
   n->callee = f;
@@ -958,9 +1685,20 @@ expr* make_unary_conversion(expr* e) {
     case TYFLOAT:
       return make_convert_expr(e, basic(TYDOUBLE));
     case TYSIGNEDCHAR:
+    case TYUNSIGNEDCHAR:
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
+      // A constant of such a type (from a cast) holds its value widened.
+      if (e->tag == EX_INTCONST) {
+        e->type = basic(TYSIGNEDINT);
+        return e;
+      }
       return make_convert_expr(e, basic(TYSIGNEDINT));
     case TYDOUBLE:
     case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
     case TYPTR:
       return e;
     case TYARRAY:
@@ -969,12 +1707,6 @@ expr* make_unary_conversion(expr* e) {
       return make_convert_expr(e, ty_build_ptr(e->type, NO_QUAL));
     case TYVOID:
     case TYLONGDOUBLE:
-    case TYSIGNEDLONGINT:
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDLONGINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDCHAR:
     case TYSTRUCT:
     case TYUNION:
     case TYENUM:
@@ -1007,8 +1739,8 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
         return become_error(e);
       }
       if (ty_test_equality(e->type, t)) return e;
-      // The back end converts neither to nor from the short types and long
-      // double: such a value can only be copied to an object of its type.
+      // The back end does not convert from long double: such a value can
+      // only be copied to an object of its type.
       TYPETAG source = tag_of(e);
       if (is_untranslated_value_type(source) || is_untranslated_value_type(target)) {
         error("conversion from %s to %s is not implemented", scalar_type_name(source),
@@ -1046,19 +1778,18 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
 
 expr* make_binary_conversion(expr* e, TYPETAG other) {
   if (e->tag == EX_ERROR) return e;
-  switch (tag_of(e)) {
-    case TYDOUBLE:
-      return e;
-    case TYSIGNEDINT:
-      if (other == TYDOUBLE) return make_convert_expr(e, basic(TYDOUBLE));
-      if (other == TYSIGNEDINT) return e;
-      break;
-    case TYFLOAT:
-      return make_convert_expr(e, basic(TYDOUBLE));
-    default:
-      break;
+  const TYPETAG own = tag_of(e);
+  const bool known = own == TYDOUBLE || own == TYFLOAT || is_int_word(own);
+  if (!known || !(other == TYDOUBLE || other == TYFLOAT || is_int_word(other)))
+    bug("make_binary_conversion: illegal operand for binary convert");
+  const TYPETAG target = common_tag(own, other);
+  if (target == own) return e;
+  // An integer constant changes only its type between the integer words.
+  if (e->tag == EX_INTCONST && target != TYDOUBLE) {
+    e->type = basic(target);
+    return e;
   }
-  bug("make_binary_conversion: illegal operand for binary convert");
+  return make_convert_expr(e, basic(target));
 }
 
 expr* make_un_expr(expr* e, EXPR_OP op) {
@@ -1090,6 +1821,18 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
         return fail_node(n, e, nullptr);
       }
       break;
+    case OP_BITNOT:
+    case OP_LOGNOT:
+      e = make_unary_conversion(rvalue(e));
+      if (e->tag == EX_ERROR) {
+        e_free(n);
+        return e;
+      }
+      if (op == OP_BITNOT && !is_integer_tag(tag_of(e))) {
+        error("operator %s requires integer operands", op_text(op));
+        return fail_node(n, e, nullptr);
+      }
+      break;
     case OP_ADDR:
       if (check_addr(e) == nullptr) return fail_node(n, e, nullptr);
       break;
@@ -1111,6 +1854,14 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_LOGAND:
     case OP_LOGOR:
     case OP_COMMA:
+    case OP_SHL:
+    case OP_SHR:
+    case OP_BITAND:
+    case OP_BITXOR:
+    case OP_BITOR:
+    case OP_COND:
+    case OP_COLON:
+    case OP_TARGET:
     default:
       bug("make_un_expr: illegal unary operator");
   }
@@ -1125,6 +1876,8 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
       return fail_node(n, e, nullptr);
     }
     n->type = ty_query_pointer(e->type, nullptr);
+  } else if (op == OP_LOGNOT) {
+    n->type = basic(TYSIGNEDINT);
   } else {
     n->type = e->type;
   }
@@ -1172,7 +1925,10 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
     free_expr_tree(l);
     return r;
   }
-  if (op != OP_ASSIGN && !is_pointer(l) && !is_pointer(r)) {
+  // The operands of a shift are promoted each on its own, and those of &&
+  // and || are tested each on its own.
+  const bool separate = op == OP_SHL || op == OP_SHR || op == OP_LOGAND || op == OP_LOGOR;
+  if (op != OP_ASSIGN && !separate && !is_pointer(l) && !is_pointer(r)) {
     l = make_binary_conversion(l, tag_of(r));
     r = make_binary_conversion(r, tag_of(l));
   }
@@ -1214,6 +1970,160 @@ expr* make_comma_expr(expr* l, expr* r) {
   n->left = l;
   n->right = r;
   return n;
+}
+
+expr* make_cond_expr(expr* c, expr* a, expr* b) {
+  if (c->tag == EX_ERROR || a->tag == EX_ERROR || b->tag == EX_ERROR) return first_error(c, a, b);
+  c = test_value(c);
+  a = rvalue(a);
+  b = rvalue(b);
+  if (tag_of(a) != TYVOID || tag_of(b) != TYVOID) {
+    a = make_unary_conversion(a);
+    b = make_unary_conversion(b);
+  }
+  if (c->tag == EX_ERROR || a->tag == EX_ERROR || b->tag == EX_ERROR) return first_error(c, a, b);
+  if (is_constant(c) && is_constant(a) && is_constant(b) && !is_pointer(a) && !is_pointer(b)) {
+    const TYPETAG common = common_tag(tag_of(a), tag_of(b));
+    expr* chosen = const_true(c) ? a : b;
+    e_free(c);
+    e_free(chosen == a ? b : a);
+    return fold_cast(chosen, common);
+  }
+  type_rec* type = cond_type(a, b);
+  if (type == nullptr) {
+    free_expr_tree(c);
+    return fail_node(e_alloc(), a, b);
+  }
+  expr* colon = e_alloc();
+  colon->tag = EX_BINOP;
+  colon->type = type;
+  colon->op = OP_COLON;
+  colon->left = a;
+  colon->right = b;
+  expr* n = e_alloc();
+  n->tag = EX_BINOP;
+  n->type = type;
+  n->op = OP_COND;
+  n->left = c;
+  n->right = colon;
+  return n;
+}
+
+expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op) {
+  if (l->tag == EX_ERROR || r->tag == EX_ERROR) return first_error(l, r, nullptr);
+  if (!is_lvalue(l)) {
+    error("left side of assignment is not an l-value");
+    return fail_node(e_alloc(), l, r);
+  }
+  // From here the target node belongs to the OP_TARGET node: an error below
+  // releases it with the rest of the right side.
+  expr* value = make_bin_expr(add_deref(new_unop(OP_TARGET, l->type, l)), r, op);
+  if (value->tag == EX_ERROR) return value;
+  value = make_assign_conversion(value, l->type);
+  if (value->tag == EX_ERROR) return value;
+  expr* n = e_alloc();
+  n->tag = EX_BINOP;
+  n->type = l->type;
+  n->op = OP_ASSIGN;
+  n->left = l;
+  n->right = value;
+  return n;
+}
+
+expr* make_cast_expr(type_rec* t, expr* e) {
+  if (e->tag == EX_ERROR) return e;
+  const TYPETAG to = ty_query(t);
+  if (to == TYERROR) return become_error(e);
+  e = rvalue(e);
+  TYPETAG from = tag_of(e);
+  if (from == TYARRAY || from == TYFUNC) {
+    e = make_unary_conversion(e);
+    from = TYPTR;
+  }
+  if (to == TYVOID) return make_convert_expr(e, t);
+  const bool from_arith = is_arith_tag(from);
+  if (is_arith_tag(to) && (from_arith || (from == TYPTR && is_integer_tag(to)))) {
+    if (is_constant(e)) return fold_cast(e, to);
+    if (ty_test_equality(e->type, t)) return e;
+    return make_convert_expr(e, t);
+  }
+  if (to == TYPTR && (from == TYPTR || is_integer_tag(from))) {
+    if (ty_test_equality(e->type, t)) return e;
+    // The back end turns only a whole integer word into an address.
+    if (from != TYPTR) e = make_unary_conversion(e);
+    return make_convert_expr(e, t);
+  }
+  error("illegal cast");
+  return become_error(e);
+}
+
+expr* make_sizeof_expr(expr* e) {
+  if (e->tag == EX_ERROR) return e;
+  const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str) : object_size(e->type);
+  free_expr_tree(e);
+  if (size == 0) {
+    error("illegal sizeof operand");
+    return fail_node(e_alloc(), nullptr, nullptr);
+  }
+  return make_size_const(size);
+}
+
+expr* make_sizeof_type_expr(type_rec* t) {
+  if (ty_query(t) == TYERROR) return fail_node(e_alloc(), nullptr, nullptr);
+  const uint32_t size = object_size(t);
+  if (size == 0) {
+    error("illegal sizeof operand");
+    return fail_node(e_alloc(), nullptr, nullptr);
+  }
+  return make_size_const(size);
+}
+
+type_rec* make_type_name(int32_t specifier, declarator* abstract) {
+  if (specifier >= STRUCT_SPEC) return basic(TYERROR);  // reported at the specifier
+  if (specifier == CONST_SPEC || specifier == VOLATILE_SPEC) {
+    error("type qualifiers in type names are not implemented");
+    return basic(TYERROR);
+  }
+  bucket* b = update_bucket(nullptr, static_cast<SPECIFIER>(specifier), nullptr);
+  if (is_error_decl(b, nullptr)) return basic(TYERROR);
+  type_rec* type = build_base(b, nullptr);
+  for (declarator* d = abstract; d != nullptr; d = d->inner) {
+    switch (d->kind) {
+      case DK_POINTER:
+        if (d->is_ref) {
+          error("reference in type name");
+          return basic(TYERROR);
+        }
+        type = ty_build_ptr(type, NO_QUAL);
+        continue;
+      case DK_FUNCTION:
+        type = ty_build_func(type, PROTOTYPE, d->params);
+        continue;
+      case DK_ARRAY:
+        type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
+        continue;
+      case DK_ID:
+        return type;
+      case DK_ERROR:
+        return basic(TYERROR);
+    }
+    bug("make_type_name: bad declarator kind");
+  }
+  return type;
+}
+
+declarator* make_unsized_array_decl(declarator* inner) {
+  if (inner->kind == DK_ERROR) return inner;
+  declarator* d = d_alloc();
+  d->kind = DK_ARRAY;
+  d->dim = 0;
+  d->inner = inner;
+  if (inner->kind == DK_FUNCTION) {
+    error("cannot have function returning array");
+    d->kind = DK_ERROR;
+    d->inner = nullptr;
+  }
+  return d;
 }
 
 expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c) {
@@ -1264,7 +2174,9 @@ constexpr const char* kOpNames[] = {
     "OP_CONVERT", "OP_DEREF", "OP_ASSIGN", "OP_POSTINC", "OP_POSTDEC", "OP_PREINC", "OP_PREDEC",
     "OP_INDIR",   "OP_ADDR",  "OP_SUBSCRIPT", "OP_UPLUS", "OP_NEG",   "OP_MUL",    "OP_DIV",
     "OP_MOD",     "OP_ADD",   "OP_SUB",    "OP_LT",      "OP_GT",     "OP_LE",     "OP_GE",
-    "OP_EQ",      "OP_NE",    "OP_LOGAND", "OP_LOGOR",   "OP_COMMA",
+    "OP_EQ",      "OP_NE",    "OP_LOGAND", "OP_LOGOR",   "OP_COMMA",  "OP_BITNOT", "OP_LOGNOT",
+    "OP_SHL",     "OP_SHR",   "OP_BITAND", "OP_BITXOR",  "OP_BITOR",  "OP_COND",   "OP_COLON",
+    "OP_TARGET",
 };
 
 }  // namespace
@@ -1300,7 +2212,7 @@ void print_expr_tree(expr* root) {
         break;
       case EX_BINOP:
       case EX_UNOP:
-        msgn(" %s", e->op >= 0 && e->op <= OP_COMMA ? kOpNames[e->op] : "?");
+        msgn(" %s", e->op >= 0 && e->op <= OP_TARGET ? kOpNames[e->op] : "?");
         break;
       case EX_FCALL:
       case EX_ERROR:

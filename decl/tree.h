@@ -39,6 +39,11 @@ struct decl_list {
   int32_t is_ref;   // the declarator held a reference (&)
   int32_t offset;   // a local's offset within its block's area
   decl_list* next;
+  // A block's declarator: the record bound to the name as soon as the
+  // declarator was read (null when the name was already bound in the block),
+  // and the storage class written.
+  stdr* rec;
+  STORAGE_CLASS sc;
 };
 
 // How install_decl binds a name.
@@ -71,10 +76,41 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
 // Writes a file-scope declaration's storage, then installs it as a GDECL;
 // `init` is 1 when an initializer follows.
 void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
-// Lays out one block's locals in its frame area and installs them.
+// A file-scope declarator with its storage class (extern declares without
+// storage, static writes no export) once it is read, before its
+// initializer when `init` is 1.  An array declared without a size is
+// completed by end_global_declaration when its initializer list ends, or is
+// an array of one.
+void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// After the initializer of `node` (null when in error): `items` is the item
+// count of a brace list, -1 for a single expression.
+void end_global_declaration(decl_list* node, int32_t items);
+// Binds a block's declarator at once, so that its scope begins right after
+// it; install_alloc_local_decls gives it its place.
+void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// The initializer of a block's declarator `node` (null when in error):
+// begin after the '=', one item per expression (`type` the object's or
+// element's type), open and close per brace pair, end after it with the
+// item count as for end_global_declaration.  The assignments they build run
+// when the block's storage is allocated.
+void begin_local_initializer(decl_list* node);
+bool local_initializer_active();
+void local_init_item(type_rec* type, expr* e);
+int32_t local_init_open_brace(type_rec* type);
+void local_init_close_brace(int32_t n, int32_t k, type_rec* element);
+void end_local_initializer(int32_t items);
+// Lays out one block's locals in its frame area, installs them, then runs
+// their initializers in order.
 void install_alloc_local_decls(decl_list* list);
 // Releases every node of a parameter list.
 void plist_free_all(plist* list);
+// The parameter node of a parameter declaration; the name may be null (a
+// prototype's unnamed parameter).  A parameter declared as an array or a
+// function is a pointer to its element or to the function.
+plist* make_param(decl_list* node);
+// The list (void): a marker that a function declarator turns into an empty
+// parameter list, and that may not be joined with other parameters.
+plist* void_params();
 // ==== end of declarators and installation ====
 
 // ==== expression trees, operators, conversions, folding ====
@@ -120,17 +156,22 @@ enum EXPR_OP : int32_t {
   OP_GE = 20,
   OP_EQ = 21,
   OP_NE = 22,
-  OP_LOGAND = 23,  // folded for two constants only
-  OP_LOGOR = 24,   // folded for two constants only
+  OP_LOGAND = 23,  // a && b: the right operand evaluated only when the left is non-zero
+  OP_LOGOR = 24,   // a || b: the right operand evaluated only when the left is zero
   OP_COMMA = 25,   // left evaluated for its effect, then right (make_comma_expr)
-};
-
-// Codes the grammar carries for operators without a translation; they are
-// never given to make_un_expr or make_bin_expr, nor stored in a tree.
-enum UNTRANSLATED_OP : int32_t {
-  UOP_BITNOT = -1,           // unary ~
-  UOP_LOGNOT = -2,           // unary !
-  UOP_COMPOUND_ASSIGN = -3,  // *= /= %= += -= <<= >>= &= ^= |=
+  OP_BITNOT = 26,  // ~a
+  OP_LOGNOT = 27,  // !a: the int 1 when a is zero, else 0
+  OP_SHL = 28,     // a << b
+  OP_SHR = 29,     // a >> b
+  OP_BITAND = 30,  // a & b
+  OP_BITXOR = 31,  // a ^ b
+  OP_BITOR = 32,   // a | b
+  OP_COND = 33,    // c ? a : b: left is c, right the OP_COLON node of a and b
+  OP_COLON = 34,   // the two alternatives of an OP_COND node (left a, right b)
+  // In the right side of a compound assignment (an OP_ASSIGN node): the
+  // target's address, which is already on the stack below.  The operand is
+  // the assignment's left node itself, shared and not evaluated again.
+  OP_TARGET = 35,
 };
 
 // One node of an expression tree.  Which fields are meaningful depends on
@@ -194,6 +235,25 @@ expr* make_convert_expr(expr* e, type_rec* t);
 
 expr* make_un_expr(expr* e, EXPR_OP op);
 expr* make_bin_expr(expr* l, expr* r, EXPR_OP op);
+// c ? a : b, with the usual conversions of a and b (or pointers of one
+// type, or a pointer and the constant 0); three constants fold.
+expr* make_cond_expr(expr* c, expr* a, expr* b);
+// l op= r (op one of * / % + - << >> & ^ |): an assignment whose right side
+// reads the target through its address, computed once.
+expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op);
+// (t) e: a conversion node, a folded constant, or "illegal cast".
+expr* make_cast_expr(type_rec* t, expr* e);
+// sizeof e (e is not evaluated) and sizeof (t): unsigned int constants, or
+// "illegal sizeof operand" for a function or an array of unknown size.
+expr* make_sizeof_expr(expr* e);
+expr* make_sizeof_type_expr(type_rec* t);
+// The type named by a type name: the specifier (a SPECIFIER code) and an
+// abstract declarator chain (null for none), whose innermost node is a
+// DK_ID node without an identifier.  TYERROR after a reported error.
+type_rec* make_type_name(int32_t specifier, declarator* abstract);
+// The DK_ARRAY node of an abstract declarator without a size, a[] (its
+// dimension is 0, "unknown"), around `inner`.
+declarator* make_unsized_array_decl(declarator* inner);
 // The comma operator: an OP_COMMA node of the right operand's type; an
 // erroneous or absent left operand gives the right one.
 expr* make_comma_expr(expr* l, expr* r);

@@ -7,10 +7,12 @@
 // output is made under a temporary name and renamed when complete, and the
 // first step that fails ends the run with that step's status.
 // `occ --explore FILE.c` writes the explorer page instead (occ_explore.cpp).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +28,9 @@ namespace {
 
 enum OccStop : int32_t { STOP_LINK = 0, STOP_OBJECT = 1, STOP_ASSEMBLY = 2, STOP_PREPROCESS = 3 };
 
-enum OccInputKind : int32_t { INPUT_C = 0, INPUT_ASM = 1, INPUT_OTHER = 2 };
+// INPUT_OTHER goes to the linker as it is; INPUT_FOREIGN is source text in
+// another language that gcc would compile itself, which occ refuses.
+enum OccInputKind : int32_t { INPUT_C = 0, INPUT_ASM = 1, INPUT_OTHER = 2, INPUT_FOREIGN = 3 };
 
 // One word of the link line, in command-line order: an input file or a -l/-L.
 struct OccLinkWord {
@@ -91,7 +95,20 @@ bool is_ignored(std::string_view a) {
 OccInputKind kind_of(std::string_view path) {
   if (ends_with(path, ".c")) return INPUT_C;
   if (ends_with(path, ".s")) return INPUT_ASM;
+  static constexpr std::string_view kForeign[] = {
+      ".i", ".ii", ".h", ".hh", ".hpp", ".cc", ".cp", ".cxx", ".cpp", ".CPP", ".c++", ".C", ".S", ".sx",
+      ".m", ".mi", ".mm", ".M", ".f", ".for", ".ftn", ".F", ".f90", ".f95", ".f03", ".f08", ".F90", ".go",
+      ".d", ".ads", ".adb"};
+  for (std::string_view suffix : kForeign) {
+    if (ends_with(path, suffix)) return INPUT_FOREIGN;
+  }
   return INPUT_OTHER;
+}
+
+// Whether two names are the same existing file.
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The value of an option written either as "-XVALUE" or as "-X VALUE".
@@ -139,6 +156,10 @@ OccOptions parse_options(int argc, char** argv) {
     }
   }
   if (o.inputs.empty()) die("no input files");
+  for (const std::string& input : o.inputs) {
+    if (kind_of(input) == INPUT_FOREIGN) die("%s: occ compiles C (.c) and assembly (.s) only", input.c_str());
+    if (!o.output.empty() && same_file(input, o.output)) die("input file %s is also the output", input.c_str());
+  }
   if (o.explore && (o.stop != STOP_LINK || o.inputs.size() != 1 || kind_of(o.inputs[0]) != INPUT_C))
     die("--explore takes one C file and no -E, -S or -c");
   if (o.stop != STOP_LINK && !o.output.empty() && o.inputs.size() > 1)
@@ -358,15 +379,22 @@ int run_explore(const OccOptions& o) {
   return c.status;
 }
 
+int run(const OccOptions& o) {
+  if (o.explore) return run_explore(o);
+  switch (o.stop) {
+    case STOP_LINK: return run_link(o);
+    case STOP_OBJECT:
+    case STOP_ASSEMBLY: return run_per_file(o);
+    case STOP_PREPROCESS: return run_preprocess_only(o);
+  }
+  fprintf(stderr, "occ: internal error: no such stop %d\n", static_cast<int>(o.stop));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  OccOptions o = parse_options(argc, argv);
-  int status = 0;
-  if (o.explore) status = run_explore(o);
-  else if (o.stop == STOP_PREPROCESS) status = run_preprocess_only(o);
-  else if (o.stop == STOP_LINK) status = run_link(o);
-  else status = run_per_file(o);
+  int status = run(parse_options(argc, argv));
   occ_remove_temps();
   return status;
 }

@@ -98,8 +98,16 @@ int open_or_complain(const std::string& path, int flags) {
 
 // In the child: the streams in place, then the program.  On failure the
 // errno goes back through `report` and the child ends.
+// Puts `fd` in place of stream `target` (one that survives the exec even
+// when it already is that stream, as when occ was started with it closed).
+bool place(int fd, int target) {
+  if (fd < 0) return true;
+  if (fd == target) return fcntl(fd, F_SETFD, 0) == 0;
+  return dup2(fd, target) >= 0;
+}
+
 [[noreturn]] void exec_child(const OccCommand& command, int in, int out, int err, int report) {
-  if ((in >= 0 && dup2(in, 0) < 0) || (out >= 0 && dup2(out, 1) < 0) || (err >= 0 && dup2(err, 2) < 0)) {
+  if (!place(in, 0) || !place(out, 1) || !place(err, 2)) {
     int e = errno;
     (void)!write(report, &e, sizeof e);
     _exit(127);

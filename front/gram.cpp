@@ -2,7 +2,9 @@
 // production's text.  v[1] .. v[n] are the values of the right side's symbols
 // ($1 .. $n); v[0] and v[-1] are the entries just left of the production, the
 // values inherited from the enclosing construct.  `result` starts as v[1]
-// (the value a production without an action passes on).
+// (the value a production without an action passes on; zero for an empty
+// production).  The parse engine (gram_engine.cpp) calls gram_action at each
+// reduction, before it pops the right side.
 #include "front/gram.h"
 
 #include "symtab/symtab.h"
@@ -14,8 +16,6 @@
 #include "decl/tree.h"
 #include "driver/message.h"
 #include "driver/options.h"
-
-void gram_action(int prod, YYSTYPE* v, YYSTYPE& result);
 
 void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
   (void)v;
@@ -79,18 +79,13 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       result.ex = make_un_expr(v[2].ex, OP_PREDEC);
       break;
     case 21:  // unary_expression : unary_operator cast_expression
-      if (v[1].ival == UOP_BITNOT)
-        result.ex = make_unimplemented_expr("operator ~", v[2].ex, nullptr, nullptr);
-      else if (v[1].ival == UOP_LOGNOT)
-        result.ex = make_unimplemented_expr("operator !", v[2].ex, nullptr, nullptr);
-      else
-        result.ex = make_un_expr(v[2].ex, static_cast<EXPR_OP>(v[1].ival));
+      result.ex = make_un_expr(v[2].ex, static_cast<EXPR_OP>(v[1].ival));
       break;
     case 22:  // unary_expression : SIZEOF unary_expression
-      result.ex = make_unimplemented_expr("sizeof", v[2].ex, nullptr, nullptr);
+      result.ex = make_sizeof_expr(v[2].ex);
       break;
     case 23:  // unary_expression : SIZEOF '(' type_name ')'
-      result.ex = make_unimplemented_expr("sizeof", nullptr, nullptr, nullptr);
+      result.ex = make_sizeof_type_expr(v[3].type);
       break;
     case 24:  // unary_operator : '&'
       result.ival = OP_ADDR;
@@ -105,15 +100,15 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       result.ival = OP_NEG;
       break;
     case 28:  // unary_operator : '~'
-      result.ival = UOP_BITNOT;
+      result.ival = OP_BITNOT;
       break;
     case 29:  // unary_operator : '!'
-      result.ival = UOP_LOGNOT;
+      result.ival = OP_LOGNOT;
       break;
     case 30:  // cast_expression : unary_expression
       break;
     case 31:  // cast_expression : '(' type_name ')' cast_expression
-      result.ex = make_unimplemented_expr("cast", v[4].ex, nullptr, nullptr);
+      result.ex = make_cast_expr(v[2].type, v[4].ex);
       break;
     case 32:  // multiplicative_expression : cast_expression
       break;
@@ -137,10 +132,10 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 39:  // shift_expression : additive_expression
       break;
     case 40:  // shift_expression : shift_expression SHL additive_expression
-      result.ex = make_unimplemented_expr("operator <<", v[1].ex, v[3].ex, nullptr);
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_SHL);
       break;
     case 41:  // shift_expression : shift_expression SHR additive_expression
-      result.ex = make_unimplemented_expr("operator >>", v[1].ex, v[3].ex, nullptr);
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_SHR);
       break;
     case 42:  // relational_expression : shift_expression
       break;
@@ -167,17 +162,17 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 50:  // and_expression : equality_expression
       break;
     case 51:  // and_expression : and_expression '&' equality_expression
-      result.ex = make_unimplemented_expr("operator &", v[1].ex, v[3].ex, nullptr);
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_BITAND);
       break;
     case 52:  // exclusive_or_expression : and_expression
       break;
     case 53:  // exclusive_or_expression : exclusive_or_expression '^' and_expression
-      result.ex = make_unimplemented_expr("operator ^", v[1].ex, v[3].ex, nullptr);
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_BITXOR);
       break;
     case 54:  // inclusive_or_expression : exclusive_or_expression
       break;
     case 55:  // inclusive_or_expression : inclusive_or_expression '|' exclusive_or_expression
-      result.ex = make_unimplemented_expr("operator |", v[1].ex, v[3].ex, nullptr);
+      result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_BITOR);
       break;
     case 56:  // logical_and_expression : inclusive_or_expression
       break;
@@ -192,48 +187,49 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 60:  // conditional_expression : logical_or_expression
       break;
     case 61:  // conditional_expression : logical_or_expression '?' expression ':' conditional_expression
-      result.ex = make_unimplemented_expr("conditional operator", v[1].ex, v[3].ex, v[5].ex);
+      result.ex = make_cond_expr(v[1].ex, v[3].ex, v[5].ex);
       break;
     case 62:  // assignment_expression : conditional_expression
       break;
     case 63:  // assignment_expression : unary_expression assignment_operator assignment_expression
+      // The operator's value is OP_ASSIGN, or the operator of a compound one.
       if (v[2].ival == OP_ASSIGN)
         result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_ASSIGN);
       else
-        result.ex = make_unimplemented_expr("compound assignment", v[1].ex, v[3].ex, nullptr);
+        result.ex = make_compound_assign_expr(v[1].ex, v[3].ex, static_cast<EXPR_OP>(v[2].ival));
       break;
     case 64:  // assignment_operator : '='
       result.ival = OP_ASSIGN;
       break;
     case 65:  // assignment_operator : MUL_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_MUL;
       break;
     case 66:  // assignment_operator : DIV_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_DIV;
       break;
     case 67:  // assignment_operator : MOD_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_MOD;
       break;
     case 68:  // assignment_operator : ADD_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_ADD;
       break;
     case 69:  // assignment_operator : SUB_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_SUB;
       break;
     case 70:  // assignment_operator : SHL_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_SHL;
       break;
     case 71:  // assignment_operator : SHR_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_SHR;
       break;
     case 72:  // assignment_operator : AND_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_BITAND;
       break;
     case 73:  // assignment_operator : XOR_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_BITXOR;
       break;
     case 74:  // assignment_operator : OR_ASSIGN
-      result.ival = UOP_COMPOUND_ASSIGN;
+      result.ival = OP_BITOR;
       break;
     case 75:  // expression : assignment_expression
       break;
@@ -292,23 +288,37 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       // names are installed and their storage written at once; a block's
       // are collected for its install_locals action.
       result.dlist = insert_decl(v[0].bk, v[1].decl);
-      if (result.dlist != nullptr && st_get_cur_block() == 0) {
-        make_global_declaration(result.dlist->ident, result.dlist->type, 0);
+      if (result.dlist == nullptr) break;
+      if (st_get_cur_block() == 0) {
+        begin_global_declaration(result.dlist, bucket_storage_class(v[0].bk), 0);
+        end_global_declaration(result.dlist, 0);
+      } else {
+        bind_local_declaration(result.dlist, bucket_storage_class(v[0].bk), 0);
       }
       break;
     case 92:  // declare_initialized : (empty)
       // v[-2] is the bucket, v[-1] the declarator, v[0] the '='.
+      // A local's initializer becomes assignments, run once the block's
+      // storage exists; the name is in scope from here on.
       result.dlist = insert_decl(v[-2].bk, v[-1].decl);
-      if (result.dlist != nullptr) {
-        if (st_get_cur_block() != 0) bug("local declarations currently unimplemented");
-        make_global_declaration(result.dlist->ident, result.dlist->type, 1);
+      if (st_get_cur_block() != 0) {
+        if (result.dlist != nullptr) bind_local_declaration(result.dlist, bucket_storage_class(v[-2].bk), 1);
+        begin_local_initializer(result.dlist);
+      } else if (result.dlist != nullptr) {
+        begin_global_declaration(result.dlist, bucket_storage_class(v[-2].bk), 1);
       }
       break;
     case 93:  // initializer_type : (empty)
       result.type = v[0].dlist != nullptr ? v[0].dlist->type : ty_build_basic(TYERROR);
       break;
     case 94:  // init_declarator : declarator '=' declare_initialized initializer_type initializer
+      // v[5]: the initializer's item count, -1 for a single expression.
       result.dlist = v[3].dlist;
+      if (local_initializer_active()) {
+        end_local_initializer(v[5].ival);
+      } else {
+        end_global_declaration(v[3].dlist, v[5].ival);
+      }
       break;
     case 95:  // storage_class_specifier : TYPEDEF
       result.ival = TYPEDEF_SPEC;
@@ -452,12 +462,18 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       break;
     case 149:  // parameter_type_list : parameter_list ',' ELLIPSIS
       result.params = v[1].params;  // the ellipsis is not recorded
+      if (result.params == void_params()) {
+        error("`void' must be the only parameter");
+        result.params = nullptr;
+      }
       break;
     case 150:  // parameter_list : parameter_declaration
       break;
     case 151:  // parameter_list : parameter_list ',' parameter_declaration
       // Once a parameter failed the whole list is given up.
-      if (v[1].params == nullptr || v[3].params == nullptr) {
+      if (v[1].params == void_params() || v[3].params == void_params()) error("`void' must be the only parameter");
+      if (v[1].params == nullptr || v[3].params == nullptr || v[1].params == void_params() ||
+          v[3].params == void_params()) {
         plist_free_all(v[1].params);
         plist_free_all(v[3].params);
         result.params = nullptr;
@@ -469,59 +485,85 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       break;
     case 152:  // parameter_declaration : declaration_specifiers declarator
       if (decl_list* node = insert_decl(v[1].bk, v[2].decl); node != nullptr) {
-        plist* p = plist_alloc();
-        p->id = node->ident;
-        p->type = node->type;
-        p->sc = NO_SC;
-        p->is_ref = node->is_ref;
-        p->next = nullptr;
-        p->last = p;
-        result.params = p;
+        result.params = make_param(node);
       } else {
         result.params = nullptr;
       }
       break;
     case 153:  // parameter_declaration : declaration_specifiers
-      error("no id in parameter list");
-      result.params = nullptr;
+      // (void) is the empty list; another type alone is an unnamed parameter.
+      if (decl_list* node = insert_decl(v[1].bk, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr));
+          node != nullptr) {
+        result.params = ty_query(node->type) == TYVOID ? void_params() : make_param(node);
+      } else {
+        result.params = nullptr;
+      }
       break;
     case 154:  // parameter_declaration : declaration_specifiers abstract_declarator
-      error("no id in parameter list");
-      result.params = nullptr;
+      // An unnamed parameter: the abstract declarator's innermost node is a
+      // DK_ID without a name.
+      if (decl_list* node = insert_decl(v[1].bk, v[2].decl); node != nullptr) {
+        result.params = make_param(node);
+      } else {
+        result.params = nullptr;
+      }
       break;
     case 155:  // type_name : specifier_qualifier_list
-      result.type = ty_build_basic(TYERROR);  // type names are not translated
+      // Stand-in until specifier_qualifier_list carries a bucket: its value
+      // is the code of its first specifier.
+      result.type = make_type_name(v[1].ival, nullptr);
       break;
     case 156:  // type_name : specifier_qualifier_list abstract_declarator
-      result.type = ty_build_basic(TYERROR);  // type names are not translated
+      result.type = make_type_name(v[1].ival, v[2].decl);
       break;
     case 157:  // abstract_declarator : pointer
+      // An abstract declarator's innermost node is a DK_ID without a name.
+      result.decl = build_decl(DK_POINTER, nullptr, v[1].ival,
+                               build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, nullptr);
       break;
     case 158:  // abstract_declarator : direct_abstract_declarator
       break;
     case 159:  // abstract_declarator : pointer abstract_declarator
+      result.decl = build_decl(DK_POINTER, nullptr, v[1].ival, v[2].decl, nullptr, nullptr);
       break;
     case 160:  // direct_abstract_declarator : '(' abstract_declarator ')'
+      result.decl = v[2].decl;
       break;
     case 161:  // direct_abstract_declarator : '[' ']'
+      result.decl = make_unsized_array_decl(build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr));
       break;
     case 162:  // direct_abstract_declarator : '[' constant_expression ']'
+      result.decl = build_decl(DK_ARRAY, v[2].ex, 0, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr),
+                               nullptr, nullptr);
       break;
     case 163:  // direct_abstract_declarator : direct_abstract_declarator '[' ']'
+      result.decl = make_unsized_array_decl(v[1].decl);
       break;
     case 164:  // direct_abstract_declarator : direct_abstract_declarator '[' constant_expression ']'
+      result.decl = build_decl(DK_ARRAY, v[3].ex, 0, v[1].decl, nullptr, nullptr);
       break;
     case 165:  // direct_abstract_declarator : '(' ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, 0, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr),
+                               nullptr, nullptr);
       break;
     case 166:  // direct_abstract_declarator : '(' parameter_type_list ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, 0, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr),
+                               v[2].params, nullptr);
       break;
     case 167:  // direct_abstract_declarator : direct_abstract_declarator '(' ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
       break;
     case 168:  // direct_abstract_declarator : direct_abstract_declarator '(' parameter_type_list ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 169:  // initializer : assignment_expression
       // v[0]: the type this item initializes.  Constants arrive folded.
       if (v[1].ex == nullptr) bug("null expression for initializer constant");
+      result.ival = -1;  // a single expression, not a list
+      if (local_initializer_active()) {
+        local_init_item(v[0].type, v[1].ex);
+        break;
+      }
       if (v[1].ex->tag == EX_INTCONST) {
         encode_simple_init_int(ty_query(v[0].type), v[1].ex->ival);
       } else if (v[1].ex->tag == EX_FLOATCONST) {
@@ -533,9 +575,14 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       break;
     case 170:  // open_brace : (empty)
       // v[-1]: the type the braces initialize; the value is its element
-      // count, or 0 so that the items are checked against TYERROR.
-      if (ty_query(v[-1].type) == TYARRAY) {
-        ty_query_array(v[-1].type, nullptr, &result.ival);
+      // count (-1 for an array declared without a size, whose size is the
+      // item count), or 0 so that the items are checked against TYERROR.
+      if (local_initializer_active()) {
+        result.ival = local_init_open_brace(v[-1].type);
+      } else if (ty_query(v[-1].type) == TYARRAY) {
+        DIMFLAG flag;
+        ty_query_array(v[-1].type, &flag, &result.ival);
+        if (flag == NO_DIMENSION) result.ival = -1;
       } else {
         error("initializer list for non-array type");
         result.ival = 0;
@@ -546,10 +593,16 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       break;
     case 172:  // initializer : '{' open_brace element_type initializer_list comma_opt '}'
       // n elements, k items: the surplus is already written; missing
-      // trailing elements are zero-filled.
+      // trailing elements are zero-filled.  The value is k.
+      result.ival = v[4].ival;
+      if (local_initializer_active()) {
+        local_init_close_brace(v[2].ival, v[4].ival, v[3].type);
+        break;
+      }
+      if (v[2].ival == -1) break;  // the array takes its size from k
       if (const auto n = static_cast<uint32_t>(v[2].ival), k = static_cast<uint32_t>(v[4].ival); n != 0) {
         if (k > n) error("too many items in initializer");
-        if (k < n) b_skip(ty_sizeof(v[3].type) * (n - k));
+        if (k < n) encode_init_skip(ty_sizeof(v[3].type) * (n - k));
       }
       break;
     case 173:  // comma_opt : (empty)

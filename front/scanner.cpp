@@ -346,8 +346,8 @@ size_t float_suffix(size_t k) {
 // A number at pos: a digit, or a period followed by a digit.
 int number() {
   int c0 = peek(0);
-  int c2 = peek(2);
-  if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && c2 > 0 && (cls(char(c2)) & C_HEX)) {
+  // Looks no further than the lexeme needs, so a terminal is not read early.
+  if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && peek(2) > 0 && (cls(char(peek(2))) & C_HEX)) {
     size_t k = run(run(2, C_HEX), C_INT_SUFFIX);
     int token = take(k, INT_CONSTANT);
     yylval.ival = convert_int_const(yytext + 2, 16);

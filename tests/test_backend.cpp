@@ -360,14 +360,14 @@ TEST(BackendArith, Conversions) {
   check_bug_cases({
       {"char to pointer", false, [] { b_convert(TYSIGNEDCHAR, TYPTR); },
        "\t\t\t\t# b_convert (signed char -> pointer)\n" + widen_s, "unsupported conversion type in b_convert"},
-      {"short source", false, [] { b_convert(TYSIGNEDSHORTINT, TYSIGNEDINT); },
-       "\t\t\t\t# b_convert (signed short int -> signed int)\n", "unsupported source type in b_convert"},
-      {"pointer source", false, [] { b_convert(TYPTR, TYSIGNEDINT); },
-       "\t\t\t\t# b_convert (pointer -> signed int)\n", "unsupported source type in b_convert"},
+      {"long double source", false, [] { b_convert(TYLONGDOUBLE, TYSIGNEDINT); },
+       "\t\t\t\t# b_convert (long double -> signed int)\n", "unsupported source type in b_convert"},
+      {"pointer to double", false, [] { b_convert(TYPTR, TYDOUBLE); },
+       "\t\t\t\t# b_convert (pointer -> double)\n", "unsupported destination type in b_convert"},
       {"double to pointer", false, [] { b_convert(TYDOUBLE, TYPTR); },
        "\t\t\t\t# b_convert (double -> pointer)\n\tfldl\t(%esp)\n", "unsupported destination type in b_convert"},
-      {"int to short", false, [] { b_convert(TYSIGNEDINT, TYSIGNEDSHORTINT); },
-       "\t\t\t\t# b_convert (signed int -> signed short int)\n", "unsupported destination type in b_convert"},
+      {"int to long double", false, [] { b_convert(TYSIGNEDINT, TYLONGDOUBLE); },
+       "\t\t\t\t# b_convert (signed int -> long double)\n", "unsupported destination type in b_convert"},
       {"unsigned to void", false, [] { b_convert(TYUNSIGNEDINT, TYVOID); },
        "\t\t\t\t# b_convert (unsigned int -> void)\n", "unsupported destination type in b_convert"},
       {"destination without a name: the comment stops there", false, [] { b_convert(TYSIGNEDINT, TYSET); },
@@ -415,8 +415,8 @@ TEST(BackendArith, NegationAndIncrements) {
        "unrecognized idop in b_inc_dec"},
       {"outside the text section: after the comment", false, [] { b_inc_dec(TYSIGNEDINT, PRE_INC, 0); },
        "\t\t\t\t# b_inc_dec (signed int, PRE-INC)\n", "non-text assembler section in b_inc_dec"},
-      {"short variable", true, [] { b_inc_dec(TYSIGNEDSHORTINT, PRE_INC, 0); },
-       "\t\t\t\t# b_inc_dec (signed short int, PRE-INC)\n\tmovl\t(%esp), %edx\n", "unsupported type in b_inc_dec"},
+      {"long double variable", true, [] { b_inc_dec(TYLONGDOUBLE, PRE_INC, 0); },
+       "\t\t\t\t# b_inc_dec (long double, PRE-INC)\n\tmovl\t(%esp), %edx\n", "unsupported type in b_inc_dec"},
   });
 }
 
@@ -771,12 +771,12 @@ TEST(BackendFrames, ErrorsOfFramesAndReturns) {
   check_bug_cases({
       {"parameter of a structure", true, [] { b_store_formal_param(TYSTRUCT); },
        "\t\t\t\t# b_store_formal_param (structure)\n", "unknown type in b_store_formal_param"},
-      {"short parameter", true, [] { b_store_formal_param(TYSIGNEDSHORTINT); },
-       "\t\t\t\t# b_store_formal_param (signed short int)\n", "unknown type in b_store_formal_param"},
+      {"long double parameter", true, [] { b_store_formal_param(TYLONGDOUBLE); },
+       "\t\t\t\t# b_store_formal_param (long double)\n", "unknown type in b_store_formal_param"},
       {"negative block: after the comment", true, [] { b_alloc_local_vars(-1); },
        "\t\t\t\t# b_alloc_local_vars ( size = -1 )\n", "negative size given to b_alloc_local_vars"},
-      {"return of a short", true, [] { b_encode_return(TYSIGNEDSHORTINT); },
-       "\t\t\t\t# b_encode_return (signed short int)\n", "b_encode_return: illegal return type"},
+      {"return of a long double", true, [] { b_encode_return(TYLONGDOUBLE); },
+       "\t\t\t\t# b_encode_return (long double)\n", "b_encode_return: illegal return type"},
   });
 }
 
@@ -902,13 +902,13 @@ TEST(BackendCalls, Errors) {
        "\tmovl\t%ecx, %esp\n" +
            PUSH,
        "unsupported type in b_funcall_by_name"},
-      {"short result by pointer", true,
+      {"long double result by pointer", true,
        [] {
          b_alloc_arglist(0);
          emit("%s", kMark);
-         b_funcall_by_ptr(TYSIGNEDSHORTINT);
+         b_funcall_by_ptr(TYLONGDOUBLE);
        },
-       "\t\t\t\t# b_funcall_by_ptr (signed short int)\n\tmovl\t(%esp), %eax\n" + POP +
+       "\t\t\t\t# b_funcall_by_ptr (long double)\n\tmovl\t(%esp), %eax\n" + POP +
            "\tcall\t*%eax\n\taddl\t$0, %esp\n\tmovl\t(%esp), %ecx\n\tmovl\t%ecx, %esp\n" + PUSH,
        "unsupported type in b_funcall_by_ptr"},
   });

@@ -19,6 +19,14 @@ std::string obj(const std::string& name, int align, unsigned size, bool first = 
          "\t.align\t" + std::to_string(align) + "\n" + "\t.type\t" + name + ", @object\n" + "\t.size\t" + name +
          ", " + std::to_string(size) + "\n" + name + ":\n";
 }
+// The header of a static object: no export; the data section is entered
+// when the back end is not in it.
+std::string static_obj(const std::string& name, int align, unsigned size, bool enter_data) {
+  return "\t\t\t\t# b_static_decl (" + name + ", alignment = " + std::to_string(align) +
+         ", size = " + std::to_string(size) + ")\n" + (enter_data ? "\t.data\n" : "") + "\t.align\t" +
+         std::to_string(align) + "\n" + "\t.type\t" + name + ", @object\n" + "\t.size\t" + name + ", " +
+         std::to_string(size) + "\n" + name + ":\n";
+}
 std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
 std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
 std::string byte(int v) { return "\t.byte\t" + std::to_string(v) + "\n"; }
@@ -98,10 +106,13 @@ const ProgramCase kFileScope[] = {
          err("illegal type specifier") + err("illegal type specifier") + err("illegal type specifier") +
          err("illegal sign specifier") + err("illegal type qualifier") + err("illegal storage class specifier") +
          err("illegal size specifier") + err("illegal size specifier")},
-    {"StorageClassesAndQualifiersHaveNoEffect",
+    // static writes no export and extern no storage; the others have no
+    // effect.  The static object entered the data section on its own, so the
+    // next header switches again.
+    {"QualifiersHaveNoEffectStaticAndExternDo",
      "static int a; extern char b; const int c = 3; volatile double d; int * const p; register short r; "
      "typedef int t;",
-     obj("a", 4, 4, true) + zero(4) + obj("b", 1, 1) + zero(1) + obj("c", 4, 4) + word(3) + obj("d", 8, 8) +
+     static_obj("a", 4, 4, true) + zero(4) + obj("c", 4, 4, true) + word(3) + obj("d", 8, 8) +
          zero(8) + obj("p", 4, 4) + zero(4) + obj("r", 2, 2) + zero(2) + obj("t", 4, 4) + zero(4) + kLine2,
      ""},
     {"StructUnionEnumAreNotTranslated",
@@ -153,9 +164,8 @@ TEST(DeclDump, ShowsTheBaseTypesOfSpecifiersAndDeclarators) {
 }
 
 TEST(DeclDump, ShowsParameterListsAsTheyWereBuilt) {
-  // f and g lose their declarators to the duplicates; h's list is given up
-  // at the unnamed parameter; k's ellipsis is not recorded; m keeps its
-  // reference flags.
+  // f and g lose their declarators to the duplicates; h's first parameter
+  // has no name; k's ellipsis is not recorded; m keeps its reference flags.
   RunResult r = run_onecc(
       "int f(int a, int b, int a); int g(int a, int a, int a); int h(int, int b); int k(int a, ...); "
       "int m(int &r, int *&q);\n",
@@ -164,10 +174,12 @@ TEST(DeclDump, ShowsParameterListsAsTheyWereBuilt) {
   EXPECT_EQ(r.out, kLine2);
   const std::string dup = err("duplicate parameter declaration for `a'");
   EXPECT_EQ(r.err,
-            dup + dup + dup + err("no id in parameter list") +
+            dup + dup + dup +
                 // a 97, b 98, f 102, g 103, h 104, k 107, m 109, q 113, r 114
                 dump_id("a") + dump_id("b") + dump_id("f") + dump_id("g") +
-                dump_global("h", "function prototype\n\t<parameter list is null>\n\t\treturning signed int") +
+                dump_global("h",
+                            "function prototype (\n\tparam: id (null); type signed int\n"
+                            "\tparam: id b; type signed int\n\t\t)\t\treturning signed int") +
                 dump_global("k", "function prototype (\n\tparam: id a; type signed int\n\t\t)\t\treturning signed int") +
                 dump_global("m",
                             "function prototype (\n\tparam: id r; type reference to signed int\n"
@@ -185,9 +197,7 @@ TEST(DeclStops, RefusedConstructsEndWithAnInternalError) {
     const char* message;
   } cases[] = {
       {"int & &r;\n", "duplicate reference"},
-      {"int a[];\n", "build_decl: can't handle empty array dimension yet"},
       {"void v;\n", "encode_global_decl: void data type"},
-      {"int main() { int i = 0; return i; }\n", "local declarations currently unimplemented"},
   };
   for (const auto& c : cases) {
     RunResult r = run_onecc(c.input);

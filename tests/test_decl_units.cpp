@@ -367,6 +367,39 @@ TEST_F(Decl, DuplicateParametersAreReportedPerLaterOccurrence) {
   EXPECT_EQ(d->kind, DK_ERROR);
 }
 
+TEST_F(Decl, UnnamedParametersNeverClash) {
+  type_rec* i = basic(TYSIGNEDINT);
+  plist* list = params({param(nullptr, i), param(nullptr, basic(TYDOUBLE)), param(id("a"), i)});
+  Captured got = capture([&] { EXPECT_EQ(duplicate_param(list), 0); });
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(list->next->next->id, id("a"));
+}
+
+TEST_F(Decl, ArrayWithoutSizeIsUnsizedOnlyNearestTheName) {
+  type_rec* i = basic(TYSIGNEDINT);
+  declarator* unsized = build_decl(DK_ARRAY, nullptr, 0, name(id("a")), nullptr, nullptr);
+  ASSERT_EQ(unsized->kind, DK_ARRAY);
+  EXPECT_EQ(unsized->dim, 0);
+  decl_list* node = insert_decl(int_bucket(), unsized);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->type, ty_build_array(i, NO_DIMENSION, 0));
+  // a[][3]: an unsized array of arrays of 3.
+  node = insert_decl(int_bucket(), array(build_decl(DK_ARRAY, nullptr, 0, name(id("a")), nullptr, nullptr), 3));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->type, ty_build_array(ty_build_array(i, DIMENSION_PRESENT, 3), NO_DIMENSION, 0));
+  // a[3][]: arrays of an unsized element are refused.
+  Captured got = capture([&] {
+    EXPECT_EQ(insert_decl(int_bucket(), build_decl(DK_ARRAY, nullptr, 0, array(name(id("a")), 3), nullptr, nullptr)),
+              nullptr);
+  });
+  EXPECT_EQ(got.err, error_line("illegal array dimension"));
+  // f()[] is a function returning an array.
+  got = capture([&] {
+    EXPECT_EQ(build_decl(DK_ARRAY, nullptr, 0, func(name(id("f"))), nullptr, nullptr)->kind, DK_ERROR);
+  });
+  EXPECT_EQ(got.err, error_line("cannot have function returning array"));
+}
+
 TEST_F(Decl, ErroneousBucketInstallsNothingAndSaysNothing) {
   bucket* b = nullptr;
   capture([&] { b = fill_bucket({INT_SPEC, INT_SPEC}); });
@@ -391,8 +424,6 @@ TEST_F(Decl, DeclListsAppendWholeListsAndSkipNull) {
 }
 
 TEST_F(Decl, DeclaratorInternalErrors) {
-  EXPECT_EXIT(build_decl(DK_ARRAY, nullptr, 0, name(id("a")), nullptr, nullptr), ::testing::ExitedWithCode(1),
-              "BUG: line 1: build_decl: can't handle empty array dimension yet");
   EXPECT_EXIT(build_decl(static_cast<DECL_KIND>(0), nullptr, 0, nullptr, nullptr, nullptr),
               ::testing::ExitedWithCode(1), "BUG: line 1: build_decl: illegal declarator type");
   EXPECT_EXIT(build_decl(DK_ERROR, nullptr, 0, nullptr, nullptr, nullptr), ::testing::ExitedWithCode(1),

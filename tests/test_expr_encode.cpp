@@ -338,9 +338,10 @@ TEST_F(EncodeDeathTest, InternalErrors) {
   EXPECT_EXIT(encode_quietly(raw_call(make_convert_expr(num(1), T(TYFLOAT)))),
               ::testing::ExitedWithCode(1),
               "BUG: line [0-9]+: push_args: unconverted float argument");
-  expr* logand = bin(var("x"), OP_ADD, var("y"));
-  logand->op = OP_LOGAND;
-  EXPECT_EXIT(encode_quietly(logand), ::testing::ExitedWithCode(1),
+  // && and || are translated; an OP_COLON node is encoded only by its OP_COND.
+  expr* colon = bin(var("x"), OP_ADD, var("y"));
+  colon->op = OP_COLON;
+  EXPECT_EXIT(encode_quietly(colon), ::testing::ExitedWithCode(1),
               "BUG: line [0-9]+: encode_bin_expr: illegal binary operator");
   expr* unop = un(OP_NEG, var("x"));
   unop->op = OP_MUL;

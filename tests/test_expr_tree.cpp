@@ -51,7 +51,8 @@ std::string tname(type_rec* t) {
 const char* const op_names[] = {
     "CONVERT", "DEREF", "ASSIGN", "POSTINC", "POSTDEC", "PREINC", "PREDEC", "INDIR", "ADDR",
     "SUBSCRIPT", "UPLUS", "NEG", "MUL", "DIV", "MOD", "ADD", "SUB", "LT", "GT", "LE", "GE",
-    "EQ", "NE", "LOGAND", "LOGOR", "COMMA"};
+    "EQ", "NE", "LOGAND", "LOGOR", "COMMA", "BITNOT", "LOGNOT", "SHL", "SHR", "BITAND", "BITXOR",
+    "BITOR", "COND", "COLON", "TARGET"};
 
 std::string float_text(double x) {
   char buf[64];
@@ -137,6 +138,7 @@ class ExprTest : public ::testing::Test {
     declare("c", T(TYSIGNEDCHAR));
     declare("u", T(TYUNSIGNEDINT));
     declare("sh", T(TYSIGNEDSHORTINT));
+    declare("ld", T(TYLONGDOUBLE));
     declare("fv", T(TYFLOAT));
     declare("d", T(TYDOUBLE));
     declare("p", ptr(T(TYSIGNEDINT)));
@@ -335,7 +337,7 @@ TEST_F(ExprTest, ErroneousArgumentsAreLeftOut) {
   expr* c = nullptr;
   d = diagnostics([&] {
     // As the grammar does it: each argument is added once it is complete.
-    actual_arg* list = insert_actual_arg(var("u"), nullptr);
+    actual_arg* list = insert_actual_arg(var("ld"), nullptr);
     list = insert_actual_arg(var("nosuch"), list);
     list = insert_actual_arg(num(7), list);
     c = make_fcall_expr(var("g"), list);
@@ -426,9 +428,10 @@ TEST_F(ExprTest, Diagnostics) {
        "ERROR -- type mismatch in pointer operation\n", true},
       {"pointers of different types compared", [] { return bin(var("p"), OP_GT, var("dp")); },
        "ERROR -- type mismatch in pointer operation\n", true},
-      {"unsigned operand", [] { return bin(var("u"), OP_ADD, num(1)); },
-       "ERROR -- illegal type of operand of unary conversion\n", true},
-      {"short operand", [] { return un(OP_NEG, var("sh")); },
+      // unsigned and short operands are translated (unsigned kept, short widened).
+      {"unsigned operand", [] { return bin(var("u"), OP_ADD, num(1)); }, "", false},
+      {"short operand", [] { return un(OP_NEG, var("sh")); }, "", false},
+      {"long double operand", [] { return un(OP_NEG, var("ld")); },
        "ERROR -- illegal type of operand of unary conversion\n", true},
       {"void operand", [] { return bin(call(var("vf"), {}), OP_ADD, num(1)); },
        "ERROR -- illegal type of operand of unary conversion\n", true},
@@ -461,28 +464,28 @@ TEST_F(ExprTest, Diagnostics) {
        "ERROR -- division by zero in floating point constant folding\n", true},
       {"floating remainder", [] { return bin(num(5), OP_MOD, dbl(2.0)); },
        "ERROR -- mod operation illegal on floating point constant operands\n", true},
-      {"constant &&", [] { return bin(num(1), OP_LOGAND, num(1)); },
-       "ERROR -- illegal binary operation on constant operands\n", true},
-      {"constant ||", [] { return bin(num(1), OP_LOGOR, num(0)); },
-       "ERROR -- illegal binary operation on constant operands\n", true},
+      // && and || of constants fold (see the folding cases).
+      {"constant &&", [] { return bin(num(1), OP_LOGAND, num(1)); }, "", false},
+      {"constant ||", [] { return bin(num(1), OP_LOGOR, num(0)); }, "", false},
       {"constant subscript", [] { return bin(num(1), OP_SUBSCRIPT, num(2)); },
        "ERROR -- illegal binary operation on constant operands\n", true},
-      // Operators without a translation
-      {"&& of variables", [] { return bin(var("x"), OP_LOGAND, var("y")); },
-       "ERROR -- operator && is not implemented\n", true},
-      {"|| of a variable", [] { return bin(num(1), OP_LOGOR, var("y")); },
-       "ERROR -- operator || is not implemented\n", true},
+      // && and || are translated.
+      {"&& of variables", [] { return bin(var("x"), OP_LOGAND, var("y")); }, "", false},
+      {"|| of a variable", [] { return bin(num(1), OP_LOGOR, var("y")); }, "", false},
       {"untranslated construct", [] { return make_unimplemented_expr("cast", var("x"), nullptr, nullptr); },
        "ERROR -- cast is not implemented\n", true},
       {"untranslated, no operand", [] { return make_unimplemented_expr("sizeof", nullptr, nullptr, nullptr); },
        "ERROR -- sizeof is not implemented\n", true},
-      // Types the back end does not convert
-      {"short from int", [] { return bin(var("sh"), OP_ASSIGN, num(1)); },
-       "ERROR -- conversion from signed int to signed short int is not implemented\n", true},
-      {"int from short", [] { return bin(var("x"), OP_ASSIGN, var("sh")); },
-       "ERROR -- conversion from signed short int to signed int is not implemented\n", true},
-      {"short incremented", [] { return un(OP_PREINC, var("sh")); },
-       "ERROR -- increment or decrement of signed short int is not implemented\n", true},
+      // short converts both ways and is incremented; long double does not.
+      {"short from int", [] { return bin(var("sh"), OP_ASSIGN, num(1)); }, "", false},
+      {"int from short", [] { return bin(var("x"), OP_ASSIGN, var("sh")); }, "", false},
+      {"short incremented", [] { return un(OP_PREINC, var("sh")); }, "", false},
+      {"long double from int", [] { return bin(var("ld"), OP_ASSIGN, num(1)); },
+       "ERROR -- assignment to long double is not implemented\n", true},
+      {"int from long double", [] { return bin(var("x"), OP_ASSIGN, var("ld")); },
+       "ERROR -- conversion from long double to signed int is not implemented\n", true},
+      {"long double incremented", [] { return un(OP_PREINC, var("ld")); },
+       "ERROR -- increment or decrement of long double is not implemented\n", true},
       // Pointer arithmetic needs the size of what is pointed to.
       {"pointer to an incomplete array plus one", [] { return bin(var("pi"), OP_ADD, num(1)); },
        "ERROR -- no defined size for incomplete array type\n", true},

@@ -202,6 +202,7 @@ const ToyCase kToys[] = {
      "%token IF 258\n%token ELSE 259\n%prefer-shift ELSE 2\n1 start : S END\n2 S : 'x'\n3 S : IF S\n"
      "4 S : IF S ELSE S\n",
      1, {}, "shift/reduce conflict with S : IF S"},
+    {"shared_token_code", "%token A 258\n%token B 258\n1 start : S END\n2 S : A B\n", 1, {}, "share a code"},
     {"undefined_nonterminal", "1 start : S END\n2 S : T\n", 1, {}, "nonterminal T has no production"},
     {"misnumbered_production", "1 start : S END\n3 S : 'x'\n", 1, {}, "numbered"},
     {"start_without_end", "1 start : S\n2 S : 'x'\n", 1, {}, "production 1"},

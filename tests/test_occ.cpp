@@ -166,6 +166,9 @@ TEST(OccOptions, CommandLineTable) {
       {"missing -I argument", {"m.c", "-I"}, 1, "", "occ: missing argument to -I\n", {}},
       {"-o with several objects", {"-c", "-o", "x.o", "m.c", "a.c"}, 1, "",
        "occ: cannot specify -o with -c, -S or -E with multiple files\n", {}},
+      {"source gcc would compile itself", {"-c", "x.cpp"}, 1, "", "occ: x.cpp: occ compiles C \\(.c\\) and assembly "
+       "\\(.s\\) only\n", {}},
+      {"output over an input", {"-S", "a.c", "-o", "./a.c"}, 1, "", "occ: input file a.c is also the output\n", {}},
       {"explore two files", {"--explore", "m.c", "a.c"}, 1, "",
        "occ: --explore takes one C file and no -E, -S or -c\n", {}},
       {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fPIC", "-Iinc", "-c",
@@ -293,11 +296,17 @@ TEST(OccPipeline, AFailingStepStopsWithNothingLeft) {
       {"assembler", "ins not_an_instruction\n", {"-c", "m.c"}, 1, "[^]*not_an_instruction[^]*", "m.o"},
       {"linker", "fncall main nowhere 1\n", {"m.c", "-o", "prog"}, 1, "[^]*nowhere[^]*", "prog"},
       {"onecc fails without a word", "fn main 0\n", {"-S", "m.c"}, 1, "", "m.s", "/bin/false"},
+      {"onecc's status is occ's", "fn main 0\n", {"m.c"}, 3, "", "a.out", "./exit-3"},
+      {"onecc killed", "fn main 0\n", {"-c", "m.c"}, 128 + 9, "occ: ./killed terminated by signal 9 \\(Killed\\)\n",
+       "m.o", "./killed"},
   };
   for (const FailureCase& c : cases) {
     std::string dir = make_project({{"inc/defs.h", "#define BASE 40\n"},
                                     {"inc/bad.h", "int ok;\nerror from the header\n"},
-                                    {"m.c", c.source}});
+                                    {"m.c", c.source},
+                                    {"exit-3", "#!/bin/sh\ncat >/dev/null\nexit 3\n"},
+                                    {"killed", "#!/bin/sh\ncat >/dev/null\nkill -KILL $$\n"}});
+    run_command("chmod +x " + shell_quote(dir + "/exit-3") + " " + shell_quote(dir + "/killed"));
     RunResult r = run_occ(dir, c.args, *c.onecc != '\0' ? c.onecc : occ_fake_onecc());
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
     EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << c.name << ": stderr was\n" << r.err;

@@ -3,7 +3,12 @@
 // diagnostics and dumps on the page, and, in headless Chromium, that
 // selecting a source line highlights exactly its instructions.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <map>
@@ -155,6 +160,31 @@ TEST(OccExplorer, SourceTextIsEscapedAndThePageStaysValidUtf8) {
   EXPECT_EQ(run_command("iconv -f UTF-8 -t UTF-8 " + shell_quote(dir + "/e.html") + " >/dev/null").status, 0);
 }
 
+// A far line number (from #line) shows that line, not every line up to it.
+TEST(OccExplorer, FarLineNumbersStayCheap) {
+  std::string dir = make_project({{"far.c", "ins nop\n#line 1000000000\nins ret\n"}});
+  ASSERT_EQ(run_occ(dir, {"--explore", "far.c"}).status, 0);
+  std::string page = read_text(dir + "/far.html");
+  EXPECT_NE(page.find("<div class=\"sl has missing\" id=\"line-0-1000000000\""), std::string::npos);
+  EXPECT_NE(page.find("<div class=\"ins\" data-k=\"0-1000000000\">\tret</div>"), std::string::npos);
+  EXPECT_LT(page.size(), 20000u);
+}
+
+// A compile that stops early still gets its page, with what onecc wrote
+// before it stopped and the message at its line; occ's status says it failed.
+TEST(OccExplorer, PageOfACompileThatStopped) {
+  std::string dir = make_project({{"s.c", "ins nop\n\nsyntax\nins ret\n"}});
+  RunResult r = run_occ(dir, {"--explore", "s.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "s.c:3: ERROR -- syntax error (column 1)\n");
+  std::string page = read_text(dir + "/s.html");
+  EXPECT_NE(page.find("onecc exit status 1, 1 error, 0 warnings"), std::string::npos);
+  EXPECT_NE(page.find("<div class=\"dg err\" data-k=\"0-3\">s.c:3: ERROR -- syntax error (column 1)</div>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<div class=\"ins\" data-k=\"0-1\">\tnop</div>"), std::string::npos);
+  EXPECT_EQ(page.find("\tret</div>"), std::string::npos);
+}
+
 TEST(OccExplorer, NoPageWhenThePreprocessorFails) {
   std::string dir = make_project({{"e.c", "#include \"missing.h\"\n"}});
   RunResult r = run_occ(dir, {"--explore", "e.c", "-o", "e.html"});
@@ -227,15 +257,22 @@ std::string chromium_path() {
   return "";
 }
 
-// Runs headless Chromium on `url` with `what` (--dump-dom or --screenshot=...).
+// Runs headless Chromium on `url` with `what` (--dump-dom or --screenshot=...),
+// each time with a new empty profile; a run that fails (a busy machine) is
+// tried once more.
 RunResult run_chromium(const std::string& chromium, const std::string& url, const std::string& what) {
-  std::string profile = scratch_dir() + "/profile";
-  std::string cmd = "timeout 120 " + shell_quote(chromium) +
-                    " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-                    " --disable-component-update --disable-sync --user-data-dir=" + shell_quote(profile) +
-                    (geteuid() == 0 ? " --no-sandbox" : "") + " --window-size=1280,720 " + what + " " +
-                    shell_quote(url);
-  return run_command(cmd);
+  RunResult r;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string profile = scratch_dir() + "/profile";
+    std::string cmd = "timeout 120 " + shell_quote(chromium) +
+                      " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+                      " --disable-component-update --disable-sync --user-data-dir=" + shell_quote(profile) +
+                      (geteuid() == 0 ? " --no-sandbox" : "") + " --window-size=1280,720 " + what + " " +
+                      shell_quote(url);
+    r = run_command(cmd);
+    if (r.status == 0) break;
+  }
+  return r;
 }
 
 TEST(OccExplorerBrowser, SelectingALineHighlightsExactlyItsInstructions) {
@@ -273,6 +310,230 @@ TEST(OccExplorerBrowser, SelectingALineHighlightsExactlyItsInstructions) {
   std::string bytes = read_text(png);
   EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_GT(bytes.size(), 10000u);
+}
+
+// Headless Chromium driven through the DevTools protocol on a pipe
+// (--remote-debugging-pipe: commands on its fd 3, answers on its fd 4, each
+// message a JSON text ended by a NUL byte), so that the test can move the
+// mouse and click like a user.
+struct Browser {
+  pid_t pid = -1;
+  int to = -1, from = -1;
+  int next_id = 1;
+  std::string session;
+  std::string pending;  // bytes read but not yet taken apart
+  bool failed = false;
+};
+
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Sends a command and returns the answer with its id (events are skipped).
+// Gives up after 20 seconds without an answer.
+std::string cdp(Browser& b, const std::string& method, const std::string& params = "{}") {
+  if (b.failed) return "";
+  int id = b.next_id++;
+  std::string msg = "{\"id\":" + std::to_string(id) + ",\"method\":\"" + method + "\",\"params\":" + params +
+                    (b.session.empty() ? "" : ",\"sessionId\":\"" + b.session + "\"") + "}";
+  msg += '\0';
+  if (write(b.to, msg.data(), msg.size()) != static_cast<ssize_t>(msg.size())) b.failed = true;
+  std::string prefix = "{\"id\":" + std::to_string(id) + ",";
+  while (!b.failed) {
+    for (size_t nul; (nul = b.pending.find('\0')) != std::string::npos;) {
+      std::string one = b.pending.substr(0, nul);
+      b.pending.erase(0, nul + 1);
+      if (one.rfind(prefix, 0) == 0) return one;
+    }
+    pollfd p{b.from, POLLIN, 0};
+    char buf[65536];
+    ssize_t n = poll(&p, 1, 20000) == 1 ? read(b.from, buf, sizeof buf) : -1;
+    if (n <= 0) b.failed = true;
+    else b.pending.append(buf, static_cast<size_t>(n));
+  }
+  return "";
+}
+
+// The string an expression evaluated to in the page (it must give a string).
+std::string evaluate(Browser& b, const std::string& expression) {
+  std::string answer = cdp(b, "Runtime.evaluate",
+                           "{\"expression\":" + json_string(expression) + ",\"awaitPromise\":true}");
+  size_t at = answer.find("\"value\":\"");
+  if (at == std::string::npos) return "(no value: " + answer + ")";
+  std::string value;
+  for (size_t i = at + 9; i < answer.size() && answer[i] != '"'; ++i) {
+    if (answer[i] == '\\' && i + 1 < answer.size()) {
+      char e = answer[++i];
+      value += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+      continue;
+    }
+    value += answer[i];
+  }
+  return value;
+}
+
+bool start_browser(Browser& b, const std::string& chromium, const std::string& url) {
+  int to[2], from[2];
+  if (pipe(to) != 0 || pipe(from) != 0) return false;
+  std::string profile = "--user-data-dir=" + scratch_dir() + "/profile";
+  b.pid = fork();
+  if (b.pid == 0) {
+    dup2(to[0], 3);
+    dup2(from[1], 4);
+    for (int fd : {to[0], to[1], from[0], from[1]}) {
+      if (fd > 4) close(fd);
+    }
+    std::vector<const char*> argv = {chromium.c_str(), "--headless", "--disable-gpu", "--disable-quic",
+                                     "--no-first-run", "--disable-background-networking",
+                                     "--disable-component-update", "--disable-sync", profile.c_str(),
+                                     "--remote-debugging-pipe", "--window-size=1280,720"};
+    if (geteuid() == 0) argv.push_back("--no-sandbox");
+    argv.push_back(url.c_str());
+    argv.push_back(nullptr);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 2);
+    execv(chromium.c_str(), const_cast<char**>(argv.data()));
+    _exit(127);
+  }
+  close(to[0]);
+  close(from[1]);
+  b.to = to[1];
+  b.from = from[0];
+  std::string targets = cdp(b, "Target.getTargets");
+  size_t page = targets.find("\"type\":\"page\"");
+  size_t id = targets.rfind("\"targetId\":\"", page);
+  if (page == std::string::npos || id == std::string::npos) return false;
+  std::string target = targets.substr(id + 12, targets.find('"', id + 12) - id - 12);
+  std::string attached = cdp(b, "Target.attachToTarget", "{\"targetId\":\"" + target + "\",\"flatten\":true}");
+  size_t s = attached.find("\"sessionId\":\"");
+  if (s == std::string::npos) return false;
+  b.session = attached.substr(s + 13, attached.find('"', s + 13) - s - 13);
+  return evaluate(b, "new Promise(r => document.readyState === 'complete' ? r('ok') : "
+                     "addEventListener('load', () => r('ok')))") == "ok";
+}
+
+void stop_browser(Browser& b) {
+  if (b.pid <= 0) return;
+  b.session.clear();
+  cdp(b, "Browser.close");
+  close(b.to);
+  close(b.from);
+  int status;
+  for (int i = 0; i < 100 && waitpid(b.pid, &status, WNOHANG) == 0; ++i) usleep(100000);
+  if (waitpid(b.pid, &status, WNOHANG) == 0) {
+    kill(b.pid, SIGKILL);
+    waitpid(b.pid, &status, 0);
+  }
+}
+
+// Moves the mouse to the middle of the element `selector` (and clicks).
+void point_at(Browser& b, const std::string& selector, bool click) {
+  std::string where = evaluate(b, "(() => { const r = document.querySelector('" + selector +
+                                      "').getBoundingClientRect(); return (r.left + 20) + ' ' + "
+                                      "(r.top + r.height / 2); })()");
+  std::string x = where.substr(0, where.find(' ')), y = where.substr(where.find(' ') + 1);
+  std::string at = ",\"x\":" + x + ",\"y\":" + y;
+  cdp(b, "Input.dispatchMouseEvent", "{\"type\":\"mouseMoved\"" + at + "}");
+  if (!click) return;
+  cdp(b, "Input.dispatchMouseEvent", "{\"type\":\"mousePressed\",\"button\":\"left\",\"clickCount\":1" + at + "}");
+  cdp(b, "Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\",\"button\":\"left\",\"clickCount\":1" + at + "}");
+}
+
+// The distinct keys of the elements with class `cls`, and whether the first
+// element of `key` in `pane` is inside the pane's visible area.
+const char* kMarked = "[...new Set([...document.querySelectorAll('.CLS')].map(e => e.dataset.k))].join(' ')";
+
+std::string marked(Browser& b, const std::string& cls) {
+  std::string js = kMarked;
+  js.replace(js.find("CLS"), 3, cls);
+  return evaluate(b, js);
+}
+
+std::string visible(Browser& b, const std::string& pane, const std::string& key) {
+  return evaluate(b, "(() => { const p = document.getElementById('" + pane + "').getBoundingClientRect();"
+                     " const r = document.querySelector('#" + pane + " [data-k=\"" + key + "\"]')"
+                     ".getBoundingClientRect(); return r.top >= p.top && r.top < p.bottom ? 'yes' : 'no'; })()");
+}
+
+// What the interaction below saw, step by step.
+struct Observed {
+  std::string asm_shown_before, hovered_src, hovered_ins, asm_shown_after;
+  std::string hovered_asm, src_line_lit, src_shown, selected, hash, selected_after_key;
+};
+
+// Hovers, clicks and presses a key in the page; false when the browser
+// stopped answering (the page's behaviour is judged from `seen` only after).
+bool interact(const std::string& chromium, const std::string& url, Observed& seen, std::string& trouble) {
+  Browser b;
+  if (!start_browser(b, chromium, url)) {
+    stop_browser(b);
+    trouble = "could not drive chromium through --remote-debugging-pipe";
+    return false;
+  }
+  // Hovering source line 100 lights up its instructions and brings them into view.
+  seen.asm_shown_before = visible(b, "asm", "0-100");
+  evaluate(b, "(document.getElementById('line-0-100').scrollIntoView({block: 'center'}), 'ok')");
+  point_at(b, "#line-0-100", false);
+  seen.hovered_src = marked(b, "hov");
+  seen.hovered_ins = evaluate(b, "[...document.querySelectorAll('.ins.hov')].map(e => e.textContent).join('|')");
+  seen.asm_shown_after = visible(b, "asm", "0-100");
+  // And the other way: hovering an instruction lights up its source line and shows it.
+  evaluate(b, "(document.querySelector('#asm [data-k=\"0-3\"]').scrollIntoView(), 'ok')");
+  point_at(b, "#asm .ins[data-k=\"0-3\"]", false);
+  seen.hovered_asm = marked(b, "hov");
+  seen.src_line_lit = evaluate(b, "document.querySelector('#src .hov').id");
+  seen.src_shown = visible(b, "src", "0-3");
+  // Clicking selects, and the address remembers it.
+  point_at(b, "#asm .ins[data-k=\"0-3\"]", true);
+  seen.selected = marked(b, "sel");
+  seen.hash = evaluate(b, "location.hash");
+  // The arrow key moves the selection to the next line.
+  cdp(b, "Input.dispatchKeyEvent", "{\"type\":\"rawKeyDown\",\"key\":\"ArrowDown\",\"code\":\"ArrowDown\","
+                                   "\"windowsVirtualKeyCode\":40}");
+  seen.selected_after_key = marked(b, "sel");
+  bool answered = !b.failed;
+  if (!answered) trouble = "chromium stopped answering";
+  stop_browser(b);
+  return answered;
+}
+
+TEST(OccExplorerBrowser, HoverAndClickLinkBothSides) {
+  std::string chromium = chromium_path();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium): page not checked in a browser";
+  // 120 lines, each with its own instruction: far more than one screen.
+  std::string src;
+  for (int i = 1; i <= 120; ++i) src += "op line " + std::to_string(i) + " ; ins movl $" + std::to_string(i) + ", %eax\n";
+  std::string dir = make_project({{"long.c", src}});
+  ASSERT_EQ(run_occ(dir, {"--explore", "long.c"}).status, 0);
+  // A browser that stops answering (a busy machine) gets two more tries;
+  // what the page does is judged on the first complete run.
+  Observed seen;
+  std::string trouble;
+  bool complete = false;
+  for (int attempt = 0; attempt < 3 && !complete; ++attempt) {
+    seen = {};
+    complete = interact(chromium, "file://" + dir + "/long.html", seen, trouble);
+  }
+  ASSERT_TRUE(complete) << trouble;
+  EXPECT_EQ(seen.asm_shown_before, "no");
+  EXPECT_EQ(seen.hovered_src, "0-100");
+  EXPECT_EQ(seen.hovered_ins, "\tmovl $100, %eax");
+  EXPECT_EQ(seen.asm_shown_after, "yes");
+  EXPECT_EQ(seen.hovered_asm, "0-3");
+  EXPECT_EQ(seen.src_line_lit, "line-0-3");
+  EXPECT_EQ(seen.src_shown, "yes");
+  EXPECT_EQ(seen.selected, "0-3");
+  EXPECT_EQ(seen.hash, "#line-0-3");
+  EXPECT_EQ(seen.selected_after_key, "0-4");
 }
 
 }  // namespace

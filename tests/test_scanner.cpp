@@ -267,6 +267,32 @@ TEST(Scanner, BlockSizeDoesNotChangeTheTokens) {
   }
 }
 
+// Byte soup rich in what makes the scanner look ahead and back up (quotes
+// that do not close, backslashes, exponents without digits, comment ends),
+// from a fixed pseudo-random sequence.
+TEST(Scanner, BlockSizeDoesNotChangeTheTokensOfByteSoup) {
+  const std::string alphabet = std::string("'\"\\\n\t */.0x1e+-><=&|abz_9") + '\0' + "\x80\xff\r#";
+  uint32_t seed = 12345;
+  std::string soup;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    soup += alphabet[(seed >> 16) % alphabet.size()];
+  }
+  std::string diag_whole, diag_pieces;
+  std::vector<Tok> whole = scan(soup, 0, &diag_whole);
+  ASSERT_GT(whole.size(), 1000u);
+  for (size_t block : {size_t(1), size_t(5)}) {
+    std::vector<Tok> pieces = scan(soup, block, &diag_pieces);
+    ASSERT_EQ(pieces.size(), whole.size()) << "block " << block;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      ASSERT_EQ(pieces[i].what, whole[i].what) << "block " << block << " token " << i;
+      ASSERT_EQ(pieces[i].line, whole[i].line) << "block " << block << " token " << i;
+      ASSERT_EQ(pieces[i].column, whole[i].column) << "block " << block << " token " << i;
+    }
+    EXPECT_EQ(diag_pieces, diag_whole);
+  }
+}
+
 TEST(Scanner, LexemesOfAnyLength) {
   const size_t n = size_t(10) << 20;
   std::string id(n, 'a');

@@ -21,6 +21,8 @@
 
 namespace {
 
+using Lines = std::vector<std::string>;
+
 bool starts_with(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
 bool is_lc_label(const std::string& l) {
@@ -54,7 +56,7 @@ std::string skeleton(const std::string& asm_text) {
   return out;
 }
 
-std::string expand(const std::vector<std::string>& lines) {
+std::string expand(const Lines& lines) {
   std::string out;
   for (const std::string& l : lines) {
     if (starts_with(l, "#- ")) {
@@ -73,11 +75,11 @@ std::string expand(const std::vector<std::string>& lines) {
 }
 
 // The lines of a function's end: its exit label and epilogue.
-std::vector<std::string> fn_end(const std::string& exit_label, const std::string& name) {
+Lines fn_end(const std::string& exit_label, const std::string& name) {
   return {exit_label + ":", "# b_func_epilogue (" + name + ")", "leave", "ret"};
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+Lines operator+(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -85,7 +87,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 struct SkeletonCase {
   const char* name;
   const char* source;  // one line, so no line-number comment falls inside
-  std::vector<std::string> expected;
+  Lines expected;
   const char* err = "";  // the diagnostics expected
 };
 
@@ -101,161 +103,176 @@ TEST_P(Skeleton, WritesLabelsJumpsAndTestsInOrder) {
   EXPECT_EQ(skeleton(r.out), expand(c.expected)) << r.out;
 }
 
-const std::vector<std::string> kRet0 = {"# b_push_const_int (0)", "# b_encode_return (signed int)", "leave", "ret"};
+const Lines kRet0 = {"# b_push_const_int (0)", "# b_encode_return (signed int)", "leave", "ret"};
 
 // A dispatch step: compare with `value`, jump to `label` when equal, else go on at `skip`.
-std::vector<std::string> dispatch(int value, const std::string& label, const std::string& skip) {
+Lines dispatch(int value, const std::string& label, const std::string& skip) {
   return {"# b_dispatch (  == ,signed int, " + std::to_string(value) + ", " + label + ", pop on jump )",
           "jne " + skip, "# b_jump ( destination = " + label + " )", "jmp " + label, skip + ":"};
 }
 
-std::vector<std::string> cond(const std::string& tag, bool nonzero, const std::string& label) {
+Lines cond(const std::string& tag, bool nonzero, const std::string& label) {
   return {"# b_cond_jump (" + tag + (nonzero ? ", NON-ZERO," : ", ZERO,"), "#- " + label + ")",
           std::string(nonzero ? "jne " : "je ") + label};
 }
 
-std::vector<std::string> jump(const std::string& label) {
+Lines jump(const std::string& label) {
   return {"# b_jump ( destination = " + label + " )", "jmp " + label};
 }
 
-std::vector<std::string> konst(int v) { return {"# b_push_const_int (" + std::to_string(v) + ")"}; }
+Lines konst(int v) { return {"# b_push_const_int (" + std::to_string(v) + ")"}; }
 
 // An expression statement ending in the constant v: its marker and the pop.
-std::vector<std::string> stmt(int v) { return konst(v) + std::vector<std::string>{"# b_pop ()"}; }
+Lines stmt(int v) { return konst(v) + Lines{"# b_pop ()"}; }
 
-std::vector<std::string> head(const std::string& name, int int_params) {
-  std::vector<std::string> v = {"# b_func_prologue (" + name + ")"};
+Lines head(const std::string& name, int int_params) {
+  Lines v = {"# b_func_prologue (" + name + ")"};
   for (int i = 0; i < int_params; ++i) v.push_back("# b_store_formal_param (signed int)");
   return v;
 }
 
-const std::vector<std::string> kPop = {"# b_pop ()"};
+const Lines kPop = {"# b_pop ()"};
 
 const SkeletonCase kSkeletonCases[] = {
     {"IfWithoutElse", "int g; int f(int a) { if (a) g = 1; return 0; }",
-     head("f", 1) + cond("signed int", false, ".LC1") + stmt(1) + std::vector<std::string>{".LC1:"} + kRet0 +
+     head("f", 1) + cond("signed int", false, ".LC1") + stmt(1) + Lines{".LC1:"} + kRet0 +
          fn_end(".LC0", "f")},
     {"IfElse", "int g; int f(int a) { if (a) g = 1; else g = 2; return 0; }",
      head("f", 1) + cond("signed int", false, ".LC1") + stmt(1) + jump(".LC2") +
-         std::vector<std::string>{".LC1:"} + stmt(2) + std::vector<std::string>{".LC2:"} + kRet0 +
+         Lines{".LC1:"} + stmt(2) + Lines{".LC2:"} + kRet0 +
          fn_end(".LC0", "f")},
     {"DanglingElseBelongsToInnerIf", "int g; int f(int a, int b) { if (a) if (b) g = 1; else g = 2; return 0; }",
      head("f", 2) + cond("signed int", false, ".LC1") + cond("signed int", false, ".LC2") + stmt(1) +
-         jump(".LC3") + std::vector<std::string>{".LC2:"} + stmt(2) +
-         std::vector<std::string>{".LC3:", ".LC1:"} + kRet0 + fn_end(".LC0", "f")},
+         jump(".LC3") + Lines{".LC2:"} + stmt(2) +
+         Lines{".LC3:", ".LC1:"} + kRet0 + fn_end(".LC0", "f")},
     {"While", "int f(int i) { while (i < 10) i = i + 1; return 0; }",
-     head("f", 1) + std::vector<std::string>{".LC1:"} + konst(10) + cond("signed int", false, ".LC2") +
-         stmt(1) + jump(".LC1") + std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     head("f", 1) + Lines{".LC1:"} + konst(10) + cond("signed int", false, ".LC2") +
+         stmt(1) + jump(".LC1") + Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"DoJumpsBackWhenNonZero", "int f(int i) { do i = i - 3; while (i); return 0; }",
-     head("f", 1) + std::vector<std::string>{".LC3:"} + stmt(3) + std::vector<std::string>{".LC1:"} +
-         cond("signed int", true, ".LC3") + std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     head("f", 1) + Lines{".LC3:"} + stmt(3) + Lines{".LC1:"} +
+         cond("signed int", true, ".LC3") + Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"ForWithAllClauses", "int f(int i) { for (i = 5; i < 10; i = i + 2) i = 7; return 0; }",
-     head("f", 1) + stmt(5) + std::vector<std::string>{".LC3:"} + konst(10) + cond("signed int", false, ".LC2") +
-         stmt(7) + std::vector<std::string>{".LC1:"} + stmt(2) + jump(".LC3") +
-         std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     head("f", 1) + stmt(5) + Lines{".LC3:"} + konst(10) + cond("signed int", false, ".LC2") +
+         stmt(7) + Lines{".LC1:"} + stmt(2) + jump(".LC3") +
+         Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"ForWithoutClausesHasNoTest", "int f(int i) { for (;;) break; return 0; }",
-     head("f", 1) + std::vector<std::string>{".LC3:"} + jump(".LC2") + std::vector<std::string>{".LC1:"} +
-         jump(".LC3") + std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     head("f", 1) + Lines{".LC3:"} + jump(".LC2") + Lines{".LC1:"} +
+         jump(".LC3") + Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"ForThirdClauseAloneDropsItsAddress", "int f(int i) { for (; i; i) continue; return 0; }",
-     head("f", 1) + std::vector<std::string>{".LC3:"} + cond("signed int", false, ".LC2") + jump(".LC1") +
-         std::vector<std::string>{".LC1:"} + kPop + jump(".LC3") + std::vector<std::string>{".LC2:"} + kRet0 +
+     head("f", 1) + Lines{".LC3:"} + cond("signed int", false, ".LC2") + jump(".LC1") +
+         Lines{".LC1:"} + kPop + jump(".LC3") + Lines{".LC2:"} + kRet0 +
          fn_end(".LC0", "f")},
     {"SwitchWithoutDefaultDispatchesNewestFirst",
      "int g; int f(int x) { switch (x) { case 1: g = 10; case 2: g = 20; break; case 3: g = 30; } return 0; }",
-     head("f", 1) + jump(".LC1") + std::vector<std::string>{".LC3:"} + stmt(10) +
-         std::vector<std::string>{".LC4:"} + stmt(20) + jump(".LC2") + std::vector<std::string>{".LC5:"} +
-         stmt(30) + jump(".LC2") + std::vector<std::string>{".LC1:"} + dispatch(3, ".LC5", ".LC6") +
+     head("f", 1) + jump(".LC1") + Lines{".LC3:"} + stmt(10) +
+         Lines{".LC4:"} + stmt(20) + jump(".LC2") + Lines{".LC5:"} +
+         stmt(30) + jump(".LC2") + Lines{".LC1:"} + dispatch(3, ".LC5", ".LC6") +
          dispatch(2, ".LC4", ".LC7") + dispatch(1, ".LC3", ".LC8") + kPop +
-         std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+         Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"SwitchWithDefaultJumpsToItLast",
      "int g; int f(int x) { switch (x) { case 1: g = 10; default: g = 30; case -2: g = 20; } return 0; }",
-     head("f", 1) + jump(".LC1") + std::vector<std::string>{".LC3:"} + stmt(10) +
-         std::vector<std::string>{".LC4:"} + stmt(30) + std::vector<std::string>{".LC5:"} + stmt(20) +
-         jump(".LC2") + std::vector<std::string>{".LC1:"} + dispatch(-2, ".LC5", ".LC6") +
-         dispatch(1, ".LC3", ".LC7") + kPop + jump(".LC4") + std::vector<std::string>{".LC2:"} + kRet0 +
+     head("f", 1) + jump(".LC1") + Lines{".LC3:"} + stmt(10) +
+         Lines{".LC4:"} + stmt(30) + Lines{".LC5:"} + stmt(20) +
+         jump(".LC2") + Lines{".LC1:"} + dispatch(-2, ".LC5", ".LC6") +
+         dispatch(1, ".LC3", ".LC7") + kPop + jump(".LC4") + Lines{".LC2:"} + kRet0 +
          fn_end(".LC0", "f")},
     {"BreakAndContinueInSwitchInLoop",
      "int f(int i) { while (i) switch (i) { case 1: break; case 2: continue; } return 0; }",
      // loop C .LC1, B .LC2; switch D .LC3, break .LC4; cases .LC5, .LC6
-     head("f", 1) + std::vector<std::string>{".LC1:"} + cond("signed int", false, ".LC2") + jump(".LC3") +
-         std::vector<std::string>{".LC5:"} + jump(".LC4") + std::vector<std::string>{".LC6:"} + jump(".LC1") +
-         jump(".LC4") + std::vector<std::string>{".LC3:"} + dispatch(2, ".LC6", ".LC7") +
-         dispatch(1, ".LC5", ".LC8") + kPop + std::vector<std::string>{".LC4:"} + jump(".LC1") +
-         std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     head("f", 1) + Lines{".LC1:"} + cond("signed int", false, ".LC2") + jump(".LC3") +
+         Lines{".LC5:"} + jump(".LC4") + Lines{".LC6:"} + jump(".LC1") +
+         jump(".LC4") + Lines{".LC3:"} + dispatch(2, ".LC6", ".LC7") +
+         dispatch(1, ".LC5", ".LC8") + kPop + Lines{".LC4:"} + jump(".LC1") +
+         Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"BreakAndContinueInLoopInSwitch",
      "int f(int i) { switch (i) { case 1: for (;;) { case 2: break; continue; } } return 0; }",
      // switch D .LC1, break .LC2; case 1 .LC3; loop C .LC4, B .LC5, T .LC6; case 2 .LC7
-     head("f", 1) + jump(".LC1") + std::vector<std::string>{".LC3:", ".LC6:", ".LC7:"} + jump(".LC5") +
-         jump(".LC4") + std::vector<std::string>{".LC4:"} + jump(".LC6") + std::vector<std::string>{".LC5:"} +
-         jump(".LC2") + std::vector<std::string>{".LC1:"} + dispatch(2, ".LC7", ".LC8") +
-         dispatch(1, ".LC3", ".LC9") + kPop + std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     head("f", 1) + jump(".LC1") + Lines{".LC3:", ".LC6:", ".LC7:"} + jump(".LC5") +
+         jump(".LC4") + Lines{".LC4:"} + jump(".LC6") + Lines{".LC5:"} +
+         jump(".LC2") + Lines{".LC1:"} + dispatch(2, ".LC7", ".LC8") +
+         dispatch(1, ".LC3", ".LC9") + kPop + Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"SwitchOnCharIsWidened", "int f(char c) { switch (c) { case 'a': return 1; } return 0; }",
-     std::vector<std::string>{"# b_func_prologue (f)", "# b_store_formal_param (signed char)"} +
-         std::vector<std::string>{"# b_convert (signed char -> signed int)"} + jump(".LC1") +
-         std::vector<std::string>{".LC3:"} + konst(1) +
-         std::vector<std::string>{"# b_encode_return (signed int)", "leave", "ret"} + jump(".LC2") +
-         std::vector<std::string>{".LC1:"} + dispatch(97, ".LC3", ".LC4") + kPop +
-         std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     Lines{"# b_func_prologue (f)", "# b_store_formal_param (signed char)"} +
+         Lines{"# b_convert (signed char -> signed int)"} + jump(".LC1") +
+         Lines{".LC3:"} + konst(1) +
+         Lines{"# b_encode_return (signed int)", "leave", "ret"} + jump(".LC2") +
+         Lines{".LC1:"} + dispatch(97, ".LC3", ".LC4") + kPop +
+         Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"FloatConditionIsWidened", "int f(float x) { if (x) return 1; return 0; }",
-     std::vector<std::string>{"# b_func_prologue (f)", "# b_store_formal_param (float)",
+     Lines{"# b_func_prologue (f)", "# b_store_formal_param (float)",
                               "# b_convert (double -> float)", "# b_convert (float -> double)"} +
-         std::vector<std::string>{"# b_cond_jump (double, ZERO,", "#- .LC1)", "jp .LC2", "je .LC1", ".LC2:"} +
-         konst(1) + std::vector<std::string>{"# b_encode_return (signed int)", "leave", "ret", ".LC1:"} + kRet0 +
+         Lines{"# b_cond_jump (double, ZERO,", "#- .LC1)", "jp .LC2", "je .LC1", ".LC2:"} +
+         konst(1) + Lines{"# b_encode_return (signed int)", "leave", "ret", ".LC1:"} + kRet0 +
          fn_end(".LC0", "f")},
     {"ReturnWithoutValue", "int f() { return; }",
-     head("f", 0) + std::vector<std::string>{"# b_encode_return (void)", "leave", "ret"} + fn_end(".LC0", "f")},
+     head("f", 0) + Lines{"# b_encode_return (void)", "leave", "ret"} + fn_end(".LC0", "f")},
     {"ReturnConvertsDoubleToInt", "int f(double d) { return d; }",
-     std::vector<std::string>{"# b_func_prologue (f)", "# b_store_formal_param (double)",
+     Lines{"# b_func_prologue (f)", "# b_store_formal_param (double)",
                               "# b_convert (double -> signed int)", "# b_encode_return (signed int)", "leave",
                               "ret"} +
          fn_end(".LC0", "f")},
     {"ReturnConvertsIntToDouble", "double f() { return 3; }",
-     head("f", 0) + std::vector<std::string>{"# b_push_const_int (3)", "# b_convert (signed int -> double)",
+     head("f", 0) + Lines{"# b_push_const_int (3)", "# b_convert (signed int -> double)",
                                              "# b_encode_return (double)", "leave", "ret"} +
          fn_end(".LC0", "f")},
     {"VoidCallStatementHasNoPop", "void g(); void f() { g(); }", head("f", 0) + fn_end(".LC0", "f")},
     {"LabelsOfSeveralFunctionsShareOneCounter", "int f() { return 0; } int g(int a) { while (a) ; return 0; }",
-     head("f", 0) + kRet0 + fn_end(".LC0", "f") + head("g", 1) + std::vector<std::string>{".LC2:"} +
-         cond("signed int", false, ".LC3") + jump(".LC2") + std::vector<std::string>{".LC3:"} + kRet0 +
+     head("f", 0) + kRet0 + fn_end(".LC0", "f") + head("g", 1) + Lines{".LC2:"} +
+         cond("signed int", false, ".LC3") + jump(".LC2") + Lines{".LC3:"} + kRet0 +
          fn_end(".LC1", "g")},
     {"NoRestoreWhenBodyTakesNoStorage", "int f(int x) { int t; switch (x) { case 1: t = 1; } return 0; }",
-     head("f", 1) + std::vector<std::string>{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp"} +
-         jump(".LC1") + std::vector<std::string>{".LC3:"} + stmt(1) + jump(".LC2") +
-         std::vector<std::string>{".LC1:"} + dispatch(1, ".LC3", ".LC4") + kPop +
-         std::vector<std::string>{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+     head("f", 1) + Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp"} +
+         jump(".LC1") + Lines{".LC3:"} + stmt(1) + jump(".LC2") +
+         Lines{".LC1:"} + dispatch(1, ".LC3", ".LC4") + kPop +
+         Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"RestoreAfterLabelsPastBodyStorage",
      "int f(int x) { switch (x) { int t; case 1: t = 1; { double d; default: t = 2; } case 2: t = 3; } "
      "return 0; }",
      head("f", 1) + jump(".LC1") +
-         std::vector<std::string>{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp", ".LC3:",
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp", ".LC3:",
                                   "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp"} +
          stmt(1) +
-         std::vector<std::string>{"# b_alloc_local_vars ( size = 8 )", "leal -16(%ebp), %esp", ".LC4:",
+         Lines{"# b_alloc_local_vars ( size = 8 )", "leal -16(%ebp), %esp", ".LC4:",
                                   "# b_restore_stack (offset = -16)", "leal -16(%ebp), %esp"} +
          stmt(2) +
-         std::vector<std::string>{".LC5:", "# b_restore_stack (offset = -16)", "leal -16(%ebp), %esp"} +
-         stmt(3) + jump(".LC2") + std::vector<std::string>{".LC1:"} + dispatch(2, ".LC5", ".LC6") +
-         dispatch(1, ".LC3", ".LC7") + kPop + jump(".LC4") + std::vector<std::string>{".LC2:"} + kRet0 +
+         Lines{".LC5:", "# b_restore_stack (offset = -16)", "leal -16(%ebp), %esp"} +
+         stmt(3) + jump(".LC2") + Lines{".LC1:"} + dispatch(2, ".LC5", ".LC6") +
+         dispatch(1, ".LC3", ".LC7") + kPop + jump(".LC4") + Lines{".LC2:"} + kRet0 +
          fn_end(".LC0", "f")},
+    {"RestoreComparesWithTheInnermostSwitch",
+     "int f(int x) { switch (x) { int t; case 1: switch (x) { case 2: t = 2; } } return 0; }",
+     // outer D .LC1, break .LC2, case .LC3; inner D .LC4, break .LC5, case .LC6
+     head("f", 1) + jump(".LC1") +
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp", ".LC3:",
+               "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp"} +
+         jump(".LC4") + Lines{".LC6:"} + stmt(2) + jump(".LC5") + Lines{".LC4:"} + dispatch(2, ".LC6", ".LC7") +
+         kPop + Lines{".LC5:"} + jump(".LC2") + Lines{".LC1:"} + dispatch(1, ".LC3", ".LC8") + kPop +
+         Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
+    {"NoRestoreForALabelOutsideAnySwitch", "int f() { int t; { double d; case 1: t = 1; } return 0; }",
+     head("f", 0) +
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp", "# b_alloc_local_vars ( size = 8 )",
+               "leal -16(%ebp), %esp", ".LC1:"} +
+         stmt(1) + kRet0 + fn_end(".LC0", "f"),
+     "line 1: ERROR -- case label not inside switch\n"},
     {"UndefinedConditionWritesNoTestButPlacesLabels",
      "int g; int f() { if (y) g = 1; while (y) g = 2; return 0; }",
-     head("f", 0) + stmt(1) + std::vector<std::string>{".LC1:", ".LC2:"} + stmt(2) + jump(".LC2") +
-         std::vector<std::string>{".LC3:"} + kRet0 + fn_end(".LC0", "f"),
+     head("f", 0) + stmt(1) + Lines{".LC1:", ".LC2:"} + stmt(2) + jump(".LC2") +
+         Lines{".LC3:"} + kRet0 + fn_end(".LC0", "f"),
      "line 1: ERROR -- `y' is undefined\nline 1: ERROR -- `y' is undefined\n"},
     {"ErroneousReturnWritesNothing", "int *p; int f() { return p; }",
      head("f", 0) + fn_end(".LC0", "f"), "line 1: ERROR -- type mismatch in assignment\n"},
     {"VoidFunctionWarnsAndReturnsTheValueAsItIs", "void f() { return 1.5; }",
-     head("f", 0) + std::vector<std::string>{"# b_push_const_double (1.5000000000000000e+00)", ".LC1:",
+     head("f", 0) + Lines{"# b_push_const_double (1.5000000000000000e+00)", ".LC1:",
                                              "# b_encode_return (double)", "leave", "ret"} +
          fn_end(".LC0", "f"),
      "line 1: WARNING -- value returned in function returning void\n"},
     {"ErroneousDeclarationGetsAnAnonymousBody", "int x { return; }",
-     std::vector<std::string>{"# b_encode_return (void)", "leave", "ret"} + fn_end(".LC0", ""),
+     Lines{"# b_encode_return (void)", "leave", "ret"} + fn_end(".LC0", ""),
      "line 1: ERROR -- id in function declaration not of function type\n"},
     {"SecondDefinitionIsWrittenAgain", "int f() { return 1; } int f() { return 2; }",
-     head("f", 0) + konst(1) + std::vector<std::string>{"# b_encode_return (signed int)", "leave", "ret"} +
+     head("f", 0) + konst(1) + Lines{"# b_encode_return (signed int)", "leave", "ret"} +
          fn_end(".LC0", "f") + head("f", 0) + konst(2) +
-         std::vector<std::string>{"# b_encode_return (signed int)", "leave", "ret"} + fn_end(".LC1", "f"),
+         Lines{"# b_encode_return (signed int)", "leave", "ret"} + fn_end(".LC1", "f"),
      "line 1: ERROR -- duplicate or incompatible function declaration `f'\n"},
 };
 
@@ -316,7 +333,7 @@ const DiagCase kDiagCases[] = {
     {"Goto", "int f() { goto l; return 0; }", "line 1: ERROR -- goto is not implemented\n"},
     {"ArrayAndFunctionConditionsAreAddresses",
      "int a[3]; int g(); int f() { if (a) return 1; while (g) ; for (; a; ) ; do ; while (g); return 0; }", ""},
-    {"ShortCondition", "short s; int f() { if (s) return 1; return 0; }",
+    {"VoidCondition", "void v(); int f() { while (v()) ; return 0; }",
      "line 1: ERROR -- illegal type of operand of unary conversion\n"},
 };
 

@@ -13,10 +13,6 @@
 
 #include "tests/support/run.h"
 
-inline std::string occ_fake_onecc() { return std::string(ONECC_SOURCE_DIR) + "/tests/occ/fake-onecc"; }
-
-inline std::string occ_real_onecc() { return ONECC_PATH; }
-
 inline std::string shell_quote(const std::string& word) {
   std::string out = "'";
   for (char c : word) {
@@ -25,6 +21,20 @@ inline std::string shell_quote(const std::string& word) {
   }
   return out + "'";
 }
+
+// A copy of tests/occ/fake-onecc made executable, one per test process (so
+// that no test runs it while another writes it).
+inline std::string occ_fake_onecc() {
+  static const std::string path = [] {
+    std::string copy = scratch_dir() + "/fake-onecc";
+    run_command("cp " + shell_quote(std::string(ONECC_SOURCE_DIR) + "/tests/occ/fake-onecc") + " " +
+                shell_quote(copy) + " && chmod +x " + shell_quote(copy));
+    return copy;
+  }();
+  return path;
+}
+
+inline std::string occ_real_onecc() { return ONECC_PATH; }
 
 inline void write_text(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);

@@ -1,0 +1,342 @@
+#!/usr/bin/env bash
+# Compile-speed and memory benchmark: onecc against the compilers a user
+# would compare it with, on the same generated inputs, in the same run.
+#
+#   bench/run_bench.sh [options] [SIZE...]
+#
+# SIZE is a number of source lines (default: 10000 100000 1000000).
+# Options:
+#   --onecc PATH   the onecc to measure (default: build it, Release, in
+#                  build-bench/; if that fails onecc is reported unavailable)
+#   --no-build     do not build; use build-bench/onecc or build/onecc if present
+#   --runs N       timed runs of onecc, tcc, pcc and cat (default 5; 3 at 1,000,000 lines)
+#   --gcc-runs N   timed runs of gcc (default 3; 1 at 1,000,000 lines)
+#   --seed S       seed of the generated programs (default 1)
+#   --work DIR     where inputs and outputs go (default build-bench/bench-work)
+#   --check        also link and run every compiler's output and compare what
+#                  the programs print with the gcc-built program
+#   --no-install   do not install missing peers with apt-get
+#   --only LIST    comma-separated subset of: onecc,gcc,tcc,pcc
+#   --timeout S    give up on a compiler run after S seconds (default 1200)
+#
+# Every figure of one compiler is the median of its timed runs; one extra
+# untimed run first, under /usr/bin/time -v, gives the peak memory (a
+# compiler with a single timed run is timed in that run). onecc reads the
+# source on standard input and writes its assembly to a file; gcc and pcc
+# write assembly, tcc an object file. The floor is `cat` copying onecc's
+# output to a new file.
+set -uo pipefail
+export LC_ALL=C
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/.." && pwd)
+
+onecc=""
+build=1
+runs=""
+gcc_runs=""
+seed=1
+work="$repo/build-bench/bench-work"
+check=0
+install=1
+only="onecc,gcc,tcc,pcc"
+limit=1200
+sizes=()
+command_line="bench/run_bench.sh${*:+ $*}"
+
+usage() { sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --onecc) onecc=$2; shift 2 ;;
+    --no-build) build=0; shift ;;
+    --runs) runs=$2; shift 2 ;;
+    --gcc-runs) gcc_runs=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    --check) check=1; shift ;;
+    --no-install) install=0; shift ;;
+    --only) only=$2; shift 2 ;;
+    --timeout) limit=$2; shift 2 ;;
+    -h|--help) usage 0 ;;
+    -*) echo "run_bench.sh: unknown option $1" >&2; usage 1 ;;
+    *) sizes+=("$1"); shift ;;
+  esac
+done
+[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+for s in "${sizes[@]}" $runs $gcc_runs $seed $limit; do
+  case "$s" in ''|*[!0-9]*) echo "run_bench.sh: not a number: $s" >&2; exit 1 ;; esac
+done
+wanted() { case ",$only," in *",$1,"*) return 0 ;; *) return 1 ;; esac; }
+mkdir -p "$work" || exit 1
+work=$(cd "$work" && pwd)
+
+# ---- tools ------------------------------------------------------------------
+
+apt_updated=0
+install_pkg() {   # install_pkg PACKAGE: true when it is installed afterwards
+  [ "$install" = 1 ] && [ "$(id -u)" = 0 ] || return 1
+  if [ "$apt_updated" = 0 ]; then apt-get update -qq >/dev/null 2>&1; apt_updated=1; fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$1" >/dev/null 2>&1
+}
+
+[ -x /usr/bin/time ] || install_pkg time || { echo "run_bench.sh: /usr/bin/time is missing (package time)" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "run_bench.sh: python3 is missing" >&2; exit 1; }
+
+# gcc -m32 needs the 32-bit libraries and headers of gcc-multilib.
+gcc_ok=0
+if wanted gcc || [ "$check" = 1 ]; then
+  probe="$work/probe.c"; echo 'int main() { return 0; }' > "$probe"
+  if ! gcc -m32 "$probe" -o "$work/probe" >/dev/null 2>&1; then install_pkg gcc-multilib; fi
+  gcc -m32 "$probe" -o "$work/probe" >/dev/null 2>&1 && gcc_ok=1
+fi
+
+# Debian's tcc (x86-64) takes -m32 by running i386-tcc from the same package.
+tcc_ok=0
+if wanted tcc; then
+  command -v tcc >/dev/null || install_pkg tcc
+  if command -v tcc >/dev/null && tcc -m32 -c "$work/probe.c" -o "$work/probe.o" >/dev/null 2>&1; then tcc_ok=1; fi
+fi
+
+# Debian's pcc only targets x86-64 (no i386 back end): it runs as pcc -S.
+pcc_ok=0
+if wanted pcc; then
+  command -v pcc >/dev/null || install_pkg pcc
+  if command -v pcc >/dev/null && pcc -S "$work/probe.c" -o "$work/probe.s" >/dev/null 2>&1; then pcc_ok=1; fi
+fi
+
+onecc_note=""
+if wanted onecc; then
+  if [ -z "$onecc" ]; then
+    if [ "$build" = 1 ]; then
+      echo "building onecc (Release) in build-bench/ ..." >&2
+      if cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release >"$work/build.log" 2>&1 &&
+         cmake --build "$repo/build-bench" --target onecc -j "$(nproc 2>/dev/null || echo 2)" >>"$work/build.log" 2>&1; then
+        onecc="$repo/build-bench/onecc"
+      else
+        onecc_note="the build failed (see $work/build.log)"
+      fi
+    else
+      for c in "$repo/build-bench/onecc" "$repo/build/onecc"; do
+        if [ -x "$c" ]; then onecc=$c; break; fi
+      done
+      [ -n "$onecc" ] || onecc_note="no onecc binary found"
+    fi
+  fi
+  if [ -n "$onecc" ] && [ ! -x "$onecc" ]; then onecc_note="$onecc is not an executable"; onecc=""; fi
+fi
+
+# ---- measuring ----------------------------------------------------------------
+
+# out_file SIZE TOOL: where TOOL's output for SIZE goes
+out_file() {
+  case "$2" in
+    tcc) echo "$work/out-$1-tcc.o" ;;
+    cat) echo "$work/out-$1-cat-copy.s" ;;
+    *) echo "$work/out-$1-$2.s" ;;
+  esac
+}
+
+now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+
+# compile TOOL IN OUT: one compilation, its diagnostics to OUT.err
+compile() {
+  case "$1" in
+    onecc) "$onecc" < "$2" > "$3" 2> "$3.err" ;;
+    gcc) gcc -m32 -S -O0 "$2" -o "$3" 2> "$3.err" ;;
+    tcc) tcc -m32 -c "$2" -o "$3" 2> "$3.err" ;;
+    pcc) pcc -S "$2" -o "$3" 2> "$3.err" ;;
+    cat) cat "$2" > "$3" 2> "$3.err" ;;
+  esac
+}
+
+# memory_run TOOL IN OUT: the untimed run under /usr/bin/time -v (and a
+# time limit: status 124 when it ran out); prints "status peak_kb elapsed_us"
+memory_run() {
+  local tool=$1 in=$2 out=$3 st t0 t1
+  local measure=(timeout "$limit" /usr/bin/time -v -o "$out.time")
+  rm -f "$out" "$out.time"
+  t0=$(now_us)
+  case "$tool" in
+    onecc) "${measure[@]}" "$onecc" < "$in" > "$out" 2> "$out.err" ;;
+    gcc) "${measure[@]}" gcc -m32 -S -O0 "$in" -o "$out" 2> "$out.err" ;;
+    tcc) "${measure[@]}" tcc -m32 -c "$in" -o "$out" 2> "$out.err" ;;
+    pcc) "${measure[@]}" pcc -S "$in" -o "$out" 2> "$out.err" ;;
+    cat) "${measure[@]}" cat "$in" > "$out" 2> "$out.err" ;;
+  esac
+  st=$?
+  t1=$(now_us)
+  local kb
+  kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$out.time" 2>/dev/null)
+  echo "$st ${kb:-0} $((t1 - t0))"
+}
+
+# timed_runs TOOL IN OUT N: prints the N wall times in microseconds
+timed_runs() {
+  local tool=$1 in=$2 out=$3 n=$4 i t0 t1
+  for ((i = 0; i < n; i++)); do
+    rm -f "$out"
+    t0=$(now_us)
+    compile "$tool" "$in" "$out"
+    t1=$(now_us)
+    echo $((t1 - t0))
+  done
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+
+# onecc's output is usable when it exited 0 and reported no error
+# (and wrote the function main)
+onecc_failed() {   # onecc_failed STATUS OUTFILE ERRFILE: prints why, or nothing
+  if [ "$1" = 124 ]; then echo "no result within $limit s"; return; fi
+  if [ "$1" != 0 ]; then echo "exit status $1: $(head -1 "$3" | head -c 160)"; return; fi
+  if grep -q -E 'ERROR --|^BUG:|\[fatal error\]' "$3"; then grep -m1 -E 'ERROR --|^BUG:|\[fatal error\]' "$3" | head -c 160; return; fi
+  if [ ! -s "$2" ]; then echo "it wrote no assembly"; return; fi
+  grep -q '^main:' "$2" || echo "its assembly has no main: label"
+}
+
+label() {
+  case "$1" in
+    onecc) echo "onecc" ;;
+    gcc) echo "gcc -m32 -S -O0" ;;
+    tcc) echo "tcc -m32 -c" ;;
+    pcc) echo "pcc -S (x86-64)" ;;
+    cat) echo "cat (floor)" ;;
+  esac
+}
+
+version_of() {
+  case "$1" in
+    gcc) gcc --version | head -1 ;;
+    tcc) tcc -v 2>&1 | head -1 ;;
+    pcc) pcc -v 2>/dev/null | head -1 ;;
+    onecc) echo "$onecc" ;;
+  esac
+}
+
+# ---- the run ------------------------------------------------------------------
+
+echo "onecc compile-speed benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "command: $command_line"
+echo "machine: $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
+for t in gcc tcc pcc; do
+  wanted "$t" || continue
+  ok_var="${t}_ok"
+  if [ "${!ok_var}" = 1 ]; then echo "$(label "$t"): $(version_of "$t")"; else echo "$(label "$t"): unavailable"; fi
+done
+if wanted onecc; then
+  if [ -n "$onecc" ]; then echo "onecc: $onecc"; else echo "onecc: unavailable ($onecc_note)"; fi
+fi
+echo "seed $seed; figures are medians of the timed runs; wall time measured around each compiler process"
+
+for size in "${sizes[@]}"; do
+  src="$work/prog-$size-s$seed.c"
+  if [ ! -s "$src" ] || [ "$here/gen_program.py" -nt "$src" ]; then
+    python3 "$here/gen_program.py" --lines "$size" --seed "$seed" -o "$src.tmp" && mv "$src.tmp" "$src" || { echo "generation failed" >&2; exit 1; }
+  fi
+  lines=$(wc -l < "$src")
+  bytes=$(wc -c < "$src")
+  n=${runs:-$([ "$size" -ge 1000000 ] && echo 3 || echo 5)}
+  ng=${gcc_runs:-$([ "$size" -ge 1000000 ] && echo 1 || echo 3)}
+
+  echo
+  echo "== $size lines: $(basename "$src"), $lines lines, $bytes bytes =="
+  printf '%-18s %4s %10s %12s %12s %10s %9s %s\n' "compiler" "runs" "median s" "lines/s" "out bytes" "out MB/s" "peak MB" "onecc/this"
+
+  declare -A med=() outb=() peak=() status=()
+  tools=()
+  wanted onecc && tools+=(onecc)
+  wanted gcc && tools+=(gcc)
+  wanted tcc && tools+=(tcc)
+  wanted pcc && tools+=(pcc)
+  for tool in "${tools[@]}"; do
+    case "$tool" in
+      onecc) [ -n "$onecc" ] || { status[$tool]="unavailable: $onecc_note"; continue; } ;;
+      gcc) [ "$gcc_ok" = 1 ] || { status[$tool]="unavailable: gcc -m32 does not work (package gcc-multilib)"; continue; } ;;
+      tcc) [ "$tcc_ok" = 1 ] || { status[$tool]="unavailable: tcc -m32 does not work (package tcc)"; continue; } ;;
+      pcc) [ "$pcc_ok" = 1 ] || { status[$tool]="unavailable: not installed (package pcc)"; continue; } ;;
+    esac
+    out=$(out_file "$size" "$tool")
+    k=$n; [ "$tool" = gcc ] && k=$ng
+    read -r st kb first <<< "$(memory_run "$tool" "$src" "$out")"
+    if [ "$tool" = onecc ]; then
+      why=$(onecc_failed "$st" "$out" "$out.err")
+      if [ -n "$why" ]; then status[$tool]="unavailable: $why"; continue; fi
+    elif [ "$st" = 124 ]; then
+      status[$tool]="failed: no result within $limit s"; continue
+    elif [ "$st" != 0 ]; then
+      status[$tool]="failed: exit status $st: $(head -1 "$out.err" | head -c 160)"; continue
+    fi
+    if [ "$k" -le 1 ]; then
+      times=$first; k=1
+    else
+      times=$(timed_runs "$tool" "$src" "$out" "$k")
+    fi
+    med[$tool]=$(echo "$times" | median)
+    outb[$tool]=$(wc -c < "$out")
+    peak[$tool]=$kb
+    status[$tool]="ok $k"
+  done
+
+  # the floor: cat copying onecc's output to a new file
+  if [ -n "${med[onecc]:-}" ]; then
+    out=$(out_file "$size" cat)
+    read -r st kb first <<< "$(memory_run cat "$(out_file "$size" onecc)" "$out")"
+    med[cat]=$(timed_runs cat "$(out_file "$size" onecc)" "$out" "$n" | median)
+    outb[cat]=$(wc -c < "$out")
+    peak[cat]=$kb
+    status[cat]="ok $n"
+    tools+=(cat)
+  else
+    status[cat]="unavailable: needs onecc's output"
+    tools+=(cat)
+  fi
+
+  for tool in "${tools[@]}"; do
+    st=${status[$tool]:-}
+    if [ "${st%% *}" != ok ]; then
+      printf '%-18s %s\n' "$(label "$tool")" "$st"
+      continue
+    fi
+    us=${med[$tool]}
+    ratio="-"
+    if [ -n "${med[onecc]:-}" ] && [ "$tool" != onecc ] && [ "$tool" != cat ]; then
+      ratio=$(awk -v a="${med[onecc]}" -v b="$us" 'BEGIN {printf "%.3f", a / b}')
+    fi
+    awk -v name="$(label "$tool")" -v runs="${st#ok }" -v us="$us" -v lines="$lines" -v ob="${outb[$tool]}" \
+        -v kb="${peak[$tool]}" -v ratio="$ratio" -v iscat="$([ "$tool" = cat ] && echo 1 || echo 0)" 'BEGIN {
+      s = us / 1e6; if (s <= 0) s = 1e-6
+      lps = iscat ? "-" : sprintf("%.0f", lines / s)
+      printf "%-18s %4d %10.4f %12s %12d %10.1f %9.1f %s\n", name, runs, s, lps, ob, ob / s / 1e6, kb / 1024, ratio }'
+  done
+  if [ -n "${med[onecc]:-}" ] && [ -n "${med[cat]:-}" ]; then
+    awk -v a="${med[onecc]}" -v b="${med[cat]}" 'BEGIN {printf "onecc takes %.2f times the floor (cat of its output)\n", a / (b > 0 ? b : 1)}'
+  fi
+
+  if [ "$check" = 1 ]; then
+    if [ "$gcc_ok" != 1 ]; then
+      echo "check: skipped (gcc -m32 is needed as the reference)"
+    else
+      ref="$work/run-$size.ref"
+      if gcc -m32 -O0 -w "$src" -o "$work/prog-$size.gcc" && timeout 300 "$work/prog-$size.gcc" > "$ref"; then
+        for tool in onecc gcc tcc pcc; do
+          [ "${status[$tool]:-}" != "" ] && [ "${status[$tool]%% *}" = ok ] || continue
+          exe="$work/prog-$size-$tool.exe"
+          case "$tool" in
+            onecc|gcc) gcc -m32 -no-pie -Wa,--noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
+            tcc) gcc -m32 -no-pie -z noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
+            pcc) gcc -no-pie -Wa,--noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
+          esac || { echo "check $(label "$tool"): does not assemble or link (see $exe.log)"; continue; }
+          if timeout 300 "$exe" > "$exe.out" 2>/dev/null && cmp -s "$exe.out" "$ref"; then
+            echo "check $(label "$tool"): the program prints the same as gcc's ($(tail -1 "$ref"))"
+          else
+            echo "check $(label "$tool"): DIFFERENT output (see $exe.out and $ref)"
+          fi
+        done
+      else
+        echo "check: the gcc-built program did not run"
+      fi
+    fi
+  fi
+  unset med outb peak status
+done

@@ -1,0 +1,369 @@
+// Declarations beyond the first subset: local initializers with the scope of
+// each local starting right after its declarator, local arrays with brace
+// lists, static and extern at file scope, arrays sized by their initializer
+// list, (void) and unnamed prototype parameters, and parameters declared as
+// arrays or functions.  Programs run and are compared with gcc's build;
+// code shapes and messages are read off the templates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Programs that run
+
+struct ExecCase {
+  const char* name;
+  const char* source;
+  const char* extra_c;  // a second file built by gcc, or ""
+};
+
+class DeclBeyondExec : public ::testing::TestWithParam<ExecCase> {};
+
+TEST_P(DeclBeyondExec, PrintsWhatGccsBuildPrints) {
+  const ExecCase& c = GetParam();
+  RunResult want = gcc_and_run(c.source, c.extra_c);
+  ASSERT_EQ(want.status, 0) << want.err;
+  RunResult got = compile_and_run(c.source, c.extra_c);
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.out, want.out);
+  EXPECT_NE(want.out, "");
+}
+
+const ExecCase kExec[] = {
+    {"LocalInitializersAndTheirScope",
+     "int printf(char *fmt, ...);\n"
+     "int twice(int k) { return 2 * k; }\n"
+     "int main() {\n"
+     "  int a = 100;\n"
+     "  int n = twice(a), m = n + 1;\n"
+     "  double d = m;\n"
+     "  char c = 'A' + 2;\n"
+     "  int *p = &a;\n"
+     "  printf(\"%d %d %d %.1f %c %d\\n\", a, n, m, d, c, *p);\n"
+     "  {\n"
+     "    int b = a;\n"          // the outer a
+     "    int a = 7, e = a * 3;\n"  // the new a
+     "    int f = a + b;\n"
+     "    printf(\"%d %d %d %d\\n\", b, a, e, f);\n"
+     "  }\n"
+     "  printf(\"%d\\n\", a);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"InitializersRunEachTimeTheBlockIsEntered",
+     "int printf(char *fmt, ...);\n"
+     "int main() {\n"
+     "  int i;\n"
+     "  for (i = 0; i < 3; i++) {\n"
+     "    int k = i * 10;\n"
+     "    int v[3] = {i};\n"
+     "    printf(\"%d %d %d %d\\n\", k, v[0], v[1], v[2]);\n"
+     "    k = 99; v[1] = 99; v[2] = 99;\n"
+     "  }\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"LocalArraysWithBraceLists",
+     "int printf(char *fmt, ...);\n"
+     "int main() {\n"
+     "  int x = 5;\n"
+     "  int a[5] = {1, x, x * 2};\n"
+     "  int m[3][2] = {{1}, {3, 4}};\n"
+     "  double d[3] = {1.5, 2};\n"
+     "  char s[4] = {'o', 'k'};\n"
+     "  int u[] = {4, 5, 6, 7};\n"
+     "  int i;\n"
+     "  for (i = 0; i < 5; i++) printf(\"%d \", a[i]);\n"
+     "  for (i = 0; i < 6; i++) printf(\"%d \", m[i / 2][i % 2]);\n"
+     "  printf(\"%.1f %.1f %.1f %s %d %d\\n\", d[0], d[1], d[2], s, u[3], (int)(sizeof u / sizeof u[0]));\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"StaticAndExternAcrossTwoFiles",
+     "int printf(char *fmt, ...);\n"
+     "extern int counter;\n"
+     "extern int bump(int k);\n"
+     "extern int table[];\n"
+     "static int hidden = 40;\n"
+     "static double ratio;\n"
+     "int shared = 2;\n"
+     "int other_hidden();\n"
+     "int main(void) {\n"
+     "  ratio = 0.5;\n"
+     "  hidden = hidden + 2;\n"
+     "  printf(\"%d %d %d %d\\n\", counter, bump(3), counter, table[2]);\n"
+     "  printf(\"%d %.2f %d %d\\n\", hidden, ratio, other_hidden(), shared);\n"
+     "  return 0;\n"
+     "}\n",
+     "int counter = 5;\n"
+     "int table[3] = {7, 8, 9};\n"
+     "static int hidden = 1;\n"
+     "extern int shared;\n"
+     "int bump(int k) { counter += k; return counter; }\n"
+     "int other_hidden() { return hidden + shared; }\n"},
+    {"ExternThenDefinitionInOneFile",
+     "int printf(char *fmt, ...);\n"
+     "extern int late;\n"
+     "extern int arr[];\n"
+     "int show() { return late + arr[1]; }\n"
+     "int late = 3;\n"
+     "int arr[2] = {10, 20};\n"
+     "int main() { printf(\"%d\\n\", show()); return 0; }\n",
+     ""},
+    {"FileScopeArraySizedByItsList",
+     "int printf(char *fmt, ...);\n"
+     "int g[] = {3, 1, 4, 1, 5};\n"
+     "double h[] = {0.5, 1.5};\n"
+     "int m[][2] = {{1}, {2, 3}, {4}};\n"
+     "static int s[] = {9, 8};\n"
+     "int main(void) {\n"
+     "  int i;\n"
+     "  for (i = 0; i < 5; i++) printf(\"%d \", g[i]);\n"
+     "  for (i = 0; i < 6; i++) printf(\"%d \", m[i / 2][i % 2]);\n"
+     "  printf(\"%.1f %.1f %d %d %d %d\\n\", h[0], h[1], s[0], s[1], (int)sizeof g, (int)sizeof m);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"PrototypesWithVoidAndUnnamedParameters",
+     "int printf(char *fmt, ...);\n"
+     "int add(int, int);\n"
+     "double scale(double, int);\n"
+     "int seven(void);\n"
+     "int second(int, int b) { return b; }\n"
+     "int add(int a, int b) { return a + b; }\n"
+     "double scale(double x, int k) { return x * k; }\n"
+     "int seven(void) { return 7; }\n"
+     "int main(void) {\n"
+     "  printf(\"%d %.2f %d %d\\n\", add(2, 3), scale(1.25, 4), seven(), second(1, 2));\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"ArrayAndFunctionParameters",
+     "int printf(char *fmt, ...);\n"
+     "int sum(int a[], int n) { int s = 0; int i; for (i = 0; i < n; i++) s = s + a[i]; return s; }\n"
+     "int corner(int m[][3]) { return m[1][2]; }\n"
+     "int fixed(int v[10]) { return v[1]; }\n"
+     "int triple(int k) { return 3 * k; }\n"
+     "int apply(int f(int), int x) { return f(x); }\n"
+     "int count(char *names[]) { int n = 0; while (names[n]) n++; return n; }\n"
+     "int main(int argc, char *argv[]) {\n"
+     "  int v[4] = {1, 2, 3, 4};\n"
+     "  int m[2][3] = {{0}, {0, 0, 6}};\n"
+     "  char *names[3] = {\"x\", \"y\"};\n"
+     "  printf(\"%d %d %d %d %d %d %d\\n\", sum(v, 4), corner(m), fixed(v), apply(triple, 5), count(names),\n"
+     "         argc, argv[argc] == 0);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, DeclBeyondExec, ::testing::ValuesIn(kExec),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Code shapes
+
+// The comment lines ("\t\t\t\t# b_...") of an output, in order.
+std::vector<std::string> comments(const std::string& out) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < out.size()) {
+    size_t end = out.find('\n', pos);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(pos, end - pos);
+    if (line.rfind("\t\t\t\t# ", 0) == 0) lines.push_back(line.substr(6));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+// The comments from the first one equal to `first`, `count` of them.
+std::vector<std::string> comments_from(const std::string& out, const std::string& first, size_t count) {
+  std::vector<std::string> all = comments(out);
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == first) return {all.begin() + i, all.begin() + std::min(all.size(), i + count)};
+  }
+  return {};
+}
+
+TEST(DeclBeyondShape, ScalarInitializersAreAssignmentsAfterTheBlocksStorage) {
+  // a at -8 and b at -4 of an 8-byte area; b's initializer reads the new a.
+  RunResult r = run_onecc("int main() { int a = 1; int b = a; return b; }\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> want = {
+      "b_alloc_local_vars ( size = 8 )",
+      "b_push_loc_addr (offset = -8)",
+      "b_push_const_int (1)",
+      "b_assign (signed int)",
+      "b_pop ()",
+      "b_push_loc_addr (offset = -4)",
+      "b_push_loc_addr (offset = -8)",
+      "b_deref (signed int)",
+      "b_assign (signed int)",
+      "b_pop ()",
+  };
+  EXPECT_EQ(comments_from(r.out, want.front(), want.size()), want) << r.out;
+}
+
+TEST(DeclBeyondShape, PartlyListedLocalArrayIsZeroedFirstByMemset) {
+  RunResult r = run_onecc("int main() { int a[3] = {5}; return a[0]; }\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> want = {
+      "b_alloc_local_vars ( size = 12 )",
+      "b_alloc_arglist (12 bytes)",
+      "b_push_loc_addr (offset = -16)",
+      "b_load_arg (pointer)",
+      "b_push_const_int (0)",
+      "b_load_arg (signed int)",
+      "b_push_const_int (12)",
+      "b_load_arg (unsigned int)",
+      "b_funcall_by_name (memset, void)",
+      "b_push_loc_addr (offset = -16)",
+  };
+  EXPECT_EQ(comments_from(r.out, want.front(), want.size()), want) << r.out;
+  // A fully listed array needs no fill.
+  r = run_onecc("int main() { int a[2] = {5, 6}; return a[0]; }\n");
+  EXPECT_EQ(r.out.find("memset"), std::string::npos) << r.out;
+}
+
+std::string obj(const std::string& name, int align, unsigned size, bool first) {
+  return "\t\t\t\t# b_global_decl (" + name + ", alignment = " + std::to_string(align) +
+         ", size = " + std::to_string(size) + ")\n.globl " + name + "\n" + (first ? "\t.data\n" : "") +
+         "\t.align\t" + std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
+         std::to_string(size) + "\n" + name + ":\n";
+}
+std::string static_obj(const std::string& name, int align, unsigned size, bool enter_data) {
+  return "\t\t\t\t# b_static_decl (" + name + ", alignment = " + std::to_string(align) +
+         ", size = " + std::to_string(size) + ")\n" + (enter_data ? "\t.data\n" : "") + "\t.align\t" +
+         std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
+         std::to_string(size) + "\n" + name + ":\n";
+}
+std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
+std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
+const std::string kLine2 = " #    2\n";
+
+struct DataCase {
+  const char* name;
+  const char* input;  // one line
+  std::string out;
+};
+
+class DeclBeyondData : public ::testing::TestWithParam<DataCase> {};
+
+TEST_P(DeclBeyondData, WritesThisData) {
+  const DataCase& c = GetParam();
+  RunResult r = run_onecc(std::string(c.input) + "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "") << c.input;
+  EXPECT_EQ(r.out, c.out) << c.input;
+}
+
+const DataCase kData[] = {
+    {"ListSizesTheArrayAndFollowsItsHeader", "int a[] = {1, 2, 3}; int b;",
+     obj("a", 4, 12, true) + word(1) + word(2) + word(3) + obj("b", 4, 4, false) + zero(4) + kLine2},
+    {"InnerListsOfASizedByListArrayAreFilled", "int m[][2] = {{1}, {2, 3}};",
+     obj("m", 4, 16, true) + word(1) + zero(4) + word(2) + word(3) + kLine2},
+    {"ExternWritesNothing", "extern int e; extern double f[]; int x;", obj("x", 4, 4, true) + zero(4) + kLine2},
+    {"ExternThenDefinitionWritesOnce", "extern int e; int e = 4; extern int e;",
+     obj("e", 4, 4, true) + word(4) + kLine2},
+    {"StaticInTheDataSectionAlready", "int x; static int s = 7;",
+     obj("x", 4, 4, true) + zero(4) + static_obj("s", 4, 4, false) + word(7) + kLine2},
+};
+
+INSTANTIATE_TEST_SUITE_P(FileScope, DeclBeyondData, ::testing::ValuesIn(kData),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeclBeyondShape, StaticAfterAFunctionReturnsToTheTextSection) {
+  RunResult r = run_onecc("int f() { return 1; }\nstatic int s = 3;\nint g() { return s; }\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string want = static_obj("s", 4, 4, true) + word(3) + "\t.text\n";
+  EXPECT_NE(r.out.find(want), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(".globl s"), std::string::npos) << r.out;
+}
+
+// ---------------------------------------------------------------------------
+// Diagnostics
+
+struct DiagCase {
+  const char* name;
+  const char* input;  // one line
+  std::string err;
+};
+
+std::string err(const std::string& text) { return "line 1: ERROR -- " + text + "\n"; }
+std::string warn(const std::string& text) { return "line 1: WARNING -- " + text + "\n"; }
+
+class DeclBeyondDiag : public ::testing::TestWithParam<DiagCase> {};
+
+TEST_P(DeclBeyondDiag, ReportsThis) {
+  const DiagCase& c = GetParam();
+  RunResult r = run_onecc(std::string(c.input) + "\n");
+  EXPECT_EQ(r.status, 0) << c.input;
+  EXPECT_EQ(r.err, c.err) << c.input;
+}
+
+const DiagCase kDiag[] = {
+    {"LocalBraceListForAScalar", "int main() { int x = {1}; return 0; }",
+     err("initializer list for non-array type")},
+    {"LocalSurplusItems", "int main() { int a[2] = {1, 2, 3}; return 0; }", err("too many items in initializer")},
+    {"LocalSurplusInnerList", "int main() { int a[1][2] = {{1}, {2}}; return 0; }",
+     err("too many items in initializer")},
+    {"LocalScalarItemsForArrayElements", "int main() { int m[2][2] = {1, 2}; return 0; }",
+     err("initializing illegal type") + err("initializing illegal type")},
+    {"LocalArrayFromAScalar", "int main() { int a[3] = 5; return 0; }", err("initializing illegal type")},
+    {"LocalArrayWithoutSize", "int main() { int a[]; a[0] = 1; return 0; }",
+     warn("array `a' assumed to have one element")},
+    {"FileScopeArrayWithoutSize", "int a[];", warn("array `a' assumed to have one element")},
+    {"ExternArrayWithoutSizeIsQuiet", "extern int a[];", ""},
+    {"DuplicateLocalWithInitializer", "int main() { int i = 1; int i = 2; return i; }",
+     err("duplicate declaration for i")},
+    {"LocalShadowingAParameter", "int f(int a) { int a = 1; return a; }", err("duplicate declaration for a")},
+    {"InitializedStaticLocal", "int main() { static int n = 1; return n; }",
+     err("initialized static local variables are not implemented")},
+    {"InitializedExternLocal", "int main() { extern int n = 1; return n; }",
+     err("initializer for extern declaration in a block")},
+    {"VoidAmongOtherParameters", "int f(void, int); int g(int, void);",
+     err("`void' must be the only parameter") + err("`void' must be the only parameter")},
+    {"ArrayOfUnsizedArrays", "int a[3][];", err("illegal array dimension")},
+    {"ExternWithAnotherType", "extern int x; extern double x;", err("duplicate declaration for x")},
+    {"DefinitionWithAnotherTypeThanExtern", "extern int x; double x;",
+     err("duplicate declaration for x") + err("duplicate definition of `x'")},
+    {"UnnamedParametersAccepted", "int f(int, double, char *); int g(int (*)(int), int []);", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Messages, DeclBeyondDiag, ::testing::ValuesIn(kDiag),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The -d text of adjusted parameters
+
+std::string dump_id(const std::string& name) { return "\n\n        Dump: Id  = " + name + "\n"; }
+std::string dump_global(const std::string& name, const std::string& type) {
+  return dump_id(name) + "\n        Dump: VAR Stack. \n            Dump: block num =0\n\tGDECL\n\t\ttype = " + type +
+         "\n\t\tstorage class = <no storage class>\n\t\treference parameter = FALSE\n\t\terror = FALSE\n";
+}
+
+TEST(DeclBeyondDump, ArrayAndFunctionParametersShowAsPointers) {
+  RunResult r = run_onecc("int f(int a[], char *argv[], int g(int)); int h(void);\n", "-d");
+  EXPECT_EQ(r.status, 0);
+  const std::string returning_int = "\t\t)\t\treturning signed int";
+  // a 97, f 102, g 103, h 104, argv 600.
+  EXPECT_EQ(r.err, dump_id("a") +
+                       dump_global("f", "function prototype (\n"
+                                        "\tparam: id a; type <no qual> pointer to signed int\n"
+                                        "\tparam: id argv; type <no qual> pointer to <no qual> pointer to signed char\n"
+                                        "\tparam: id g; type <no qual> pointer to function prototype (\n"
+                                        "\tparam: id (null); type signed int\n" +
+                                            returning_int + "\n" + returning_int) +
+                       dump_id("g") +
+                       dump_global("h", "function prototype\n\t<parameter list is null>\n\t\treturning signed int") +
+                       dump_id("argv"));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Replays the fuzzing corpus: every reproducer of a past finding
+// (tests/fuzz/corpus) and every hand-written seed (tests/fuzz/seeds) is
+// compiled under a hang guard.  Whatever the input, onecc must end with one
+// of its own exit statuses (0, 1 or 2): never a signal, a sanitizer report or
+// a hang.  Under the sanitizer build a report ends the process with a signal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> files_in(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void replay(const fs::path& dir) {
+  std::vector<fs::path> files = files_in(dir);
+  ASSERT_FALSE(files.empty()) << "no files in " << dir;
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f.filename().string());
+    RunResult r = run_command(
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "
+        "timeout 120 '" ONECC_PATH "' >/dev/null",
+        read_file(f));
+    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << "status " << r.status << "\n"
+                                                                 << r.err.substr(0, 3000);
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err.substr(0, 3000);
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err.substr(0, 3000);
+  }
+}
+
+TEST(FuzzCorpus, ReproducersEndWithAnExitStatus) { replay(fs::path(ONECC_SOURCE_DIR) / "tests/fuzz/corpus"); }
+
+TEST(FuzzCorpus, SeedsEndWithAnExitStatus) { replay(fs::path(ONECC_SOURCE_DIR) / "tests/fuzz/seeds"); }
+
+}  // namespace

@@ -1,0 +1,449 @@
+// Stress tests: enormous, deeply nested and malformed inputs, and outputs
+// that cannot be written.  Each case is checked for the diagnostics and exit
+// status the compiler gives it, and the big programs are assembled and run.
+// Every run of onecc sits under a hang guard (timeout) generous enough for
+// the sanitizer build on a slow two-core machine; the guard only catches
+// hangs, it does not measure speed.  The big inputs are generated here.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/support/run.h"
+
+namespace {
+
+// Sanitizer reports must end the process with a signal (never a plain
+// status 1 that looks like a syntax error); leaks are not reported, since
+// the compiler keeps everything it allocates until it exits.
+const std::string kEnv =
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+    "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 ";
+const std::string kOnecc = kEnv + "timeout 300 '" + ONECC_PATH + "'";
+
+std::string repeat(const std::string& s, size_t n) {
+  std::string r;
+  r.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// "f(0), f(1), ..., f(n-1)" for a piece maker f and a separator.
+std::string join(size_t n, const std::string& sep, const std::function<std::string(size_t)>& piece) {
+  std::string r;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) r += sep;
+    r += piece(i);
+  }
+  return r;
+}
+
+// Runs onecc on `input` under the hang guard; `redirect` may replace its
+// standard output (">/dev/null", ">&-", ">/dev/full").
+RunResult guarded_onecc(const std::string& input, const std::string& redirect = "") {
+  return run_command(kOnecc + " " + redirect, input);
+}
+
+// a, a NUL byte, b.
+std::string with_nul(const std::string& a, const std::string& b) { return a + '\0' + b; }
+
+// Whether `text` is `pattern` with each "<N>" in it standing for a number.
+bool matches(const std::string& text, const std::string& pattern) {
+  size_t t = 0, p = 0;
+  while (p < pattern.size()) {
+    if (pattern.compare(p, 3, "<N>") == 0) {
+      size_t digits = t;
+      while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+      if (t == digits) return false;
+      p += 3;
+    } else {
+      if (t == text.size() || text[t] != pattern[p]) return false;
+      ++t, ++p;
+    }
+  }
+  return t == text.size();
+}
+
+bool has_sanitizer_report(const std::string& err) {
+  return err.find("Sanitizer") != std::string::npos || err.find("runtime error") != std::string::npos;
+}
+
+// ---------------------------------------------------------------------------
+// Inputs and the diagnostics they must give
+
+struct DiagnosedCase {
+  const char* name;
+  std::function<std::string()> input;
+  int status;
+  std::string err;  // the whole of standard error; "<N>" stands for a number
+};
+
+const std::string kMemoryExhausted = "line 1: ERROR -- memory exhausted (column <N>)\n";
+const std::string kFatalBlockDepth = "MAX Stack DEPTH reached in \"st_enter_block\".\n\n";
+std::string storage_overflow(const char* list) {
+  return std::string("overflow in storage list ") + list + " \"add_storage_list\"\n\n";
+}
+
+// "int fK(int p1, ..., int pK);" on line K, for K = 1 .. n: n distinct function types.
+std::string function_types(size_t n) {
+  std::string r;
+  for (size_t k = 1; k <= n; ++k)
+    r += "int f" + std::to_string(k) + "(" +
+         join(k, ", ", [](size_t i) { return "int p" + std::to_string(i); }) + ");\n";
+  return r;
+}
+
+// "int aK[K];" on line K, for K = 1 .. n: n distinct array types.
+std::string array_types(size_t n) {
+  std::string r;
+  for (size_t k = 1; k <= n; ++k) r += "int a" + std::to_string(k) + "[" + std::to_string(k) + "];\n";
+  return r;
+}
+
+std::string nested_blocks(size_t inner) {
+  return "int main() {" + repeat("{", inner) + repeat("}", inner) + " return 0; }\n";
+}
+
+const DiagnosedCase kDiagnosed[] = {
+    // Line length and the column counter.
+    {"TenMegabyteLineOfBlanks", [] { return "int x;" + repeat(" ", 10000000) + "#"; }, 1,
+     "line 1: ERROR -- syntax error (column 10000007)\n"},
+    {"TenMegabyteLineOfTabs", [] { return "int x;" + repeat("\t", 10000000) + "#"; }, 1,
+     "line 1: ERROR -- syntax error (column 80000001)\n"},
+    {"TenMegabyteLineAccepted", [] { return "int x;" + repeat(" ", 10000000) + "int y;\n"; }, 0, ""},
+    // The parser's stack limit: 10000 entries.
+    {"TenThousandNestedParentheses",
+     [] { return "int x = " + repeat("(", 10000) + "1" + repeat(")", 10000) + ";\n"; }, 2,
+     kMemoryExhausted},
+    {"TenThousandNestedMinus", [] { return "int x = " + repeat("- ", 10000) + "1;\n"; }, 2,
+     kMemoryExhausted},
+    {"TenThousandNestedParenthesesInBody",
+     [] { return "int main() { return " + repeat("(", 10000) + "0" + repeat(")", 10000) + "; }\n"; }, 2,
+     kMemoryExhausted},
+    {"NineThousandNestedParentheses",
+     [] { return "int x = " + repeat("(", 9000) + "1" + repeat(")", 9000) + ";\n"; }, 0, ""},
+    // Block depth: the function body is block 1, ten levels are allowed.
+    {"TenNestedBlocks", [] { return nested_blocks(9); }, 0, ""},
+    {"ElevenNestedBlocks", [] { return nested_blocks(10); }, 1, "[fatal error] line 1: " + kFatalBlockDepth},
+    // The type storage lists hold 500 types of each kind.
+    {"FiveHundredPointerTypes", [] { return "int " + repeat("*", 500) + "p;\n"; }, 0, ""},
+    {"FiveHundredFirstPointerType", [] { return "int " + repeat("*", 501) + "p;\n"; }, 1,
+     "[fatal error] line 1: " + storage_overflow("ptr")},
+    {"FiveHundredArrayTypes", [] { return array_types(500); }, 0, ""},
+    {"FiveHundredFirstArrayType", [] { return array_types(501); }, 1,
+     "[fatal error] line 501: " + storage_overflow("arr")},
+    {"FiveHundredFunctionTypes", [] { return function_types(500); }, 0, ""},
+    {"FiveHundredFirstFunctionType", [] { return function_types(501); }, 1,
+     "[fatal error] line 501: " + storage_overflow("func")},
+    // NUL bytes: a token of their own outside literals, the end of a comment inside one.
+    {"NulAfterDeclaration", [] { return with_nul("int x;", ""); }, 1,
+     "line 1: ERROR -- syntax error (column 7)\n"},
+    {"NulFirst", [] { return with_nul("", "int x;"); }, 1, "line 1: ERROR -- syntax error (column 1)\n"},
+    {"NulEndsComment", [] { return with_nul("/*", "int x;\n"); }, 0,
+     "line 1: ERROR -- open comment at EOF\n"},
+    {"NulInCommentNotCounted", [] { return with_nul("int x; /* ", " */"); }, 1,
+     "line 1: ERROR -- open comment at EOF\nline 1: ERROR -- syntax error (column 13)\n"},
+    {"NulInStringLiteral", [] { return with_nul("int g(); int f() { return g(\"a", "b\"); }\n"); }, 0,
+     ""},
+    // Carriage returns.
+    {"CrLfLineEnds", [] { return std::string("int x;\r\nint y;\r\n"); }, 1,
+     "line 1: ERROR -- syntax error (column 7)\n"},
+    {"CrOnSecondLine", [] { return std::string("int x;\n\r\n"); }, 1,
+     "line 2: ERROR -- syntax error (column 1)\n"},
+    {"CrInCommentAndString", [] { return std::string("/* a\r\n */ int g(); int f() { return g(\"\r\"); }\n"); },
+     0, ""},
+    // Input that ends inside a construct.
+    {"EmptyInput", [] { return std::string(); }, 1, "line 1: ERROR -- syntax error (column 0)\n"},
+    {"EndsInConstant", [] { return std::string("int x = 12"); }, 1,
+     "line 1: ERROR -- syntax error (column 10)\n"},
+    {"EndsInIdentifier", [] { return std::string("int ab"); }, 1, "line 1: ERROR -- syntax error (column 6)\n"},
+    {"EndsInExponent", [] { return std::string("int x = 1.5e"); }, 1,
+     "line 1: ERROR -- syntax error (column 12)\n"},
+    {"EndsInHexPrefix", [] { return std::string("int x = 0x"); }, 1,
+     "line 1: ERROR -- syntax error (column 10)\n"},
+    {"EndsInOperator", [] { return std::string("int f() { return 1 >"); }, 1,
+     "line 1: ERROR -- syntax error (column 20)\n"},
+    {"EndsInSlash", [] { return std::string("int x; /"); }, 1, "line 1: ERROR -- syntax error (column 8)\n"},
+    {"EndsInCommentOpener", [] { return std::string("int x; /*"); }, 0, "line 1: ERROR -- open comment at EOF\n"},
+    {"EndsInCommentStar", [] { return std::string("int x; /* a *"); }, 0,
+     "line 1: ERROR -- open comment at EOF\n"},
+    {"OpenCommentOverLines", [] { return std::string("int x;\n/* a\nb\n"); }, 0,
+     "line 4: ERROR -- open comment at EOF\n"},
+    {"EndsInString", [] { return std::string("char *s = \"abc"); }, 1,
+     "line 1: ERROR -- syntax error (column 11)\n"},
+    {"EndsInStringEscape", [] { return std::string("char *s = \"abc\\"); }, 1,
+     "line 1: ERROR -- syntax error (column 11)\n"},
+    {"EndsInCharConstant", [] { return std::string("int c = 'a"); }, 1,
+     "line 1: ERROR -- syntax error (column 9)\n"},
+    {"EndsInCharEscape", [] { return std::string("int c = '\\"); }, 1,
+     "line 1: ERROR -- syntax error (column 9)\n"},
+    {"EndsInEllipsisPrefix", [] { return std::string("int f(int a, .."); }, 1,
+     "line 1: ERROR -- syntax error (column 14)\n"},
+};
+
+class Diagnosed : public testing::TestWithParam<DiagnosedCase> {};
+
+TEST_P(Diagnosed, GivesItsDiagnosticsAndStatus) {
+  const DiagnosedCase& c = GetParam();
+  RunResult r = guarded_onecc(c.input(), ">out.s");
+  EXPECT_EQ(r.status, c.status) << r.err.substr(0, 2000);
+  EXPECT_TRUE(matches(r.err, c.err)) << r.err.substr(0, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stress, Diagnosed, testing::ValuesIn(kDiagnosed),
+                         [](const testing::TestParamInfo<DiagnosedCase>& info) { return info.param.name; });
+
+// Bytes 127 to 255 are tokens of their own (which no production accepts)
+// outside literals and comments; inside them they are ordinary characters,
+// and a character constant gives their value as a signed char.
+TEST(Stress, HighBytesOutsideLiteralsAreSyntaxErrors) {
+  for (int b = 127; b <= 255; ++b) {
+    SCOPED_TRACE(b);
+    RunResult r = guarded_onecc("int x;" + std::string(1, char(b)) + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "line 1: ERROR -- syntax error (column 7)\n");
+  }
+}
+
+TEST(Stress, HighBytesInsideLiteralsAndComments) {
+  std::string bytes;
+  for (int b = 127; b <= 255; ++b) bytes += char(b);
+  RunResult r = guarded_onecc("/* " + bytes + " */ int g(); int f() { return g(\"" + bytes + "\"); }\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find(bytes), std::string::npos) << "the string literal's bytes reach the assembly unchanged";
+  for (int b = 127; b <= 255; ++b) {
+    SCOPED_TRACE(b);
+    RunResult rc = guarded_onecc("int c = '" + std::string(1, char(b)) + "';\n");
+    EXPECT_EQ(rc.status, 0);
+    EXPECT_EQ(rc.err, "");
+    int value = b < 128 ? b : b - 256;
+    EXPECT_NE(rc.out.find("\t.long\t" + std::to_string(value) + "\n"), std::string::npos);
+  }
+}
+
+TEST(Stress, NulCharacterConstantIsZero) {
+  RunResult r = guarded_onecc(with_nul("int c = '", "';\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\t.long\t0\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Big programs, compiled, assembled and run
+
+struct ProgramCase {
+  const char* name;
+  std::function<std::string()> source;
+  std::string output;  // what the program prints
+};
+
+struct BuildRun {
+  int onecc_status = -1;
+  std::string onecc_err;
+  int link_status = -1;
+  std::string link_err;
+  int run_status = -1;
+  std::string run_out;
+};
+
+// onecc under the hang guard, then gcc -m32 and the program; the large files
+// are removed afterwards.
+BuildRun build_and_run(const std::string& source) {
+  std::string dir = scratch_dir();
+  {
+    std::ofstream(dir + "/prog.c", std::ios::binary) << source;
+  }
+  std::string cd = "cd '" + dir + "' && ";
+  BuildRun b;
+  RunResult r = run_command(cd + kOnecc + " <prog.c >prog.s");
+  b.onecc_status = r.status;
+  b.onecc_err = r.err;
+  if (r.status == 0) {
+    r = run_command(cd + "timeout 600 gcc -m32 -no-pie -Wa,--noexecstack prog.s -o prog");
+    b.link_status = r.status;
+    b.link_err = r.err;
+    if (r.status == 0) {
+      r = run_command(cd + "timeout 60 ./prog");
+      b.run_status = r.status;
+      b.run_out = r.out;
+    }
+  }
+  run_command(cd + "rm -f prog.c prog.s prog");
+  return b;
+}
+
+const std::string kPrintf = "int printf();\n";
+
+std::string main_printing(const std::string& format, const std::string& args) {
+  return "int main() {\n  printf(\"" + format + "\\n\", " + args + ");\n  return 0;\n}\n";
+}
+
+// A million distinct identifiers, a hundred locals in each of 10,000 sibling blocks.
+std::string distinct_identifiers() {
+  std::string body;
+  for (size_t b = 0; b < 10000; ++b) {
+    std::string first = "v" + std::to_string(100 * b), last = "v" + std::to_string(100 * b + 99);
+    body += "  { int " + join(100, ", ", [b](size_t i) { return "v" + std::to_string(100 * b + i); }) + "; " +
+            first + " = 1; " + last + " = 2; s = s + " + first + " + " + last + "; }\n";
+  }
+  return kPrintf + "int main() {\n  int s;\n  s = 0;\n" + body + "  printf(\"%d\\n\", s);\n  return 0;\n}\n";
+}
+
+std::string long_identifiers() {
+  std::string stem = repeat("x", 1 << 20);
+  return kPrintf + "int " + stem + "b;\nint " + stem + "c;\n" + "int main() {\n  " + stem + "b = 5;\n  " + stem +
+         "c = 6;\n  printf(\"%d %d\\n\", " + stem + "b, " + stem + "c);\n  return 0;\n}\n";
+}
+
+std::string many_cases() {
+  std::string body = join(10000, " ", [](size_t i) {
+    return "case " + std::to_string(i) + ": return " + std::to_string(3 * i) + ";";
+  });
+  return kPrintf + "int g(int x) {\n  switch (x) {\n" + body + "\n  }\n  return -1;\n}\n" +
+         main_printing("%d %d %d %d %d", "g(0), g(1), g(5000), g(9999), g(10000)");
+}
+
+std::string many_parameters() {
+  std::string params = join(1000, ", ", [](size_t i) { return "int p" + std::to_string(i); });
+  std::string args = join(1000, ", ", [](size_t i) { return std::to_string(i); });
+  return kPrintf + "int f(" + params + ") {\n  return p0 - p999 + p500 * 2 + p1;\n}\n" +
+         main_printing("%d", "f(" + args + ")");
+}
+
+std::string many_functions() {
+  std::string defs;
+  for (size_t i = 0; i < 100000; ++i)
+    defs += "int f" + std::to_string(i) + "() { return " + std::to_string(i) + "; }\n";
+  return kPrintf + defs + main_printing("%d %d %d", "f0(), f54321(), f99999()");
+}
+
+std::string nested_calls() {
+  return kPrintf + "int f(int x) { return x + 1; }\n" +
+         main_printing("%d", repeat("f(", 200) + "0" + repeat(")", 200));
+}
+
+std::string sum_of_operands(size_t n) {
+  return kPrintf + "int main() {\n  int a;\n  a = 1;\n  printf(\"%d\\n\", " + join(n, " + ", [](size_t) {
+           return std::string("a");
+         }) + ");\n  return 0;\n}\n";
+}
+
+const ProgramCase kPrograms[] = {
+    {"TenMegabyteStringLiteral",
+     [] { return kPrintf + "int strlen();\n" + main_printing("%d", "strlen(\"" + repeat("ab", 5000000) + "\")"); },
+     "10000000\n"},
+    {"OneMegabyteIdentifiers", long_identifiers, "5 6\n"},
+    {"MillionDistinctIdentifiers", distinct_identifiers, "30000\n"},
+    {"NineThousandNestedMinusOnVariable",
+     [] { return kPrintf + "int main() {\n  int a;\n  a = 5;\n  printf(\"%d\\n\", " + repeat("- ", 9001) + "a);\n  return 0;\n}\n"; },
+     "-5\n"},
+    {"NineThousandNestedMinusOnConstant",
+     [] { return kPrintf + "int x = " + repeat("- ", 9001) + "7;\n" + main_printing("%d", "x"); }, "-7\n"},
+    {"NineThousandNestedParenthesesInBody",
+     [] { return kPrintf + main_printing("%d", repeat("(", 9000) + "42" + repeat(")", 9000)); }, "42\n"},
+    {"CallsNestedTwoHundredDeep", nested_calls, "200\n"},
+    {"SwitchWithTenThousandCases", many_cases, "0 3 15000 29997 -1\n"},
+    {"FunctionWithThousandParameters", many_parameters, "2\n"},
+    {"HundredThousandFunctions", many_functions, "0 54321 99999\n"},
+    {"HundredThousandOperandExpression", [] { return sum_of_operands(100000); }, "100000\n"},
+};
+
+class Program : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(Program, CompilesAndRuns) {
+  const ProgramCase& c = GetParam();
+  BuildRun b = build_and_run(c.source());
+  ASSERT_EQ(b.onecc_status, 0) << b.onecc_err.substr(0, 2000);
+  EXPECT_EQ(b.onecc_err.substr(0, 2000), "");
+  ASSERT_EQ(b.link_status, 0) << b.link_err.substr(0, 2000);
+  EXPECT_EQ(b.run_status, 0);
+  EXPECT_EQ(b.run_out, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stress, Program, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+// A million operands: about 300 MB of assembly, checked by counting the
+// additions and looking at the end of the function.
+TEST(Stress, MillionOperandExpression) {
+  RunResult r = guarded_onecc(sum_of_operands(1000000),
+                              ">big.s; status=$?; grep -c '# b_arith_rel_op (' big.s; tail -c 300 big.s; "
+                              "rm -f big.s; exit $status");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "999999");
+  EXPECT_NE(r.out.find("\t\t\t\t# b_func_epilogue (main)\n\tleave\n\tret\n"), std::string::npos) << r.out;
+}
+
+// ---------------------------------------------------------------------------
+// Standard output that cannot be written, and standard input that cannot be read
+
+struct OutputFailureCase {
+  const char* name;
+  std::function<std::string()> input;
+  const char* redirect;
+  int error;              // the errno whose text ends the message
+  std::string first_err;  // what comes before the write failure's message; "<N>" stands for a number
+};
+
+std::string many_globals() {
+  // More than a megabyte of assembly, so the failure shows before the end.
+  return join(20000, "", [](size_t i) { return "int v" + std::to_string(i) + ";\n"; });
+}
+
+const OutputFailureCase kOutputFailures[] = {
+    {"ClosedAtFinalFlush", [] { return std::string("int x;\n"); }, ">&-", EBADF, ""},
+    {"FullAtFinalFlush", [] { return std::string("int x;\n"); }, ">/dev/full", ENOSPC, ""},
+    {"ClosedDuringRun", many_globals, ">&-", EBADF, ""},
+    {"FullDuringRun", many_globals, ">/dev/full", ENOSPC, ""},
+    {"FullAfterSyntaxError", [] { return std::string("int x;\nint y = ;\n"); }, ">/dev/full", ENOSPC,
+     "line 2: ERROR -- syntax error (column 9)\n"},
+    {"ClosedAfterSyntaxError", [] { return std::string("int x;\nint y = ;\n"); }, ">&-", EBADF,
+     "line 2: ERROR -- syntax error (column 9)\n"},
+    {"FullAfterFatalError", [] { return nested_blocks(10); }, ">/dev/full", ENOSPC,
+     "[fatal error] line 1: " + kFatalBlockDepth},
+    {"FullAfterMemoryExhausted",
+     [] { return "int x;\nint y = " + repeat("(", 10000) + "1" + repeat(")", 10000) + ";\n"; }, ">/dev/full",
+     ENOSPC, "line 2: ERROR -- memory exhausted (column <N>)\n"},
+    {"FullAfterSemanticErrors", [] { return std::string("int x;\nint x;\n"); }, ">/dev/full", ENOSPC,
+     "line 2: ERROR -- duplicate declaration for x\nline 2: ERROR -- duplicate definition of `x'\n"},
+};
+
+class OutputFailure : public testing::TestWithParam<OutputFailureCase> {};
+
+TEST_P(OutputFailure, ReportsTheReasonWithStatusTwo) {
+  const OutputFailureCase& c = GetParam();
+  RunResult r = guarded_onecc(c.input(), c.redirect);
+  EXPECT_EQ(r.status, 2);
+  std::string message = std::string("onecc: cannot write output: ") + strerror(c.error) + "\n";
+  EXPECT_TRUE(matches(r.err, c.first_err + message)) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stress, OutputFailure, testing::ValuesIn(kOutputFailures),
+                         [](const testing::TestParamInfo<OutputFailureCase>& info) { return info.param.name; });
+
+TEST(Stress, MillionOperandExpressionToFullDisk) {
+  RunResult r = guarded_onecc(sum_of_operands(1000000), ">/dev/full");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, std::string("onecc: cannot write output: ") + strerror(ENOSPC) + "\n");
+}
+
+// An input that cannot be read ends the run with one line on standard error
+// (no line prefix) and status 2.
+TEST(Stress, UnreadableInput) {
+  for (const char* redirect : {"<&-", "</"}) {
+    SCOPED_TRACE(redirect);
+    RunResult r = guarded_onecc("int x;\n", redirect);
+    EXPECT_EQ(r.status, 2);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.rfind("line ", 0), 0u) << r.err;
+    EXPECT_FALSE(has_sanitizer_report(r.err)) << r.err;
+  }
+}
+
+}  // namespace
