@@ -6,7 +6,7 @@
 #
 # SIZE is a number of source lines (default: 10000 100000 1000000).
 # Options:
-#   --onecc PATH   the onecc to measure (default: build it, Release, in
+#   --onecc PATH   the onecc to measure (default: build it, RelWithDebInfo, in
 #                  build-bench/; if that fails onecc is reported unavailable)
 #   --no-build     do not build; use build-bench/onecc or build/onecc if present
 #   --runs N       timed runs of onecc, tcc, pcc and cat (default 5; 3 at 1,000,000 lines)
@@ -18,6 +18,8 @@
 #   --no-install   do not install missing peers with apt-get
 #   --only LIST    comma-separated subset of: onecc,gcc,tcc,pcc
 #   --timeout S    give up on a compiler run after S seconds (default 1200)
+#   --keep         keep the outputs (by default only the inputs are kept:
+#                  onecc writes about 1 GB at 1,000,000 lines)
 #
 # Every figure of one compiler is the median of its timed runs; one extra
 # untimed run first, under /usr/bin/time -v, gives the peak memory (a
@@ -41,6 +43,7 @@ check=0
 install=1
 only="onecc,gcc,tcc,pcc"
 limit=1200
+keep=0
 sizes=()
 command_line="bench/run_bench.sh${*:+ $*}"
 
@@ -58,6 +61,7 @@ while [ $# -gt 0 ]; do
     --no-install) install=0; shift ;;
     --only) only=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
     -h|--help) usage 0 ;;
     -*) echo "run_bench.sh: unknown option $1" >&2; usage 1 ;;
     *) sizes+=("$1"); shift ;;
@@ -109,8 +113,8 @@ onecc_note=""
 if wanted onecc; then
   if [ -z "$onecc" ]; then
     if [ "$build" = 1 ]; then
-      echo "building onecc (Release) in build-bench/ ..." >&2
-      if cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release >"$work/build.log" 2>&1 &&
+      echo "building onecc (RelWithDebInfo) in build-bench/ ..." >&2
+      if cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/build.log" 2>&1 &&
          cmake --build "$repo/build-bench" --target onecc -j "$(nproc 2>/dev/null || echo 2)" >>"$work/build.log" 2>&1; then
         onecc="$repo/build-bench/onecc"
       else
@@ -218,7 +222,7 @@ version_of() {
 
 echo "onecc compile-speed benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "command: $command_line"
-echo "machine: $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
+echo "machine: $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for t in gcc tcc pcc; do
   wanted "$t" || continue
   ok_var="${t}_ok"
@@ -337,6 +341,9 @@ for size in "${sizes[@]}"; do
         echo "check: the gcc-built program did not run"
       fi
     fi
+  fi
+  if [ "$keep" = 0 ]; then
+    rm -f "$work/out-$size-"* "$work/prog-$size-"*.exe* "$work/prog-$size.gcc" "$work/run-$size.ref"
   fi
   unset med outb peak status
 done

@@ -4,16 +4,23 @@
 // in a record from the moment its head is read until its end.  A switch
 // evaluates its value at its head and jumps to a dispatch written after the
 // body, once every case is known: [e], jump D, [S], jump break, D: compare
-// with each case (newest first), pop, jump default, break:.
+// with each case (newest first), pop, jump default, break:.  User labels
+// are kept per function, by identifier record, beside the control stack.
 #include "codegen/control.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "backend/backend-x86.h"
 #include "codegen/encode.h"
 #include "decl/tree.h"
 #include "driver/message.h"
+#include "front/gram.h"
+#include "symtab/symtab.h"
 #include "types/types.h"
 
 namespace {
@@ -67,6 +74,7 @@ static void make_labels(control_rec* r) {
   switch (r->tag) {
     case CT_FUNCTION:
       r->exit_label = new_symbol();
+      r->stack_offset = b_loc_var_offset();
       return;
     case CT_LOOP:
       r->continue_label = new_symbol();
@@ -228,4 +236,92 @@ void end_for_loop(expr* e3, char* test_label) {
   encode_jump(test_label);
   encode_label(loop->break_label);
   pop_control();
+}
+
+// ---------------------------------------------------------------------------
+// labels and goto
+
+namespace {
+
+struct user_label {
+  hash_rec* id;
+  char* name;   // its ".LC" name
+  bool placed;
+  bool used;    // named by a goto
+};
+
+// The labels of the function being compiled, in the order they were first
+// named, and where each one is kept.
+std::vector<user_label> labels;
+std::unordered_map<const hash_rec*, size_t> label_index;
+
+// The labels placed at the start of a statement whose `identifier ':'
+// statement` is not reduced yet, innermost last.
+std::vector<hash_rec*> open_labels;
+
+// The live statement marks: the fixed one and the label texts of the
+// markers still on the parse stack.
+char fixed_mark;
+std::unordered_set<const void*> marks = {&fixed_mark};
+
+user_label& label_of(hash_rec* id) {
+  auto [it, fresh] = label_index.try_emplace(id, labels.size());
+  if (fresh) labels.push_back({id, new_symbol(), false, false});
+  return labels[it->second];
+}
+
+bool is_mark(const YYSTYPE& v) { return marks.count(v.ptr) != 0; }
+
+// Places the label of `id`, then lowers %esp below every block storage
+// taken so far, so that a jump from anywhere, into or out of blocks, finds
+// the variables of the blocks around the label above %esp.
+void place_user_label(hash_rec* id) {
+  user_label& l = label_of(id);
+  if (l.placed) {
+    error("duplicate label `%s'", st_get_id_str(id));
+    return;
+  }
+  l.placed = true;
+  encode_label(l.name);
+  control_rec* fn = control_find(CT_FUNCTION);
+  int32_t now = b_loc_var_offset();
+  if (fn != nullptr && now < fn->stack_offset) b_restore_stack(now);
+}
+
+}  // namespace
+
+void* statement_mark(void* value) {
+  marks.insert(value);
+  return value;
+}
+
+void* statement_mark() { return &fixed_mark; }
+
+void statement_unmark(void* value) { marks.erase(value); }
+
+void place_statement_labels(const YYSTYPE* before) {
+  // L1: L2: s leaves L1 ':' L2 ':' below s; the walk meets L2 first.
+  size_t first = open_labels.size();
+  for (const YYSTYPE* v = before; !is_mark(v[0]) && !is_mark(v[-1]); v -= 2) open_labels.push_back(v[-1].id);
+  std::reverse(open_labels.begin() + std::ptrdiff_t(first), open_labels.end());
+  for (size_t i = first; i < open_labels.size(); ++i) place_user_label(open_labels[i]);
+}
+
+void end_labeled_statement(hash_rec* id) {
+  if (open_labels.empty() || open_labels.back() != id)
+    bug("labeled statement: label `%s' was not placed before its statement", st_get_id_str(id));
+  open_labels.pop_back();
+}
+
+void encode_goto(hash_rec* id) {
+  user_label& l = label_of(id);
+  l.used = true;
+  encode_jump(l.name);
+}
+
+void close_user_labels() {
+  for (const user_label& l : labels)
+    if (l.used && !l.placed) error("label `%s' used but not defined", st_get_id_str(l.id));
+  labels.clear();
+  label_index.clear();
 }

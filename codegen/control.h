@@ -6,7 +6,9 @@
 #include <cstdint>
 
 struct expr;
+struct hash_rec;
 struct type_rec;
+union YYSTYPE;
 
 // The kind of a control record.
 enum CONTROL_TAG : int32_t { CT_FUNCTION = 0, CT_LOOP = 1, CT_SWITCH = 2 };
@@ -29,7 +31,8 @@ struct control_rec {
   case_rec* cases;          // CT_SWITCH: newest first
   char* default_label;      // CT_SWITCH: null until a default is seen
   char* break_label;        // CT_LOOP, CT_SWITCH: placed after the statement
-  int32_t stack_offset;     // CT_SWITCH: the frame's lowest offset at the switch
+  int32_t stack_offset;     // CT_SWITCH: the frame's lowest offset at the switch;
+                            // CT_FUNCTION: the same after the parameter copies
   uint32_t switch_number;   // CT_SWITCH: tells its case values from other switches'
 };
 
@@ -58,6 +61,29 @@ void restore_stack_at_case();
 // for (e1; e2; e3) S: start_for_loop once the ')' is read, S, end_for_loop.
 char* start_for_loop(expr* e1, expr* e2);
 void end_for_loop(expr* e3, char* test_label);
+
+// Labels and goto.  A user label is function-scoped: its ".LC" name is drawn
+// at the first goto or label naming it, and the function's table is emptied
+// by close_user_labels.
+//
+// The grammar reduces `identifier ':' statement` only after the statement's
+// code, so a label is placed by the first action of the statement it labels.
+// Every value that the grammar leaves directly below a statement is a
+// statement mark, except the '{' of a block (whose own left neighbour is a
+// mark) and the ':' of a label (whose left neighbour is the label's
+// identifier); `before` is that entry, and each label found below it is
+// placed, outermost first, before the statement's code.
+void* statement_mark(void* value);     // registers `value` (a fresh label text)
+void* statement_mark();                // the mark of the markers that carry nothing
+void statement_unmark(void* value);    // once the marked statement is complete
+void place_statement_labels(const YYSTYPE* before);
+// After `identifier ':' statement`: checks that `id` was placed at the start.
+void end_labeled_statement(hash_rec* id);
+// goto `id`: a jump to its label.
+void encode_goto(hash_rec* id);
+// At the function's '}': reports each label used but never placed, then
+// forgets the function's labels.
+void close_user_labels();
 
 // The record allocators; fields of a record handed out are unset.
 control_rec* c_alloc();

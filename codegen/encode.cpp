@@ -8,7 +8,9 @@
 // node to one back-end operation; the front end has already inserted every
 // load, conversion and scaling decision.  The walk keeps its own stack of
 // pending steps instead of recursing, so that a statement with a million
-// operands needs no deep C++ stack.
+// operands needs no deep C++ stack.  &&, || and ?: are written as an if
+// statement would be, with labels from new_symbol: the steps between their
+// operands carry the label to jump to.
 
 #include <cstdint>
 #include <vector>

@@ -120,6 +120,7 @@ void install_store_params(plist* list) {
 }
 
 void close_fcn() {
+  close_user_labels();
   check_control(CT_FUNCTION, "close_fcn");
   encode_label(control_top()->exit_label);
   pop_control();

@@ -20,6 +20,7 @@ plist* fdecl_params(declarator* chain);
 void open_fcn(decl_list* d, plist* params);
 // Places each parameter in the frame and installs it, in source order.
 void install_store_params(plist* list);
-// Ends the definition after its '}': the exit label, the exit code, and the
-// function's block closed.
+// Ends the definition after its '}': each label used but never placed is
+// reported, then the exit label, the exit code, and the function's block
+// closed.
 void close_fcn();

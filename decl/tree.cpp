@@ -8,7 +8,13 @@
 // pointer, array or function layer per node.  An error anywhere turns the
 // chain into one DK_ERROR node, which every enclosing component passes on
 // silently.  File-scope names are installed one by one as they are
-// recognised; a block's names are laid out and installed together.
+// recognised (extern without storage, static without export, an array
+// sized by its initializer list once the list ends).  A block's names are
+// bound as their declarators are read, so each one's scope begins right
+// after it, and laid out together when the block's declarations end; their
+// initializers, built as assignments while they are read, run there, after
+// the storage exists.  The variable nodes of those assignments that name the
+// block's own locals receive their frame offsets at that point.
 #include <cstdint>
 #include <new>
 #include <unordered_set>
@@ -226,10 +232,11 @@ std::vector<std::pair<expr*, stdr*>> local_fixups;
 // Called when an initializer's tree is complete, while each name still
 // means what it meant for that initializer.
 void note_local_references(expr* e) {
+  // A compound assignment shares its target node, so a node may be met
+  // twice; each is looked at once.
   static std::vector<expr*> todo;
-  static std::unordered_set<expr*> seen;
+  std::unordered_set<expr*> seen;
   todo.assign(1, e);
-  seen.clear();
   while (!todo.empty()) {
     expr* x = todo.back();
     todo.pop_back();
@@ -639,7 +646,12 @@ plist* void_params() { return &void_marker; }
 // conversions (OP_CONVERT) the operator needs, so that the encoder makes no
 // type decisions, and folds operations whose operands are all constants.
 // A fault is reported once, where it is found; the node becomes EX_ERROR and
-// every constructor passes an EX_ERROR operand on silently.  Parts of a tree
+// every constructor passes an EX_ERROR operand on silently.  Arithmetic
+// follows C's usual conversions on 32-bit words: char and short promote to
+// int, long has the size of int, and a constant carries its type (unsigned
+// after sizeof or a cast), so that folding computes what the code would.  A
+// compound assignment l op= r is the assignment l = l op r whose right side
+// reads l through an OP_TARGET node: a copy of the address already computed.  Parts of a tree
 // that a constructor drops are returned to the free lists at once, and a
 // whole tree is returned by free_expr_tree once it has been encoded, so the
 // memory in use follows the largest statement, not the length of the input.
@@ -942,7 +954,7 @@ expr* fold_unary(expr* a, EXPR_OP op, TYPETAG target) {
     }
     case OP_CONVERT:
       if (target == TYDOUBLE && a->tag == EX_INTCONST) {
-        double x = a->ival;
+        double x = const_double(a);  // an unsigned constant reads as unsigned
         a->tag = EX_FLOATCONST;
         a->type = basic(TYDOUBLE);
         a->fval = x;

@@ -621,7 +621,9 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 178:  // statement : labeled_statement
       break;
     case 179:  // enter_block : (empty)
+      place_statement_labels(v);
       st_enter_block();
+      result.ptr = statement_mark();
       break;
     case 180:  // statement : enter_block compound_statement
       st_exit_block();
@@ -635,10 +637,12 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 184:  // statement : jump_statement
       break;
     case 185:  // labeled_statement : identifier ':' statement
-      error("labeled statements are not implemented");
+      end_labeled_statement(v[1].id);  // placed by the statement's first action
       break;
     case 186:  // case_entry : (empty)
       {
+        place_statement_labels(v - 3);
+        result.ptr = statement_mark();
         char* label = new_symbol();
         add_case_to_switch(v[-1].ex, label);
         encode_label(label);
@@ -649,6 +653,8 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       break;
     case 188:  // default_entry : (empty)
       {
+        place_statement_labels(v - 2);
+        result.ptr = statement_mark();
         char* label = new_symbol();
         add_default_to_switch(label);
         encode_label(label);
@@ -670,6 +676,7 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 194:  // install_locals_stmts : (empty)
       install_alloc_local_decls(v[0].dlist);
       if (dump_all_requested()) st_dump();
+      result.ptr = statement_mark();
       break;
     case 195:  // compound_statement : '{' declaration_list install_locals_stmts statement_list '}'
       break;
@@ -679,41 +686,52 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       result.dlist = dl_append(v[1].dlist, v[2].dlist);
       break;
     case 198:  // statement_list : statement
+      result.ptr = statement_mark();
       break;
     case 199:  // statement_list : statement_list statement
+      result.ptr = statement_mark();
       break;
     case 200:  // expression_statement : expression_opt ';'
+      place_statement_labels(v);
       encode_expr_statement(v[1].ex);
       free_expr_tree(v[1].ex);
       break;
     case 201:  // selection_statement : IF '(' expression ')' if_test statement
       encode_label(v[5].text);
+      statement_unmark(v[5].text);
       break;
     case 202:  // else_jump : (empty)
-      result.text = new_symbol();
+      result.text = static_cast<char*>(statement_mark(new_symbol()));
       encode_jump(result.text);
       encode_label(v[-2].text);
       break;
     case 203:  // selection_statement : IF '(' expression ')' if_test statement ELSE else_jump statement
       encode_label(v[8].text);
+      statement_unmark(v[5].text);
+      statement_unmark(v[8].text);
       break;
     case 204:  // switch_start : (empty)
-      result.text = start_switch(v[-1].ex);
+      place_statement_labels(v - 4);
+      result.text = static_cast<char*>(statement_mark(start_switch(v[-1].ex)));
       break;
     case 205:  // selection_statement : SWITCH '(' expression ')' switch_start statement
       end_switch(v[5].text);
+      statement_unmark(v[5].text);
       break;
     case 206:  // if_test : (empty)
       {
+        place_statement_labels(v - 4);
         expr* e = condition_value(v[-1].ex);
         if (e->tag != EX_ERROR) encode_expr(e);
-        result.text = new_symbol();
+        result.text = static_cast<char*>(statement_mark(new_symbol()));
         encode_cond_jump(e, 0, result.text);
         free_expr_tree(e);
       }
       break;
     case 207:  // while_test : (empty)
       {
+        place_statement_labels(v - 4);
+        result.ptr = statement_mark();
         expr* e = condition_value(v[-1].ex);
         push_control(CT_LOOP);
         encode_label(control_top()->continue_label);
@@ -729,8 +747,9 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       pop_control();
       break;
     case 209:  // do_top : (empty)
+      place_statement_labels(v - 1);
       push_control(CT_LOOP);
-      result.text = new_symbol();
+      result.text = static_cast<char*>(statement_mark(new_symbol()));
       encode_label(result.text);
       break;
     case 210:  // iteration_statement : DO do_top statement WHILE '(' expression ')' ';'
@@ -742,25 +761,32 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
         encode_cond_jump(e, 1, v[2].text);
         encode_label(control_top()->break_label);
         pop_control();
+        statement_unmark(v[2].text);
         free_expr_tree(e);
       }
       break;
     case 211:  // for_start : (empty)
-      result.text = start_for_loop(v[-5].ex, v[-3].ex);
+      place_statement_labels(v - 8);
+      result.text = static_cast<char*>(statement_mark(start_for_loop(v[-5].ex, v[-3].ex)));
       break;
     case 212:  // iteration_statement : FOR '(' expression_opt ';' expression_opt ';' expression_opt ')' for_start statement
       end_for_loop(v[7].ex, v[9].text);
+      statement_unmark(v[9].text);
       break;
     case 213:  // jump_statement : GOTO identifier ';'
-      error("goto is not implemented");
+      place_statement_labels(v);
+      encode_goto(v[2].id);
       break;
     case 214:  // jump_statement : CONTINUE ';'
+      place_statement_labels(v);
       encode_continue();
       break;
     case 215:  // jump_statement : BREAK ';'
+      place_statement_labels(v);
       encode_break();
       break;
     case 216:  // jump_statement : RETURN expression_opt ';'
+      place_statement_labels(v);
       encode_return(v[2].ex);
       break;
     case 217:  // translation_unit : external_declaration
@@ -774,6 +800,7 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 221:  // open_implicit_function : (empty)
       open_fcn(insert_decl(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl), fdecl_params(v[0].decl));
       if (dump_all_requested()) st_dump();
+      result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 222:  // function_definition : declarator open_implicit_function compound_statement
       close_fcn();
@@ -781,6 +808,7 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 223:  // open_function : (empty)
       open_fcn(insert_decl(v[-1].bk, v[0].decl), fdecl_params(v[0].decl));
       if (dump_all_requested()) st_dump();
+      result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 224:  // function_definition : declaration_specifiers declarator open_function compound_statement
       close_fcn();

@@ -55,6 +55,23 @@ const ExecCase kExec[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"InitializersReadEarlierLocalsThroughAnyExpression",
+     "int printf(char *fmt, ...);\n"
+     "int id(int x) { return x; }\n"
+     "int main() {\n"
+     "  int a = 3;\n"
+     "  int b = (a += 2, a * 2);\n"
+     "  int c = a > 4 ? a : b;\n"
+     "  int d = a && b;\n"
+     "  int e = id(id(a) + b) | 1;\n"
+     "  int *p = &e, q = *p + 1;\n"
+     "  int arr[3] = {a, b, c};\n"
+     "  int *r = arr + 1;\n"
+     "  int s = r[1] + (int)sizeof arr;\n"
+     "  printf(\"%d %d %d %d %d %d %d %d\\n\", a, b, c, d, e, q, *r, s);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
     {"InitializersRunEachTimeTheBlockIsEntered",
      "int printf(char *fmt, ...);\n"
      "int main() {\n"
@@ -93,11 +110,14 @@ const ExecCase kExec[] = {
      "static double ratio;\n"
      "int shared = 2;\n"
      "int other_hidden();\n"
+     "int peek() { extern int counter; int twice = 2 * counter; return twice; }\n"
      "int main(void) {\n"
+     "  int before = counter;\n"
+     "  int after = bump(3);\n"
      "  ratio = 0.5;\n"
      "  hidden = hidden + 2;\n"
-     "  printf(\"%d %d %d %d\\n\", counter, bump(3), counter, table[2]);\n"
-     "  printf(\"%d %.2f %d %d\\n\", hidden, ratio, other_hidden(), shared);\n"
+     "  printf(\"%d %d %d %d\\n\", before, after, counter, table[2]);\n"
+     "  printf(\"%d %.2f %d %d %d\\n\", hidden, ratio, other_hidden(), shared, peek());\n"
      "  return 0;\n"
      "}\n",
      "int counter = 5;\n"

@@ -1,6 +1,7 @@
 // Replays the fuzzing corpus: every reproducer of a past finding
 // (tests/fuzz/corpus) and every hand-written seed (tests/fuzz/seeds) is
-// compiled under a hang guard.  Whatever the input, onecc must end with one
+// compiled under a hang guard, once plainly and once printing the symbol
+// table as it goes (-da).  Whatever the input, onecc must end with one
 // of its own exit statuses (0, 1 or 2): never a signal, a sanitizer report or
 // a hang.  Under the sanitizer build a report ends the process with a signal.
 #include <gtest/gtest.h>
@@ -34,19 +35,26 @@ std::string read_file(const fs::path& path) {
   return ss.str();
 }
 
+// What reaches the test of onecc's standard error: the sanitizers' report
+// lines and the last lines written (a symbol-table dump can be long).
+const std::string kRun =
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "
+    "timeout 120 '" ONECC_PATH "'";
+const std::string kReport =
+    " >/dev/null 2>err; status=$?; grep -m 20 -E 'Sanitizer|runtime error' err >&2; tail -c 2000 err >&2; "
+    "exit $status";
+
 void replay(const fs::path& dir) {
   std::vector<fs::path> files = files_in(dir);
   ASSERT_FALSE(files.empty()) << "no files in " << dir;
   for (const fs::path& f : files) {
-    SCOPED_TRACE(f.filename().string());
-    RunResult r = run_command(
-        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "
-        "timeout 120 '" ONECC_PATH "' >/dev/null",
-        read_file(f));
-    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << "status " << r.status << "\n"
-                                                                 << r.err.substr(0, 3000);
-    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err.substr(0, 3000);
-    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err.substr(0, 3000);
+    for (const char* args : {"", " -da"}) {
+      SCOPED_TRACE(f.filename().string() + args);
+      RunResult r = run_command(kRun + args + kReport, read_file(f));
+      EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << "status " << r.status << "\n" << r.err;
+      EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    }
   }
 }
 

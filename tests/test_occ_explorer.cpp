@@ -417,8 +417,13 @@ bool start_browser(Browser& b, const std::string& chromium, const std::string& u
   size_t s = attached.find("\"sessionId\":\"");
   if (s == std::string::npos) return false;
   b.session = attached.substr(s + 13, attached.find('"', s + 13) - s - 13);
-  return evaluate(b, "new Promise(r => document.readyState === 'complete' ? r('ok') : "
-                     "addEventListener('load', () => r('ok')))") == "ok";
+  // The page target can still hold the empty first document: wait (at most
+  // 20 seconds) until the page itself has loaded.
+  for (int i = 0; i < 400 && !b.failed; ++i) {
+    if (evaluate(b, "location.protocol + document.readyState") == "file:complete") return true;
+    usleep(50000);
+  }
+  return false;
 }
 
 void stop_browser(Browser& b) {

@@ -274,6 +274,77 @@ const SkeletonCase kSkeletonCases[] = {
          fn_end(".LC0", "f") + head("f", 0) + konst(2) +
          Lines{"# b_encode_return (signed int)", "leave", "ret"} + fn_end(".LC1", "f"),
      "line 1: ERROR -- duplicate or incompatible function declaration `f'\n"},
+    // User labels: each name drawn at the first goto or label naming it, the
+    // label placed before its statement's code, and after it a restore of
+    // %esp once the function has block storage below its parameter copies.
+    {"LabelBeforeItsStatementAndGotoBack", "int f(int x) { l: x = 1; goto l; return 0; }",
+     head("f", 1) + Lines{".LC1:"} + stmt(1) + jump(".LC1") + kRet0 + fn_end(".LC0", "f")},
+    {"ForwardGotoDrawsTheName", "int f(int x) { goto out; x = 1; out: x = 2; return 0; }",
+     head("f", 1) + jump(".LC1") + stmt(1) + Lines{".LC1:"} + stmt(2) + kRet0 + fn_end(".LC0", "f")},
+    {"LabelInBlockRestoresItsStorage", "int f(int x) { { int t; l: t = 1; } goto l; return 0; }",
+     head("f", 1) +
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp", ".LC1:",
+               "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp"} +
+         stmt(1) + jump(".LC1") + kRet0 + fn_end(".LC0", "f")},
+    {"LabelAfterSiblingBlockRestoresTheLowestOffset",
+     "int f(int x) { { int a; a = 1; } l: x = 2; { int b; b = 3; } goto l; return 0; }",
+     head("f", 1) + Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp"} + stmt(1) +
+         Lines{".LC1:", "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp"} + stmt(2) +
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -16(%ebp), %esp"} + stmt(3) + jump(".LC1") + kRet0 +
+         fn_end(".LC0", "f")},
+    {"ParameterCopiesAreNotBlockStorage",
+     "int f(double d, int x) { l: x = 1; { int t; m: t = 2; } goto l; goto m; return 0; }",
+     Lines{"# b_func_prologue (f)", "# b_store_formal_param (double)", "# b_store_formal_param (signed int)",
+           ".LC1:"} +
+         stmt(1) +
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -16(%ebp), %esp", ".LC2:",
+               "# b_restore_stack (offset = -16)", "leal -16(%ebp), %esp"} +
+         stmt(2) + jump(".LC1") + jump(".LC2") + kRet0 + fn_end(".LC0", "f")},
+    {"NestedLabelsPlacedOutermostFirst", "int f(int x) { { int t; a: b: t = 1; } goto b; goto a; return 0; }",
+     head("f", 1) +
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp", ".LC1:",
+               "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp", ".LC2:",
+               "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp"} +
+         stmt(1) + jump(".LC2") + jump(".LC1") + kRet0 + fn_end(".LC0", "f")},
+    {"LabelledWhileDoAndIf",
+     "int f(int x) { l: while (x) x = 0; m: do x = 2; while (x); n: if (x) x = 3; goto l; goto m; goto n; "
+     "return 0; }",
+     // l .LC1, while C .LC2 B .LC3; m .LC4, do C .LC5 B .LC6 T .LC7; n .LC8, if .LC9
+     head("f", 1) + Lines{".LC1:", ".LC2:"} + cond("signed int", false, ".LC3") + stmt(0) + jump(".LC2") +
+         Lines{".LC3:", ".LC4:", ".LC7:"} + stmt(2) + Lines{".LC5:"} + cond("signed int", true, ".LC7") +
+         Lines{".LC6:", ".LC8:"} + cond("signed int", false, ".LC9") + stmt(3) + Lines{".LC9:"} + jump(".LC1") +
+         jump(".LC4") + jump(".LC8") + kRet0 + fn_end(".LC0", "f")},
+    {"LabelledForBlockAndReturn", "int f(int x) { goto n; l: for (;;) break; m: { x = 1; } n: return 0; }",
+     // n .LC1; l .LC2, for C .LC3 B .LC4 T .LC5; m .LC6
+     head("f", 1) + jump(".LC1") + Lines{".LC2:", ".LC5:"} + jump(".LC4") + Lines{".LC3:"} + jump(".LC5") +
+         Lines{".LC4:", ".LC6:"} + stmt(1) + Lines{".LC1:"} + kRet0 + fn_end(".LC0", "f")},
+    {"LabelledEmptyContinueBreakAndGoto", "int f(int x) { while (x) { a: ; b: continue; c: break; } d: goto d; }",
+     head("f", 1) + Lines{".LC1:"} + cond("signed int", false, ".LC2") + Lines{".LC3:", ".LC4:"} + jump(".LC1") +
+         Lines{".LC5:"} + jump(".LC2") + jump(".LC1") + Lines{".LC2:", ".LC6:"} + jump(".LC6") +
+         fn_end(".LC0", "f")},
+    {"LabelBeforeCaseLabel", "int f(int x) { switch (x) { l: case 1: x = 2; } goto l; return 0; }",
+     head("f", 1) + jump(".LC1") + Lines{".LC3:", ".LC4:"} + stmt(2) + jump(".LC2") + Lines{".LC1:"} +
+         dispatch(1, ".LC4", ".LC5") + kPop + Lines{".LC2:"} + jump(".LC3") + kRet0 + fn_end(".LC0", "f")},
+    {"LabelInSwitchBodyWithStorage",
+     "int f(int x) { switch (x) { int t; l: case 1: t = 1; } goto l; return 0; }",
+     head("f", 1) + jump(".LC1") +
+         Lines{"# b_alloc_local_vars ( size = 4 )", "leal -8(%ebp), %esp", ".LC3:",
+               "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp", ".LC4:",
+               "# b_restore_stack (offset = -8)", "leal -8(%ebp), %esp"} +
+         stmt(1) + jump(".LC2") + Lines{".LC1:"} + dispatch(1, ".LC4", ".LC5") + kPop + Lines{".LC2:"} +
+         jump(".LC3") + kRet0 + fn_end(".LC0", "f")},
+    {"LabelMayNameAVariable", "int f(int x) { x: x = 1; goto x; return x; }",
+     head("f", 1) + Lines{".LC1:"} + stmt(1) + jump(".LC1") +
+         Lines{"# b_encode_return (signed int)", "leave", "ret"} + fn_end(".LC0", "f")},
+    {"LabelsArePerFunction", "int f() { l: goto l; } int g() { l: goto l; }",
+     head("f", 0) + Lines{".LC1:"} + jump(".LC1") + fn_end(".LC0", "f") + head("g", 0) + Lines{".LC3:"} +
+         jump(".LC3") + fn_end(".LC2", "g")},
+    {"DuplicateLabelIsNotPlacedAgain", "int f(int x) { l: x = 1; l: x = 2; goto l; return 0; }",
+     head("f", 1) + Lines{".LC1:"} + stmt(1) + stmt(2) + jump(".LC1") + kRet0 + fn_end(".LC0", "f"),
+     "line 1: ERROR -- duplicate label `l'\n"},
+    {"UndefinedLabelStillGetsItsJump", "int f() { goto l; return 0; }",
+     head("f", 0) + jump(".LC1") + kRet0 + fn_end(".LC0", "f"),
+     "line 1: ERROR -- label `l' used but not defined\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, Skeleton, testing::ValuesIn(kSkeletonCases),
@@ -328,9 +399,15 @@ const DiagCase kDiagCases[] = {
     {"LocalNamedLikeParameter", "int f(int a) { int a; return 0; }", "line 1: ERROR -- duplicate declaration for a\n"},
     {"ImplicitIntFunction", "f() { return 1; }", ""},
     {"ValueInVoidFunction", "void f() { return 1; }", "line 1: WARNING -- value returned in function returning void\n"},
-    {"LabeledStatement", "int f(int x) { l: x = 1; return 0; }",
-     "line 1: ERROR -- labeled statements are not implemented\n"},
-    {"Goto", "int f() { goto l; return 0; }", "line 1: ERROR -- goto is not implemented\n"},
+    {"LabelPlacedButNeverUsed", "int f(int x) { l: x = 1; return 0; }", ""},
+    {"GotoWithoutItsLabel", "int f() { goto l; return 0; }", "line 1: ERROR -- label `l' used but not defined\n"},
+    {"EachUndefinedLabelOnceInTheOrderFirstNamed", "int f() { goto b; goto a; goto b; return 0; }",
+     "line 1: ERROR -- label `b' used but not defined\nline 1: ERROR -- label `a' used but not defined\n"},
+    {"LabelOfAnotherFunctionIsNotVisible", "int f() { l: return 0; } int g() { goto l; return 0; }",
+     "line 1: ERROR -- label `l' used but not defined\n"},
+    {"SecondPlacementOfALabel", "int f() { l: ; { l: ; } goto l; return 0; }",
+     "line 1: ERROR -- duplicate label `l'\n"},
+    {"LabelAndFunctionShareAName", "int f() { f: goto f; }", ""},
     {"ArrayAndFunctionConditionsAreAddresses",
      "int a[3]; int g(); int f() { if (a) return 1; while (g) ; for (; a; ) ; do ; while (g); return 0; }", ""},
     {"VoidCondition", "void v(); int f() { while (v()) ; return 0; }",
@@ -375,6 +452,36 @@ TEST(DumpAll, BlocksWithoutDeclarationsPrintNothing) {
       "g", binding(0, "FDECL", "function prototype\n\t<parameter list is null>\n\t\treturning signed int",
                    "<no storage class>"));
   EXPECT_EQ(r.err, g + g);
+}
+
+TEST(Labels, WholeFunctionOfALabelAndItsGoto) {
+  RunResult r = run_onecc("void f() { l: goto l; }\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "\t\t\t\t# b_func_prologue (f)\n\t.text\n.global f\n\t.type\tf, @function\nf:\n\tpushl\t%ebp\n"
+            "\tmovl\t%esp, %ebp\n"
+            ".LC1:\n"
+            "\t\t\t\t# b_jump ( destination = .LC1 )\n\tjmp\t.LC1\n"
+            ".LC0:\n\t\t\t\t# b_func_epilogue (f)\n\tleave\n\tret\n\t.size\tf, .-f\n #    2\n");
+}
+
+// Labels are checked at the function's '}', on its line; a duplicate where
+// its statement's code begins.
+TEST(Labels, ReportsCarryTheirLines) {
+  RunResult r = run_onecc(
+      "int f(int x)\n"
+      "{\n"
+      "  goto missing;\n"
+      "  l: x = 1;\n"
+      "  l:\n"
+      "    x = 2;\n"
+      "  goto l;\n"
+      "}\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "line 6: ERROR -- duplicate label `l'\n"
+            "line 8: ERROR -- label `missing' used but not defined\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/run.h"
@@ -184,6 +185,8 @@ const DiagnosedCase kDiagnosed[] = {
      "line 1: ERROR -- syntax error (column 14)\n"},
 };
 
+void PrintTo(const DiagnosedCase& c, std::ostream* os) { *os << c.name; }
+
 class Diagnosed : public testing::TestWithParam<DiagnosedCase> {};
 
 TEST_P(Diagnosed, GivesItsDiagnosticsAndStatus) {
@@ -352,6 +355,8 @@ const ProgramCase kPrograms[] = {
     {"HundredThousandOperandExpression", [] { return sum_of_operands(100000); }, "100000\n"},
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
 class Program : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Program, CompilesAndRuns) {
@@ -377,6 +382,44 @@ TEST(Stress, MillionOperandExpression) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "999999");
   EXPECT_NE(r.out.find("\t\t\t\t# b_func_epilogue (main)\n\tleave\n\tret\n"), std::string::npos) << r.out;
+}
+
+// Left-deep trees of a million operands with other operators: nothing may
+// recurse once per operand.  The constant sum is folded to one value.
+struct ChainCase {
+  const char* name;
+  std::string declarations;
+  std::string operand;
+  std::string op;
+};
+
+const ChainCase kChains[] = {
+    {"Subtractions", "int a;", "a", " - "},
+    {"Comparisons", "int a;", "a", " < "},
+    {"Commas", "int a;", "a", ", "},
+    {"MixedIntAndDouble", "int a; double d;", "a + d", " + "},
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class Chain : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(Chain, MillionOperandsCompile) {
+  const ChainCase& c = GetParam();
+  std::string operands = join(1000000, c.op, [&c](size_t) { return c.operand; });
+  RunResult r = guarded_onecc("int f() {\n  " + c.declarations + "\n  return (" + operands + ");\n}\n", ">/dev/null");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.substr(0, 2000), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stress, Chain, testing::ValuesIn(kChains),
+                         [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+TEST(Stress, MillionConstantsFoldToOne) {
+  RunResult r = guarded_onecc("int x = " + join(1000000, " + ", [](size_t) { return std::string("1"); }) + ";\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("x:\n\t.long\t1000000\n"), std::string::npos) << r.out.substr(0, 2000);
 }
 
 // ---------------------------------------------------------------------------
@@ -412,6 +455,8 @@ const OutputFailureCase kOutputFailures[] = {
     {"FullAfterSemanticErrors", [] { return std::string("int x;\nint x;\n"); }, ">/dev/full", ENOSPC,
      "line 2: ERROR -- duplicate declaration for x\nline 2: ERROR -- duplicate definition of `x'\n"},
 };
+
+void PrintTo(const OutputFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class OutputFailure : public testing::TestWithParam<OutputFailureCase> {};
 

@@ -116,6 +116,7 @@ int main() {
   w = 3000000000.0; printf("%u\n", w);
   d = u; printf("%f\n", d);
   d = w; printf("%f\n", d);
+  d = (unsigned)-1; printf("%f %f\n", d, (unsigned)-2 + 0.5);
   w = 7; printf("%u %u\n", w - 9, (w - 9) / 2);
   b = 250; b = b + 10; printf("%d\n", b);
   b = 200; i = b * 2; printf("%d\n", i);
@@ -173,6 +174,23 @@ int main() {
   printf("%d\n", sizeof "abc\n");
   (void)side(4);
   printf("%d\n", calls);
+  return 0;
+}
+)"},
+    {"constant folding in initializers, sizes and case labels", R"(
+int a[sizeof(int)];
+int x = 1 ? 2 : 3;
+int y = (int)2.5;
+double z = (double)1 / 3;
+int w = !0 + ~0 + (3 && 0) + (0 || 4) + (1 << 3) + (0x70 >> 4 & 3 | 8 ^ 1);
+unsigned big = (unsigned)-1 >> 1;
+char c = (char)300;
+int cmp = (unsigned)-1 > 0;
+int main() {
+  int k;
+  k = 4;
+  switch (k) { case sizeof(int): printf("four\n"); break; default: printf("other\n"); }
+  printf("%d %d %d %f %d %u %d %d\n", sizeof a, x, y, z, w, big, c, cmp);
   return 0;
 }
 )"},

@@ -191,6 +191,8 @@ TEST(X10ExprPrograms, Diagnostics) {
       {"x = sizeof(int ());", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof vf();", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof(int [0]);", "line 1: ERROR -- illegal array dimension\n"},
+      {"cp = (const char *)p;", "line 1: ERROR -- type qualifiers in type names are not implemented\n"},
+      {"x = sizeof(int &);", "line 1: ERROR -- reference in type name\n"},
       // An operand in error: its own message only.
       {"x = !z9;", "line 1: ERROR -- `z9' is undefined\n"},
       {"x = z9 << 1;", "line 1: ERROR -- `z9' is undefined\n"},

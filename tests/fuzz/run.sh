@@ -28,7 +28,10 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0
 common=(-i "$in" -o "$out" -x "$src/tests/fuzz/c.dict" -t 2000 -V "$seconds")
 afl-fuzz -M main "${common[@]}" -- "$dir/onecc" >"$out/main.log" 2>&1 &
+# The third secondary also prints the symbol table as it goes (-da).
 for ((i = 1; i < instances; ++i)); do
-  afl-fuzz -S "sec$i" "${common[@]}" -- "${FAST_ONECC:-$dir/onecc}" >"$out/sec$i.log" 2>&1 &
+  args=()
+  [ "$i" -eq 3 ] && args=(-da)
+  afl-fuzz -S "sec$i" "${common[@]}" -- "${FAST_ONECC:-$dir/onecc}" "${args[@]}" >"$out/sec$i.log" 2>&1 &
 done
 wait
