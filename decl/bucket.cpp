@@ -201,3 +201,52 @@ STORAGE_CLASS bucket_storage_class(const bucket* b) {
   if (has_any(m, REGISTER_MASK)) return REGISTER_SC;
   return NO_SC;
 }
+
+// ---------------------------------------------------------------------------
+// Specifier-qualifier lists
+
+namespace {
+spec_qual* sq_free_list = nullptr;  // released nodes, most recent first
+}  // namespace
+
+spec_qual* sq_push(SPECIFIER code, spec_qual* rest) {
+  spec_qual* n = sq_free_list;
+  if (n != nullptr) {
+    sq_free_list = n->next;
+  } else {
+    n = new (std::nothrow) spec_qual{};
+    if (n == nullptr) fatal("Ran out of mem in \"sq_push\"");
+  }
+  n->code = code;
+  n->next = rest;
+  return n;
+}
+
+void sq_free(spec_qual* list) {
+  while (list != nullptr) {
+    spec_qual* next = list->next;
+    list->next = sq_free_list;
+    sq_free_list = list;
+    list = next;
+  }
+}
+
+bucket* sq_bucket(spec_qual* list) {
+  // Reverse the list in place, so the last specifier comes first, then apply.
+  spec_qual* reversed = nullptr;
+  while (list != nullptr) {
+    spec_qual* next = list->next;
+    list->next = reversed;
+    reversed = list;
+    list = next;
+  }
+  bucket* b = nullptr;
+  for (spec_qual* n = reversed; n != nullptr; n = n->next) {
+    b = update_bucket(b, n->code, nullptr);
+    // struct, union and enum types are not translated (reported at their
+    // specifier): the type name is in error.
+    if (n->code >= STRUCT_SPEC && n->code <= TYPENAME_SPEC) b->err = 1;
+  }
+  sq_free(reversed);
+  return b;
+}

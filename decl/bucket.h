@@ -52,6 +52,21 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t);
 type_rec* build_base(bucket* b, declarator* d);
 // True when a specifier of the declaration was rejected.  `d` is not used.
 bool is_error_decl(bucket* b, declarator* d);
+// A specifier-qualifier list as written (in a type name, or after a '*'),
+// first specifier first.  It is kept unchecked until a type name asks for its
+// bucket, so the qualifiers after a '*' are accepted without any check.
+struct spec_qual {
+  SPECIFIER code;
+  spec_qual* next;
+};
+// Puts `code` in front of `rest`.
+spec_qual* sq_push(SPECIFIER code, spec_qual* rest);
+// The bucket of a list, the specifiers applied right to left as in a
+// declaration (so the messages name combinations in the same order); the
+// list's nodes are released.
+bucket* sq_bucket(spec_qual* list);
+// Releases a list's nodes.
+void sq_free(spec_qual* list);
 // The storage class written among the specifiers (static, extern, auto,
 // typedef, register), or NO_SC when there is none.
 STORAGE_CLASS bucket_storage_class(const bucket* b);

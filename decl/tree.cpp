@@ -2090,14 +2090,8 @@ expr* make_sizeof_type_expr(type_rec* t) {
   return make_size_const(size);
 }
 
-type_rec* make_type_name(int32_t specifier, declarator* abstract) {
-  if (specifier >= STRUCT_SPEC) return basic(TYERROR);  // reported at the specifier
-  if (specifier == CONST_SPEC || specifier == VOLATILE_SPEC) {
-    error("type qualifiers in type names are not implemented");
-    return basic(TYERROR);
-  }
-  bucket* b = update_bucket(nullptr, static_cast<SPECIFIER>(specifier), nullptr);
-  if (is_error_decl(b, nullptr)) return basic(TYERROR);
+type_rec* make_type_name(bucket* b, declarator* abstract) {
+  if (is_error_decl(b, nullptr)) return basic(TYERROR);  // reported at the specifier
   type_rec* type = build_base(b, nullptr);
   for (declarator* d = abstract; d != nullptr; d = d->inner) {
     switch (d->kind) {

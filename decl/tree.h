@@ -250,7 +250,7 @@ expr* make_sizeof_type_expr(type_rec* t);
 // The type named by a type name: the specifier (a SPECIFIER code) and an
 // abstract declarator chain (null for none), whose innermost node is a
 // DK_ID node without an identifier.  TYERROR after a reported error.
-type_rec* make_type_name(int32_t specifier, declarator* abstract);
+type_rec* make_type_name(bucket* b, declarator* abstract);
 // The DK_ARRAY node of an abstract declarator without a size, a[] (its
 // dimension is 0, "unknown"), around `inner`.
 declarator* make_unsized_array_decl(declarator* inner);

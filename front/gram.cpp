@@ -392,10 +392,13 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 119:  // struct_declaration : specifier_qualifier_list struct_declarator_list ';'
       break;
     case 120:  // specifier_qualifier_list : type_specifier specifier_qualifier_list_opt
+      result.ptr = sq_push(static_cast<SPECIFIER>(v[1].ival), static_cast<spec_qual*>(v[2].ptr));
       break;
     case 121:  // specifier_qualifier_list : type_qualifier specifier_qualifier_list_opt
+      result.ptr = sq_push(static_cast<SPECIFIER>(v[1].ival), static_cast<spec_qual*>(v[2].ptr));
       break;
     case 122:  // specifier_qualifier_list_opt : (empty)
+      result.ptr = nullptr;
       break;
     case 123:  // specifier_qualifier_list_opt : specifier_qualifier_list
       break;
@@ -453,6 +456,7 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
       break;
     case 146:  // pointer : '*' specifier_qualifier_list_opt
+      sq_free(static_cast<spec_qual*>(v[2].ptr));
       result.ival = 0;  // qualifiers after the '*' have no effect
       break;
     case 147:  // pointer : '&'
@@ -509,12 +513,10 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       }
       break;
     case 155:  // type_name : specifier_qualifier_list
-      // Stand-in until specifier_qualifier_list carries a bucket: its value
-      // is the code of its first specifier.
-      result.type = make_type_name(v[1].ival, nullptr);
+      result.type = make_type_name(sq_bucket(static_cast<spec_qual*>(v[1].ptr)), nullptr);
       break;
     case 156:  // type_name : specifier_qualifier_list abstract_declarator
-      result.type = make_type_name(v[1].ival, v[2].decl);
+      result.type = make_type_name(sq_bucket(static_cast<spec_qual*>(v[1].ptr)), v[2].decl);
       break;
     case 157:  // abstract_declarator : pointer
       // An abstract declarator's innermost node is a DK_ID without a name.

@@ -163,6 +163,9 @@ int main() {
   d = 3.7;
   printf("%d %d %d\n", (int)d, (int)-d, (int)2.9);
   printf("%d %d\n", (char)300, (short)70000);
+  i = 300; printf("%d %d %d\n", (unsigned char)i, (signed char)i, (unsigned char)300);
+  i = -1; printf("%d %d %u\n", (unsigned short)i, (unsigned short)70000, (unsigned int)i);
+  cp = (const char *)p; printf("%d %d\n", sizeof(unsigned char), sizeof(unsigned short));
   printf("%f %f\n", (double)7 / 2, (double)(7 / 2));
   i = 65; c = (char)i; printf("%c\n", c);
   i = 300; printf("%d\n", (char)i);

@@ -191,7 +191,9 @@ TEST(X10ExprPrograms, Diagnostics) {
       {"x = sizeof(int ());", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof vf();", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof(int [0]);", "line 1: ERROR -- illegal array dimension\n"},
-      {"cp = (const char *)p;", "line 1: ERROR -- type qualifiers in type names are not implemented\n"},
+      {"x = sizeof(char double);", "line 1: ERROR -- illegal type specifier\n"},
+      {"x = sizeof(long long);", "line 1: ERROR -- illegal size specifier\n"},
+      {"cp = (const char *)p;", ""},
       {"x = sizeof(int &);", "line 1: ERROR -- reference in type name\n"},
       // An operand in error: its own message only.
       {"x = !z9;", "line 1: ERROR -- `z9' is undefined\n"},
