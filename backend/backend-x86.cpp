@@ -137,7 +137,7 @@ void out_vformat(const char* fmt, va_list ap, bool newline) {
     }
     out_len = size_t(dst - out_buf);
     if (c == '\0') break;
-    const char* spec = p++;
+    const char* percent = p++;  // where this conversion begins
     if (*p == '%') {
       out_put("%", 1);
       ++p;
@@ -149,7 +149,7 @@ void out_vformat(const char* fmt, va_list ap, bool newline) {
     if (is_long) ++p;
     char conv = *p++;
     if (!(conv == 'd' || conv == 'u' || (conv == 's' && !is_long)) || width > 4096) {
-      out_vformat_printf(spec, ap, newline);
+      out_vformat_printf(percent, ap, newline);
       return;
     }
     if (conv == 's') {
@@ -1132,6 +1132,20 @@ void b_restore_stack(int32_t offset) {
   emit("\tleal\t%d(%%ebp), %%esp", offset);
 }
 
+// Zeroes `size` bytes of the frame from offset `offset` up with one string
+// store.  Its destination register %edi belongs to the caller, so it waits
+// in the scratch register %edx meanwhile; the evaluation stack is untouched
+// and the direction flag is clear, as the calling convention keeps it.
+void b_zero_fill(int32_t offset, uint32_t size) {
+  emit("\t\t\t\t# b_zero_fill (offset = %d, size = %u)", offset, size);
+  emit("\tmovl\t%%edi, %%edx");
+  emit("\tleal\t%d(%%ebp), %%edi", offset);
+  emit("\tmovl\t$%u, %%ecx", size);
+  emit("\txorl\t%%eax, %%eax");
+  emit("\trep stosb");
+  emit("\tmovl\t%%edx, %%edi");
+}
+
 int32_t b_loc_var_offset() { return loc_var_offset; }
 
 // The value is in the top slot; "leave" discards it with the frame.
@@ -1260,9 +1274,11 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
 // ---------------------------------------------------------------------------
 // Global data directives
 
-void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
-  emit("\t\t\t\t# b_global_decl (%s, alignment = %d, size = %u)", name, alignment, size);
-  emit(".globl %s", name);
+namespace {
+// The part of an object header after its export line: the data section
+// (entered unless the emitter is in it already), alignment, type, size and
+// label.
+void object_header_rest(const char* name, int32_t alignment, uint32_t size) {
   if (asm_section != SECTION_DATA) {
     emit("\t.data");
     asm_section = SECTION_DATA;
@@ -1271,6 +1287,20 @@ void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
   emit("\t.type\t%s, @object", name);
   emit("\t.size\t%s, %u", name, size);
   b_label(name);
+}
+}  // namespace
+
+void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
+  emit("\t\t\t\t# b_global_decl (%s, alignment = %d, size = %u)", name, alignment, size);
+  emit(".globl %s", name);
+  object_header_rest(name, alignment, size);
+}
+
+// A file-scope static object: the same header without the export, so the
+// name stays local to the assembled file.
+void b_static_decl(const char* name, int32_t alignment, uint32_t size) {
+  emit("\t\t\t\t# b_static_decl (%s, alignment = %d, size = %u)", name, alignment, size);
+  object_header_rest(name, alignment, size);
 }
 
 void b_alloc_char(int32_t value) { emit("\t.byte\t%d", value); }

@@ -106,6 +106,10 @@ int32_t b_store_formal_param(TYPETAG tag);  // the parameter's frame offset
 int32_t b_alloc_local_vars(int32_t size);
 // Sets %esp to `offset` below %ebp (the innermost entered block's storage).
 void b_restore_stack(int32_t offset);
+// Zeroes `size` bytes of frame storage from frame offset `offset` up (a
+// local array whose brace list leaves elements out); registers other than
+// the scratch ones and the evaluation stack are left as they were.
+void b_zero_fill(int32_t offset, uint32_t size);
 int32_t b_loc_var_offset();  // the lowest frame offset taken so far
 void b_encode_return(TYPETAG tag);
 void b_void_return();
@@ -120,6 +124,9 @@ void post_call_clean_up(TYPETAG tag, bool by_name);  // internal to the two call
 // Global data directives
 
 void b_global_decl(const char* name, int32_t alignment, uint32_t size);
+// The header of a file-scope static object: b_global_decl's without the
+// ".globl" line.
+void b_static_decl(const char* name, int32_t alignment, uint32_t size);
 void b_alloc_char(int32_t value);
 void b_alloc_short(int32_t value);
 void b_alloc_int(int32_t value);

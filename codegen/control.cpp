@@ -299,6 +299,15 @@ void* statement_mark() { return &fixed_mark; }
 
 void statement_unmark(void* value) { marks.erase(value); }
 
+// Below a statement the parse stack holds either a mark (the value of a
+// marker or of a statement list), or the '{' of a block, whose left
+// neighbour is the mark of enter_block or of a function's opening, or the
+// ':' of a label, whose left neighbour is the label's identifier record.  A
+// token's value is whatever the scanner last set (for the ':' the text of
+// the label itself, in the scanner's buffer), never a mark, so two entries
+// that are not marks are a label's identifier and ':'.  Nothing writes code
+// between a label's ':' and the first action of its statement: expressions
+// are encoded by their statement's action.
 void place_statement_labels(const YYSTYPE* before) {
   // L1: L2: s leaves L1 ':' L2 ':' below s; the walk meets L2 first.
   size_t first = open_labels.size();

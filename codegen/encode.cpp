@@ -578,32 +578,6 @@ bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
   return true;
 }
 
-// ---- stand-in until the back end has an operation for it ----
-// The header of a file-scope static object: b_global_decl's lines without
-// the export.  The back end's section state cannot be changed from here, so
-// when the data section is not the current one it is entered for this
-// object only and left again at its end (end_static_object).
-bool static_left_text = false;
-bool static_entered_data = false;
-
-void b_static_decl(const char* name, int32_t alignment, uint32_t size) {
-  emit("\t\t\t\t# b_static_decl (%s, alignment = %d, size = %u)", name, alignment, size);
-  static_entered_data = b_current_section() != SECTION_DATA;
-  static_left_text = b_current_section() == SECTION_TEXT;
-  if (static_entered_data) emit("\t.data");
-  emit("\t.align\t%d", alignment);
-  emit("\t.type\t%s, @object", name);
-  emit("\t.size\t%s, %u", name, size);
-  b_label(name);
-}
-
-void end_static_object() {
-  if (static_entered_data && static_left_text) emit("\t.text");
-  static_entered_data = false;
-  static_left_text = false;
-}
-// ---- end of stand-in ----
-
 // The data of an initializer held back until its object's header can be
 // written (an array whose size is its item count).
 struct datum {
@@ -636,12 +610,8 @@ void encode_static_decl(const char* name, type_rec* type, int32_t init) {
   global_layout l;
   if (!layout_of_global(name, type, &l)) return;
   b_static_decl(name, l.align, l.bytes);
-  if (init) return;
-  b_skip(l.bytes);
-  end_static_object();
+  if (!init) b_skip(l.bytes);
 }
-
-void encode_end_static_data() { end_static_object(); }
 
 void encode_init_skip(uint32_t bytes) {
   if (deferring) {
@@ -750,16 +720,8 @@ void encode_simple_init_double(TYPETAG tag, double value) {
 
 int32_t alloc_local_vars(int32_t size) { return b_alloc_local_vars(size); }
 
-// memset(address, 0, bytes), called like any function of the C library.
-void encode_local_zero_fill(int32_t offset, uint32_t bytes) {
-  b_alloc_arglist(12);
-  b_push_loc_addr(offset);
-  b_load_arg(TYPTR);
-  b_push_const_int(0);
-  b_load_arg(TYSIGNEDINT);
-  b_push_const_int(static_cast<int32_t>(bytes));
-  b_load_arg(TYUNSIGNEDINT);
-  b_funcall_by_name("memset", TYVOID);
-}
+// The back end's own fill, so a program's function named memset is never
+// called in its place.
+void encode_local_zero_fill(int32_t offset, uint32_t bytes) { b_zero_fill(offset, bytes); }
 
 // ==== end of global data and initializers ====

@@ -59,10 +59,8 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label);
 // 0), its zero fill; nothing for a function.  int a[3][4]; is aligned to 4
 // and 48 bytes long.
 void encode_global_decl(const char* name, type_rec* type, int32_t init);
-// The same for a static object: no export.  With an initializer, its data
-// follows and encode_end_static_data closes the object.
+// The same for a file-scope static object: no export.
 void encode_static_decl(const char* name, type_rec* type, int32_t init);
-void encode_end_static_data();
 // The zero fill of the elements an initializer list leaves out.
 void encode_init_skip(uint32_t bytes);
 // Holds back the data of the initializer that follows until

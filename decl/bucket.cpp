@@ -32,6 +32,9 @@ constexpr uint32_t spec_range(int32_t first, int32_t last) {
   return m;
 }
 
+// Released buckets, most recent first.
+bucket* bucket_free_list = nullptr;
+
 bool has_any(uint32_t m, uint32_t bits) { return (m & bits) != 0; }
 bool has_all(uint32_t m, uint32_t bits) { return (m & bits) == bits; }
 
@@ -106,6 +109,11 @@ void init_bucket_module() {
 }
 
 bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
+  if (b == nullptr && bucket_free_list != nullptr) {
+    b = bucket_free_list;
+    bucket_free_list = b->next_free;
+    *b = bucket{};
+  }
   if (b == nullptr) {
     b = new (std::nothrow) bucket{};
     if (b == nullptr) bug("Ran out of mem in update_bucket");
@@ -152,6 +160,12 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
   }
   b->spec_mask = m | spec_bit(code);
   return b;
+}
+
+void free_bucket(bucket* b) {
+  if (b == nullptr) return;
+  b->next_free = bucket_free_list;
+  bucket_free_list = b;
 }
 
 type_rec* build_base(bucket* b, declarator*) {

@@ -34,11 +34,13 @@ enum SPECIFIER : int32_t {
   REGISTER_SPEC = 21,
 };
 
-// The specifiers of one declaration.  Zero-filled when made, never freed.
+// The specifiers of one declaration.  Zero-filled when made; released with
+// free_bucket once its declaration's names have their types.
 struct bucket {
   uint32_t spec_mask;  // the bits of the specifiers accepted so far
   type_rec* type;      // the type given with a struct/union/enum/type-name specifier
   int32_t err;         // set once any specifier was rejected
+  bucket* next_free;   // the free list's link while released
 };
 
 // Computes the specifier masks; the driver calls it once at start.
@@ -47,6 +49,9 @@ void init_bucket_module();
 // `b` is null.  An illegal combination is reported, sets `err` and leaves the
 // mask unchanged.  Returns the bucket.
 bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t);
+// Gives `b` (null does nothing) back for a later declaration: buckets are
+// handed out again most recently released first.
+void free_bucket(bucket* b);
 // The declaration's base type; a missing type means int, and plain int and
 // char are signed (both written back into the bucket).  `d` is not used.
 type_rec* build_base(bucket* b, declarator* d);

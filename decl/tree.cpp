@@ -28,37 +28,43 @@
 
 namespace {
 
-// Free lists of returned records; nothing returns records in this system,
-// so they stay empty and every record is new.
+// Free lists of released records (linked through `inner` and `next`): a
+// declaration's declarators once its names have their types, its decl_list
+// nodes once they are installed.
 declarator* d_free_list = nullptr;
 decl_list* dl_free_list = nullptr;
 
-// A DK_ERROR node replacing the chain from here outward.
-declarator* error_decl(declarator* d) {
+// A DK_ERROR node replacing the chain from here outward; the inner chain it
+// replaces is released.
+declarator* error_decl(declarator* d, declarator* inner) {
+  d_free_chain(inner);
   d->kind = DK_ERROR;
   d->inner = nullptr;
   return d;
 }
 
-// The marker of the parameter list (void).
+// The marker of the parameter list (void), and that of a list with a
+// parameter in error.
 plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker};
+plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker};
 
 // The checks of a function declarator around `inner`.
 declarator* finish_function(declarator* d, declarator* inner, plist* params) {
   if (params == &void_marker) params = nullptr;
+  if (params == &error_marker) return error_decl(d, inner);  // reported already
   if (inner != nullptr && inner->kind == DK_FUNCTION) {
     error("cannot have function returning function");
     plist_free_all(params);
-    return error_decl(d);
+    return error_decl(d, inner);
   }
   if (inner != nullptr && inner->kind == DK_ARRAY) {
     error("cannot have array of functions");
     plist_free_all(params);
-    return error_decl(d);
+    return error_decl(d, inner);
   }
   if (duplicate_param(params)) {
     plist_free_all(params);
-    return error_decl(d);
+    return error_decl(d, inner);
   }
   d->params = params;
   d->inner = inner;
@@ -72,7 +78,7 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
   if (size == nullptr) {
     if (inner != nullptr && inner->kind == DK_FUNCTION) {
       error("cannot have function returning array");
-      return error_decl(d);
+      return error_decl(d, inner);
     }
     d->dim = 0;
     d->inner = inner;
@@ -83,11 +89,11 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
   e_free(size);
   if (!positive) {
     error("illegal array dimension");
-    return error_decl(d);
+    return error_decl(d, inner);
   }
   if (inner != nullptr && inner->kind == DK_FUNCTION) {
     error("cannot have function returning array");
-    return error_decl(d);
+    return error_decl(d, inner);
   }
   d->dim = dim;
   d->inner = inner;
@@ -313,7 +319,8 @@ declarator* d_alloc() {
   return d;
 }
 
-// The fields of a block's declarator start empty; the others are unset.
+// The fields of a block's declarator start empty, and the node is a list
+// of one; the others are unset.
 decl_list* dl_alloc() {
   decl_list* l = dl_free_list;
   if (l == nullptr) {
@@ -323,7 +330,26 @@ decl_list* dl_alloc() {
   }
   l->rec = nullptr;
   l->sc = NO_SC;
+  l->last = l;
   return l;
+}
+
+void d_free_chain(declarator* chain) {
+  while (chain != nullptr) {
+    declarator* inner = chain->kind == DK_ID || chain->kind == DK_ERROR ? nullptr : chain->inner;
+    chain->inner = d_free_list;
+    d_free_list = chain;
+    chain = inner;
+  }
+}
+
+void dl_free(decl_list* list) {
+  while (list != nullptr) {
+    decl_list* next = list->next;
+    list->next = dl_free_list;
+    dl_free_list = list;
+    list = next;
+  }
 }
 
 declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inner, plist* params,
@@ -411,6 +437,7 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         node->next = nullptr;
         node->rec = nullptr;
         node->sc = NO_SC;
+        node->last = node;
         return node;
       }
       case DK_ERROR:
@@ -420,11 +447,13 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
   }
 }
 
+// The first node keeps the last one, so a declaration of a million
+// declarators is built in a million steps, not half a million million.
 decl_list* dl_append(decl_list* list, decl_list* item) {
   if (list == nullptr) return item;
-  decl_list* last = list;
-  while (last->next != nullptr) last = last->next;
-  last->next = item;
+  if (item == nullptr) return list;
+  list->last->next = item;
+  list->last = item->last;
   return list;
 }
 
@@ -490,7 +519,6 @@ void end_global_declaration(decl_list* node, int32_t items) {
       define_global(node, unsized_global_sc, 0);
     }
   }
-  encode_end_static_data();
 }
 
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
@@ -612,10 +640,11 @@ void install_alloc_local_decls(decl_list* list) {
     }
   }
   run_local_actions();
+  dl_free(list);
 }
 
 void plist_free_all(plist* list) {
-  if (list == &void_marker) return;
+  if (list == &void_marker || list == &error_marker) return;
   while (list != nullptr) {
     plist* next = list->next;
     plist_free(list);
@@ -637,6 +666,21 @@ plist* make_param(decl_list* node) {
 }
 
 plist* void_params() { return &void_marker; }
+
+plist* error_params() { return &error_marker; }
+
+plist* make_named_param(decl_list* node) {
+  if (node == nullptr) return nullptr;
+  plist* p;
+  if (ty_query(node->type) == TYVOID) {
+    error("parameter `%s' has void type", st_get_id_str(node->ident));
+    p = &error_marker;
+  } else {
+    p = make_param(node);
+  }
+  dl_free(node);
+  return p;
+}
 // ==== end of declarators and installation ====
 
 // ==== expression trees, operators, conversions, folding ====

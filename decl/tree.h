@@ -44,6 +44,9 @@ struct decl_list {
   // and the storage class written.
   stdr* rec;
   STORAGE_CLASS sc;
+  // Meaningful in a list's first node only: its last node, so that
+  // dl_append attaches in constant time.  A single node is its own last.
+  decl_list* last;
 };
 
 // How install_decl binds a name.
@@ -52,9 +55,15 @@ enum INSTALL_MODE : int32_t {
   IM_REPLACE = 1,  // a new data record for the innermost visible binding
 };
 
-// Records with unset fields.
+// Records with unset fields (a decl_list node is a list of one), the most
+// recently released first.
 declarator* d_alloc();
 decl_list* dl_alloc();
+// Release every node of a declarator chain (not the parameter lists it
+// holds, which belong to the types built from them) and of a decl_list,
+// once nothing reads them again; null does nothing.
+void d_free_chain(declarator* chain);
+void dl_free(decl_list* list);
 
 // One declarator component, built innermost first; the arguments a kind does
 // not use are null or 0.  An erroneous inner declarator is passed on (the
@@ -68,7 +77,8 @@ int duplicate_param(plist* list);
 // Applies the chain to the bucket's base type: a new node with the name, the
 // type and the reference flag, or null when the bucket or chain is in error.
 decl_list* insert_decl(bucket* b, declarator* chain);
-// `list` with `item` (a node, a list or null) attached after its last node.
+// `list` with `item` (a node, a list or null) attached after its last node,
+// in constant time: both are lists that only dl_append has joined.
 decl_list* dl_append(decl_list* list, decl_list* item);
 // Binds a new data record to `id`: non-zero when bound, 0 after reporting.
 int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset,
@@ -100,7 +110,7 @@ int32_t local_init_open_brace(type_rec* type);
 void local_init_close_brace(int32_t n, int32_t k, type_rec* element);
 void end_local_initializer(int32_t items);
 // Lays out one block's locals in its frame area, installs them, then runs
-// their initializers in order.
+// their initializers in order; the list's nodes are released.
 void install_alloc_local_decls(decl_list* list);
 // Releases every node of a parameter list.
 void plist_free_all(plist* list);
@@ -111,6 +121,13 @@ plist* make_param(decl_list* node);
 // The list (void): a marker that a function declarator turns into an empty
 // parameter list, and that may not be joined with other parameters.
 plist* void_params();
+// The marker of a parameter list with a parameter in error: a function
+// declarator around it becomes a DK_ERROR node without a further message.
+plist* error_params();
+// The parameter of a named parameter declaration (null when in error); a
+// parameter of type void is reported and gives error_params().  The node is
+// released.
+plist* make_named_param(decl_list* node);
 // ==== end of declarators and installation ====
 
 // ==== expression trees, operators, conversions, folding ====

@@ -245,9 +245,12 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       break;
     case 80:  // declaration : declaration_specifiers ';'
       error("no declarator in declaration");
+      free_bucket(v[1].bk);
       result.dlist = nullptr;
       break;
     case 81:  // declaration : declaration_specifiers init_declarator_list ';'
+      // Every declarator has its type now: the bucket is done with.
+      free_bucket(v[1].bk);
       result.dlist = v[2].dlist;
       break;
     case 82:  // declaration_specifiers : storage_class_specifier
@@ -287,11 +290,16 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       // v[0]: the declaration's bucket (or carry_specifiers).  File-scope
       // names are installed and their storage written at once; a block's
       // are collected for its install_locals action.
+      // A file-scope node is done with once installed; a block's lives until
+      // its install_locals action.
       result.dlist = insert_decl(v[0].bk, v[1].decl);
+      d_free_chain(v[1].decl);
       if (result.dlist == nullptr) break;
       if (st_get_cur_block() == 0) {
         begin_global_declaration(result.dlist, bucket_storage_class(v[0].bk), 0);
         end_global_declaration(result.dlist, 0);
+        dl_free(result.dlist);
+        result.dlist = nullptr;
       } else {
         bind_local_declaration(result.dlist, bucket_storage_class(v[0].bk), 0);
       }
@@ -301,6 +309,7 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       // A local's initializer becomes assignments, run once the block's
       // storage exists; the name is in scope from here on.
       result.dlist = insert_decl(v[-2].bk, v[-1].decl);
+      d_free_chain(v[-1].decl);
       if (st_get_cur_block() != 0) {
         if (result.dlist != nullptr) bind_local_declaration(result.dlist, bucket_storage_class(v[-2].bk), 1);
         begin_local_initializer(result.dlist);
@@ -318,6 +327,8 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
         end_local_initializer(v[5].ival);
       } else {
         end_global_declaration(v[3].dlist, v[5].ival);
+        dl_free(v[3].dlist);
+        result.dlist = nullptr;
       }
       break;
     case 95:  // storage_class_specifier : TYPEDEF
@@ -474,7 +485,14 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 150:  // parameter_list : parameter_declaration
       break;
     case 151:  // parameter_list : parameter_list ',' parameter_declaration
-      // Once a parameter failed the whole list is given up.
+      // Once a parameter failed the whole list is given up; a parameter in
+      // error puts the whole declarator in error.
+      if (v[1].params == error_params() || v[3].params == error_params()) {
+        plist_free_all(v[1].params);
+        plist_free_all(v[3].params);
+        result.params = error_params();
+        break;
+      }
       if (v[1].params == void_params() || v[3].params == void_params()) error("`void' must be the only parameter");
       if (v[1].params == nullptr || v[3].params == nullptr || v[1].params == void_params() ||
           v[3].params == void_params()) {
@@ -488,19 +506,25 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       result.params = v[1].params;
       break;
     case 152:  // parameter_declaration : declaration_specifiers declarator
-      if (decl_list* node = insert_decl(v[1].bk, v[2].decl); node != nullptr) {
-        result.params = make_param(node);
-      } else {
-        result.params = nullptr;
-      }
+      // The parameter node keeps the name, type and reference flag; the
+      // declaration's records are released.
+      result.params = make_named_param(insert_decl(v[1].bk, v[2].decl));
+      d_free_chain(v[2].decl);
+      free_bucket(v[1].bk);
       break;
     case 153:  // parameter_declaration : declaration_specifiers
       // (void) is the empty list; another type alone is an unnamed parameter.
-      if (decl_list* node = insert_decl(v[1].bk, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr));
-          node != nullptr) {
-        result.params = ty_query(node->type) == TYVOID ? void_params() : make_param(node);
-      } else {
-        result.params = nullptr;
+      {
+        declarator* unnamed = build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr);
+        decl_list* node = insert_decl(v[1].bk, unnamed);
+        if (node != nullptr) {
+          result.params = ty_query(node->type) == TYVOID ? void_params() : make_param(node);
+        } else {
+          result.params = nullptr;
+        }
+        dl_free(node);
+        d_free_chain(unnamed);
+        free_bucket(v[1].bk);
       }
       break;
     case 154:  // parameter_declaration : declaration_specifiers abstract_declarator
@@ -508,15 +532,27 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
       // DK_ID without a name.
       if (decl_list* node = insert_decl(v[1].bk, v[2].decl); node != nullptr) {
         result.params = make_param(node);
+        dl_free(node);
       } else {
         result.params = nullptr;
       }
+      d_free_chain(v[2].decl);
+      free_bucket(v[1].bk);
       break;
     case 155:  // type_name : specifier_qualifier_list
-      result.type = make_type_name(sq_bucket(static_cast<spec_qual*>(v[1].ptr)), nullptr);
+      {
+        bucket* b = sq_bucket(static_cast<spec_qual*>(v[1].ptr));
+        result.type = make_type_name(b, nullptr);
+        free_bucket(b);
+      }
       break;
     case 156:  // type_name : specifier_qualifier_list abstract_declarator
-      result.type = make_type_name(sq_bucket(static_cast<spec_qual*>(v[1].ptr)), v[2].decl);
+      {
+        bucket* b = sq_bucket(static_cast<spec_qual*>(v[1].ptr));
+        result.type = make_type_name(b, v[2].decl);
+        free_bucket(b);
+        d_free_chain(v[2].decl);
+      }
       break;
     case 157:  // abstract_declarator : pointer
       // An abstract declarator's innermost node is a DK_ID without a name.

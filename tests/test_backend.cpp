@@ -735,6 +735,9 @@ TEST(BackendFrames, ParametersBlocksAndReturns) {
        "\t\t\t\t# b_alloc_local_vars ( size = 1 )\n\tleal\t-24(%ebp), %esp\n=0 -16 -16 -24\n"},
       {"restore the stack", true, [] { b_restore_stack(-24); },
        "\t\t\t\t# b_restore_stack (offset = -24)\n\tleal\t-24(%ebp), %esp\n"},
+      {"zero fill keeps %edi in %edx", true, [] { b_zero_fill(-40, 36); },
+       "\t\t\t\t# b_zero_fill (offset = -40, size = 36)\n\tmovl\t%edi, %edx\n\tleal\t-40(%ebp), %edi\n"
+       "\tmovl\t$36, %ecx\n\txorl\t%eax, %eax\n\trep stosb\n\tmovl\t%edx, %edi\n"},
       {"return void", true, [] { b_encode_return(TYVOID); }, "\t\t\t\t# b_encode_return (void)\n\tleave\n\tret\n"},
       {"return float", true, [] { b_encode_return(TYFLOAT); },
        "\t\t\t\t# b_encode_return (float)\n\tflds\t(%esp)\n\tleave\n\tret\n"},
@@ -957,6 +960,28 @@ TEST(BackendData, ObjectsAndValues) {
        },
        "\t.long\t0\n\t.long\t1072693248\n\t.long\t0\n\t.long\t-1073479680\n\t.long\t-1717986918\n"
        "\t.long\t1069128089\n"},
+      {"a static object after a function: no export, the section switch once", true,
+       [] {
+         b_func_epilogue("f");
+         emit("%s", kMark);
+         b_static_decl("s", 8, 16);
+         b_global_decl("g", 1, 1);
+         b_static_decl("t", 2, 4000000000u);
+       },
+       "\t\t\t\t# b_static_decl (s, alignment = 8, size = 16)\n\t.data\n\t.align\t8\n\t.type\ts, @object\n"
+       "\t.size\ts, 16\ns:\n"
+       "\t\t\t\t# b_global_decl (g, alignment = 1, size = 1)\n.globl g\n\t.align\t1\n\t.type\tg, @object\n"
+       "\t.size\tg, 1\ng:\n"
+       "\t\t\t\t# b_static_decl (t, alignment = 2, size = 4000000000)\n\t.align\t2\n\t.type\tt, @object\n"
+       "\t.size\tt, 4000000000\nt:\n"},
+      {"a function after a static object returns to the text section", false,
+       [] {
+         b_static_decl("s", 4, 4);
+         b_func_prologue("f");
+       },
+       "\t\t\t\t# b_static_decl (s, alignment = 4, size = 4)\n\t.data\n\t.align\t4\n\t.type\ts, @object\n"
+       "\t.size\ts, 4\ns:\n\t\t\t\t# b_func_prologue (f)\n\t.text\n.global f\n\t.type\tf, @function\nf:\n"
+       "\tpushl\t%ebp\n\tmovl\t%esp, %ebp\n"},
       {"a large object", false, [] { b_global_decl("big", 8, 3000000000u); },
        "\t\t\t\t# b_global_decl (big, alignment = 8, size = 3000000000)\n.globl big\n\t.data\n\t.align\t8\n"
        "\t.type\tbig, @object\n\t.size\tbig, 3000000000\nbig:\n"},

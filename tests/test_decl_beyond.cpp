@@ -185,6 +185,65 @@ const ExecCase kExec[] = {
 INSTANTIATE_TEST_SUITE_P(Programs, DeclBeyondExec, ::testing::ValuesIn(kExec),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The elements a partial brace list leaves out are zero even over a stack
+// that earlier calls left dirty, and even in a program with a memset of its
+// own (which poisons what it touches and counts its calls); the fill keeps
+// %edi, which the caller may hold across the call.
+TEST(DeclBeyondExecFill, ZeroFillIsTheCompilersOwn) {
+  const std::string source =
+      "int printf(char *fmt, ...);\n"
+      "int edi_kept(int (*fn)(int), int arg);\n"
+      "int calls;\n"
+      "char *memset(char *p, int c, unsigned n) {\n"
+      "  unsigned i;\n"
+      "  calls++;\n"
+      "  for (i = 0; i < n; i++) p[i] = 7;\n"
+      "  return p;\n"
+      "}\n"
+      "int dirty(int v) { int junk[40]; int i; for (i = 0; i < 40; i++) junk[i] = v; return junk[5]; }\n"
+      "int partial(int k) {\n"
+      "  int a[6] = {k, k + 1};\n"
+      "  char s[5] = {'h', 'i'};\n"
+      "  double d[3] = {1.5};\n"
+      "  int m[2][3] = {{1}, {2, 3}};\n"
+      "  int i;\n"
+      "  for (i = 0; i < 6; i++) printf(\"%d \", a[i]);\n"
+      "  for (i = 0; i < 5; i++) printf(\"%d \", s[i]);\n"
+      "  for (i = 0; i < 6; i++) printf(\"%d \", m[i / 3][i % 3]);\n"
+      "  printf(\"%.1f %.1f %.1f\\n\", d[0], d[1], d[2]);\n"
+      "  return a[0] + a[5];\n"
+      "}\n"
+      "int main() {\n"
+      "  dirty(-1);\n"
+      "  printf(\"%d\\n\", edi_kept(partial, 4));\n"
+      "  dirty(99);\n"
+      "  partial(1);\n"
+      "  printf(\"calls %d\\n\", calls);\n"
+      "  return 0;\n"
+      "}\n";
+  // Calls fn(arg) with a marker in %edi and gives its result, or -1 when the
+  // marker did not survive.
+  const std::string extra =
+      "int edi_kept(int (*fn)(int), int arg) {\n"
+      "  int marker = 0x5a5a5a5a, after, r;\n"
+      "  __asm__ volatile(\"pushl %[arg]\\n\\tmovl %[marker], %%edi\\n\\tcall *%[fn]\\n\\t\"\n"
+      "                   \"addl $4, %%esp\\n\\tmovl %%edi, %[after]\"\n"
+      "                   : [after] \"=m\"(after), \"=a\"(r)\n"
+      "                   : [marker] \"r\"(marker), [fn] \"r\"(fn), [arg] \"r\"(arg)\n"
+      "                   : \"ecx\", \"edx\", \"edi\", \"memory\", \"cc\");\n"
+      "  return after == marker ? r : -1;\n"
+      "}\n";
+  const std::string want =
+      "4 5 0 0 0 0 104 105 0 0 0 1 0 0 2 3 0 1.5 0.0 0.0\n4\n"
+      "1 2 0 0 0 0 104 105 0 0 0 1 0 0 2 3 0 1.5 0.0 0.0\ncalls 0\n";
+  RunResult reference = gcc_and_run(source, extra);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_EQ(reference.out, want);
+  RunResult got = compile_and_run(source, extra);
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.out, want);
+}
+
 // ---------------------------------------------------------------------------
 // Code shapes
 
@@ -231,25 +290,22 @@ TEST(DeclBeyondShape, ScalarInitializersAreAssignmentsAfterTheBlocksStorage) {
   EXPECT_EQ(comments_from(r.out, want.front(), want.size()), want) << r.out;
 }
 
-TEST(DeclBeyondShape, PartlyListedLocalArrayIsZeroedFirstByMemset) {
+TEST(DeclBeyondShape, PartlyListedLocalArrayIsZeroedFirst) {
+  // The 12 bytes of a take the 16-byte area at -16; the fill comes before
+  // the listed item's assignment, and no function is called for it.
   RunResult r = run_onecc("int main() { int a[3] = {5}; return a[0]; }\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> want = {
       "b_alloc_local_vars ( size = 12 )",
-      "b_alloc_arglist (12 bytes)",
-      "b_push_loc_addr (offset = -16)",
-      "b_load_arg (pointer)",
-      "b_push_const_int (0)",
-      "b_load_arg (signed int)",
-      "b_push_const_int (12)",
-      "b_load_arg (unsigned int)",
-      "b_funcall_by_name (memset, void)",
+      "b_zero_fill (offset = -16, size = 12)",
       "b_push_loc_addr (offset = -16)",
   };
   EXPECT_EQ(comments_from(r.out, want.front(), want.size()), want) << r.out;
+  EXPECT_EQ(r.out.find("b_funcall_by_name"), std::string::npos) << r.out;
   // A fully listed array needs no fill.
   r = run_onecc("int main() { int a[2] = {5, 6}; return a[0]; }\n");
-  EXPECT_EQ(r.out.find("memset"), std::string::npos) << r.out;
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("b_zero_fill"), std::string::npos) << r.out;
 }
 
 std::string obj(const std::string& name, int align, unsigned size, bool first) {
@@ -294,15 +350,21 @@ const DataCase kData[] = {
      obj("e", 4, 4, true) + word(4) + kLine2},
     {"StaticInTheDataSectionAlready", "int x; static int s = 7;",
      obj("x", 4, 4, true) + zero(4) + static_obj("s", 4, 4, false) + word(7) + kLine2},
+    {"GlobalAfterStaticStaysInTheDataSection", "static char c[2] = {1}; static int s; int x;",
+     static_obj("c", 1, 2, true) + "\t.byte\t1\n" + zero(1) + static_obj("s", 4, 4, false) + zero(4) +
+         obj("x", 4, 4, false) + zero(4) + kLine2},
 };
 
 INSTANTIATE_TEST_SUITE_P(FileScope, DeclBeyondData, ::testing::ValuesIn(kData),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DeclBeyondShape, StaticAfterAFunctionReturnsToTheTextSection) {
+TEST(DeclBeyondShape, StaticAfterAFunctionEntersTheDataSection) {
+  // The static header switches to the data section as a global one does, so
+  // the next function's prologue switches back.
   RunResult r = run_onecc("int f() { return 1; }\nstatic int s = 3;\nint g() { return s; }\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string want = static_obj("s", 4, 4, true) + word(3) + "\t.text\n";
+  const std::string want =
+      static_obj("s", 4, 4, true) + word(3) + " #    3\n\t\t\t\t# b_func_prologue (g)\n\t.text\n.global g\n";
   EXPECT_NE(r.out.find(want), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find(".globl s"), std::string::npos) << r.out;
 }

@@ -107,12 +107,12 @@ const ProgramCase kFileScope[] = {
          err("illegal sign specifier") + err("illegal type qualifier") + err("illegal storage class specifier") +
          err("illegal size specifier") + err("illegal size specifier")},
     // static writes no export and extern no storage; the others have no
-    // effect.  The static object entered the data section on its own, so the
-    // next header switches again.
+    // effect.  The static object's header enters the data section, so the
+    // next header finds it entered already.
     {"QualifiersHaveNoEffectStaticAndExternDo",
      "static int a; extern char b; const int c = 3; volatile double d; int * const p; register short r; "
      "typedef int t;",
-     static_obj("a", 4, 4, true) + zero(4) + obj("c", 4, 4, true) + word(3) + obj("d", 8, 8) +
+     static_obj("a", 4, 4, true) + zero(4) + obj("c", 4, 4) + word(3) + obj("d", 8, 8) +
          zero(8) + obj("p", 4, 4) + zero(4) + obj("r", 2, 2) + zero(2) + obj("t", 4, 4) + zero(4) + kLine2,
      ""},
     {"StructUnionEnumAreNotTranslated",

@@ -88,7 +88,7 @@ std::string storage_overflow(const char* list) {
   return std::string("overflow in storage list ") + list + " \"add_storage_list\"\n\n";
 }
 
-// "int fK(int p1, ..., int pK);" on line K, for K = 1 .. n: n distinct function types.
+// "int fK(int p0, ..., int pK-1);" on line K, for K = 1 .. n: n distinct function types.
 std::string function_types(size_t n) {
   std::string r;
   for (size_t k = 1; k <= n; ++k)
@@ -397,6 +397,9 @@ const ChainCase kChains[] = {
     {"Subtractions", "int a;", "a", " - "},
     {"Comparisons", "int a;", "a", " < "},
     {"Commas", "int a;", "a", ", "},
+    {"LogicalAnds", "int a;", "a", " && "},
+    {"LogicalOrs", "int a;", "a", " || "},
+    {"Shifts", "int a;", "a", " << "},
     {"MixedIntAndDouble", "int a; double d;", "a + d", " + "},
 };
 
