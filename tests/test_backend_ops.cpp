@@ -59,7 +59,7 @@ void check_bug_cases(const std::vector<BugCase>& cases) {
   }
 }
 
-TEST(X10Backend, BitOperations) {
+TEST(BackendOps, BitOperations) {
   check_text_cases({
       {"shift left", [] { b_bit_op(B_SHL, TYSIGNEDINT); },
        "\t\t\t\t# b_bit_op ( << , signed int)\n" + OPERANDS + "\tsall\t%cl, %eax\n" + STORE},
@@ -86,7 +86,7 @@ TEST(X10Backend, BitOperations) {
   EXPECT_STREQ(b_bit_op_string(static_cast<B_BIT_OP>(5)), "NO SUCH OP");
 }
 
-TEST(X10Backend, LogicalNotAndDuplicate) {
+TEST(BackendOps, LogicalNotAndDuplicate) {
   const std::string set = "\tsete\t%al\n\tmovzbl\t%al, %eax\n" + STORE;
   check_text_cases({
       {"not of an int", [] { b_log_not(TYSIGNEDINT); },
@@ -101,7 +101,7 @@ TEST(X10Backend, LogicalNotAndDuplicate) {
   });
 }
 
-TEST(X10Backend, ShortsAndPointersInConversions) {
+TEST(BackendOps, ShortsAndPointersInConversions) {
   const std::string widen_s = "\tmovzwl\t(%esp), %eax\n\tmovswl\t%ax, %eax\n" + STORE;
   const std::string widen_z = "\tmovzwl\t(%esp), %eax\n\tmovzwl\t%ax, %eax\n" + STORE;
   check_text_cases({
@@ -139,7 +139,7 @@ TEST(X10Backend, ShortsAndPointersInConversions) {
   });
 }
 
-TEST(X10Backend, ShortsInIncrementsParametersReturnsAndCalls) {
+TEST(BackendOps, ShortsInIncrementsParametersReturnsAndCalls) {
   const std::string clean = "\taddl\t$0, %esp\n\tmovl\t(%esp), %ecx\n\tmovl\t%ecx, %esp\n";
   check_text_cases({
       {"pre-increment of a short", [] { b_inc_dec(TYSIGNEDSHORTINT, PRE_INC, 0); },

@@ -210,7 +210,7 @@ int main() {
 };
 
 // A function built by gcc, called through its prototype with an int.
-TEST(X10ExprExecArgs, APrototypedLibraryFunctionGetsADouble) {
+TEST(ExprExecArgs, APrototypedLibraryFunctionGetsADouble) {
   const std::string src = std::string(kHeader) +
                           "double scale(double x);\n"
                           "int main() { int i; i = 3; printf(\"%f %f\\n\", scale(2), scale(i)); return 0; }\n";
@@ -223,9 +223,9 @@ TEST(X10ExprExecArgs, APrototypedLibraryFunctionGetsADouble) {
   EXPECT_EQ(ours.out, ref.out);
 }
 
-class X10ExprExec : public ::testing::TestWithParam<ExecCase> {};
+class ExprExec : public ::testing::TestWithParam<ExecCase> {};
 
-TEST_P(X10ExprExec, PrintsWhatGccsBuildPrints) {
+TEST_P(ExprExec, PrintsWhatGccsBuildPrints) {
   const std::string src = std::string(kHeader) + GetParam().body;
   RunResult ours = compile_and_run(src);
   RunResult ref = gcc_and_run(src);
@@ -235,7 +235,7 @@ TEST_P(X10ExprExec, PrintsWhatGccsBuildPrints) {
   EXPECT_EQ(ours.out, ref.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, X10ExprExec, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Programs, ExprExec, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ExecCase>& info) {
                            std::string name;
                            for (const char* p = info.param.name; *p != '\0'; ++p)
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, X10ExprExec, ::testing::ValuesIn(kCases),
 
 // A reference parameter given an l-value refers to it (a C compiler cannot
 // build this program, so the expectation is worked out by hand).
-TEST(X10ExprExecRef, AReferenceParameterGivenAnLvalueRefersToIt) {
+TEST(ExprExecRef, AReferenceParameterGivenAnLvalueRefersToIt) {
   RunResult r = compile_and_run(R"(int printf(char *fmt, ...);
 int g;
 void inc(int &r) { r += 1; }

@@ -72,7 +72,7 @@ struct ShapeCase {
   std::string code;
 };
 
-TEST(X10ExprPrograms, CodeOfTheNewOperators) {
+TEST(ExprBeyond, CodeOfTheNewOperators) {
   const std::string to_int = "\t\t\t\t# b_convert (unsigned int -> signed int)\n";
   const ShapeCase cases[] = {
       {"&& tests each operand against zero and pushes 1 or 0", "z = x && y;",
@@ -143,7 +143,7 @@ TEST(X10ExprPrograms, CodeOfTheNewOperators) {
   }
 }
 
-TEST(X10ExprPrograms, ArgumentsTakeThePrototypesTypes) {
+TEST(ExprBeyond, ArgumentsTakeThePrototypesTypes) {
   // half(2) passes the double 2.0; an unprototyped g(2) passes the int.
   RunResult r = run_onecc(in_function("d = half(2); x = g(2);"));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -159,7 +159,7 @@ struct DiagCase {
   const char* messages;
 };
 
-TEST(X10ExprPrograms, Diagnostics) {
+TEST(ExprBeyond, Diagnostics) {
   const DiagCase cases[] = {
       {"d << 1;", "line 1: ERROR -- operator << requires integer operands\n"},
       {"x >> d;", "line 1: ERROR -- operator >> requires integer operands\n"},
@@ -235,7 +235,7 @@ void check_long_chain(const char* op) {
   EXPECT_EQ(loads, static_cast<size_t>(kOperands) + 2);
 }
 
-TEST(X10ExprPrograms, AMillionOperandAndChain) { check_long_chain(" && "); }
-TEST(X10ExprPrograms, AMillionOperandOrChain) { check_long_chain(" | "); }
+TEST(ExprBeyond, AMillionOperandAndChain) { check_long_chain(" && "); }
+TEST(ExprBeyond, AMillionOperandOrChain) { check_long_chain(" | "); }
 
 }  // namespace

@@ -59,7 +59,7 @@ std::string shape(expr* e) {
   }
 }
 
-class X10ExprTree : public ::testing::Test {
+class ExprTreeBeyond : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static bool done = false;
@@ -109,7 +109,7 @@ struct ShapeCase {
   const char* shape;
 };
 
-TEST_F(X10ExprTree, Shapes) {
+TEST_F(ExprTreeBeyond, Shapes) {
   const ShapeCase cases[] = {
       {"&& keeps each operand's own type", [] { return bin(var("d"), OP_LOGAND, var("c")); },
        "LOGAND:int(DEREF:double(d), CONVERT:int(DEREF:char(c)))"},
@@ -159,7 +159,7 @@ struct FoldCase {
   TYPETAG type;
 };
 
-TEST_F(X10ExprTree, TypedConstantsFoldAsCDoes) {
+TEST_F(ExprTreeBeyond, TypedConstantsFoldAsCDoes) {
   auto uns = [](int32_t v) { return make_cast_expr(T(TYUNSIGNEDINT), num(v)); };
   const FoldCase cases[] = {
       {"1 && 2", [] { return bin(num(1), OP_LOGAND, num(2)); }, 1, TYSIGNEDINT},
@@ -219,7 +219,7 @@ void collect(expr* root, std::set<expr*>& nodes) {
   }
 }
 
-TEST_F(X10ExprTree, TreesWithASharedTargetAreReleasedNodeByNodeOnce) {
+TEST_F(ExprTreeBeyond, TreesWithASharedTargetAreReleasedNodeByNodeOnce) {
   const std::function<expr*()> builds[] = {
       [] { return make_compound_assign_expr(un(OP_INDIR, bin(var("p"), OP_ADD, var("x"))), var("x"), OP_ADD); },
       [] { return make_compound_assign_expr(var("c"), make_cond_expr(var("x"), var("d"), num(2)), OP_DIV); },
@@ -240,7 +240,7 @@ TEST_F(X10ExprTree, TreesWithASharedTargetAreReleasedNodeByNodeOnce) {
   }
 }
 
-TEST_F(X10ExprTree, AFailedCompoundAssignmentReleasesItsTargetOnce) {
+TEST_F(ExprTreeBeyond, AFailedCompoundAssignmentReleasesItsTargetOnce) {
   testing::internal::CaptureStderr();
   expr* e = make_compound_assign_expr(var("d"), var("x"), OP_SHL);
   std::string err = testing::internal::GetCapturedStderr();
