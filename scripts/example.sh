@@ -10,5 +10,5 @@ cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target onecc >/dev/nul
 out=build/examples; mkdir -p "$out"
 name=$(basename "$src" .c)
 build/onecc < "$src" > "$out/$name.s"
-gcc -m32 -no-pie -Wa,--noexecstack "$out/$name.s" -o "$out/$name"
+gcc -m32 -no-pie -Wa,--noexecstack "$out/$name.s" -o "$out/$name" -lm
 "$out/$name"

@@ -52,7 +52,7 @@ const ExecCase kPrograms[] = {
     {"funptr", ""},    {"libc", ""},          {"blocks", ""},        {"local_arrays", ""},
     {"convention", "convention_extra.c"},
     {"examples/hello", ""},      {"examples/recursion", ""}, {"examples/arrays", ""},
-    {"examples/doubles", ""},    {"examples/switch", ""},
+    {"examples/doubles", ""},    {"examples/switch", ""},    {"examples/words", ""},
 };
 
 std::string case_name(const testing::TestParamInfo<ExecCase>& i) {

@@ -66,7 +66,7 @@ static RunResult build_and_run(const std::string& c_source, const std::string& e
   std::string build;
   if (with_onecc) {
     build = std::string("'") + ONECC_PATH + "' <prog.c >prog.s 2>onecc.err && gcc -m32 -no-pie -Wa,--noexecstack prog.s" +
-            extra + " -o prog 2>link.err";
+            extra + " -o prog -lm 2>link.err";
   } else {
     build = "gcc -m32 -no-pie -w prog.c" + extra + " -o prog -lm 2>link.err";
   }
