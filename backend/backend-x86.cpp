@@ -116,11 +116,11 @@ char* decimal(char* end, unsigned long v) {
   return end;
 }
 
-// The formatter.  It copies the literal text and converts "%d", "%u", "%s",
-// "%ld", "%lu" (with an optional field width) and "%%" by hand, giving
-// exactly printf's text; at the first other conversion it hands the rest of
-// the format, with the arguments not yet taken, to vsnprintf.
-void out_vformat(const char* fmt, va_list ap, bool newline) {
+// The general formatter.  It copies the literal text and converts "%d",
+// "%u", "%s", "%ld", "%lu" (with an optional field width) and "%%" by hand,
+// giving exactly printf's text; at the first other conversion it hands the
+// rest of the format, with the arguments not yet taken, to vsnprintf.
+void out_vformat_general(const char* fmt, va_list ap, bool newline) {
   const char* p = fmt;
   for (;;) {
     char* dst = out_buf + out_len;
@@ -177,6 +177,237 @@ void out_vformat(const char* fmt, va_list ap, bool newline) {
     out_put(start, len);
   }
   if (newline) out_put("\n", 1);
+}
+
+// ---------------------------------------------------------------------------
+// Compiled templates
+//
+// Every template is a string literal, so its address identifies it.  The
+// first time a template is used it is compiled into steps: a run of literal
+// text (with "%%" already collapsed to "%") followed by one conversion.  The
+// steps' texts are kept in a pool padded to whole 16-byte blocks, so a step
+// copies its text with a few fixed-size moves that may run up to 15 bytes
+// past the text (into free space that out_len does not count).
+// Later uses find the steps by the template's address and only copy and
+// convert.  "%d", "%u", "%ld", "%lu" and "%s" with an optional field width
+// are converted here exactly as printf does; at any other conversion (the
+// "%.16e" of double constants) the step hands the rest of the template and
+// the arguments not yet taken to vsnprintf.  Templates that do not fit the
+// fixed tables go through the general formatter.
+
+enum CONV_KIND : uint8_t { CONV_END, CONV_INT, CONV_LONG, CONV_UNSIGNED, CONV_UNSIGNED_LONG, CONV_STRING, CONV_PRINTF };
+
+struct Step {
+  uint32_t text;   // offset of the literal text in step_text
+  uint16_t len;    // its length
+  CONV_KIND conv;  // the conversion after it
+  uint8_t width;   // its field width (0: none)
+  uint32_t rest;   // CONV_PRINTF: offset in the template where it begins
+};
+
+struct Compiled {
+  const char* fmt;  // the template, nullptr: free slot
+  uint32_t first;   // its first step
+};
+
+constexpr size_t kTemplateSlots = 2048;  // a power of two
+constexpr size_t kMaxTemplates = kTemplateSlots / 2;
+constexpr size_t kMaxSteps = 8192;
+constexpr size_t kStepTextSize = size_t{1} << 17;
+constexpr size_t kMaxStepText = 1024;  // longer runs: general formatter
+constexpr size_t kMaxWidth = 64;
+
+Compiled templates[kTemplateSlots];
+size_t template_count = 0;
+Step steps[kMaxSteps];
+size_t step_count = 0;
+alignas(16) char step_text[kStepTextSize + 16];
+size_t step_text_len = 0;
+
+size_t template_slot(const char* fmt) {
+  auto key = reinterpret_cast<uintptr_t>(fmt);
+  return size_t((key * UINT64_C(0x9E3779B97F4A7C15)) >> 40) & (kTemplateSlots - 1);
+}
+
+// Compiles `fmt` into steps; false when it does not fit the tables (the
+// tables are left as they were).
+bool compile_template(const char* fmt, uint32_t* first) {
+  size_t step0 = step_count, text0 = step_text_len;
+  const char* p = fmt;
+  for (;;) {
+    if (step_count == kMaxSteps) break;
+    Step& st = steps[step_count];
+    st.text = uint32_t(step_text_len);
+    size_t len = 0;
+    // The literal run, "%%" collapsed.
+    for (;;) {
+      if (*p == '%' && p[1] == '%') {
+        p += 2;
+      } else if (*p != '%' && *p != '\0') {
+        ++p;
+      } else {
+        break;
+      }
+      if (len == kMaxStepText || step_text_len + len + 16 > kStepTextSize) {
+        step_count = step0;
+        step_text_len = text0;
+        return false;
+      }
+      step_text[step_text_len + len++] = p[-1];
+    }
+    st.len = uint16_t(len);
+    step_text_len += (len + 15) & ~size_t{15};
+    st.width = 0;
+    st.rest = 0;
+    ++step_count;
+    if (*p == '\0') {
+      st.conv = CONV_END;
+      *first = uint32_t(step0);
+      return true;
+    }
+    const char* percent = p++;
+    size_t width = 0;
+    while (*p >= '0' && *p <= '9' && width <= kMaxWidth) width = width * 10 + size_t(*p++ - '0');
+    bool is_long = *p == 'l';
+    if (is_long) ++p;
+    char conv = *p++;
+    if (width > kMaxWidth || !(conv == 'd' || conv == 'u' || (conv == 's' && !is_long))) {
+      st.conv = CONV_PRINTF;
+      st.rest = uint32_t(percent - fmt);
+      *first = uint32_t(step0);
+      return true;
+    }
+    st.width = uint8_t(width);
+    if (conv == 's') st.conv = CONV_STRING;
+    else if (conv == 'd') st.conv = is_long ? CONV_LONG : CONV_INT;
+    else st.conv = is_long ? CONV_UNSIGNED_LONG : CONV_UNSIGNED;
+  }
+  step_count = step0;
+  step_text_len = text0;
+  return false;
+}
+
+// The steps of `fmt`, compiling it on first use; nullptr when it cannot be
+// compiled.
+const Step* find_template(const char* fmt) {
+  size_t slot = template_slot(fmt);
+  for (;;) {
+    Compiled& c = templates[slot];
+    if (c.fmt == fmt) return &steps[c.first];
+    if (c.fmt == nullptr) break;
+    slot = (slot + 1) & (kTemplateSlots - 1);
+  }
+  uint32_t first;
+  if (template_count == kMaxTemplates || !compile_template(fmt, &first)) return nullptr;
+  templates[slot] = Compiled{fmt, first};
+  ++template_count;
+  return &steps[first];
+}
+
+// Copies n bytes of a step's padded text to dst in 16-byte blocks (at
+// least one: the pool has a block to spare at its end).  Written out rather
+// than as a loop, which the compiler would turn into a call of memcpy.
+inline void copy_blocks(char* dst, const char* src, size_t n) {
+  memcpy(dst, src, 16);
+  if (n <= 16) return;
+  memcpy(dst + 16, src + 16, 16);
+  if (n <= 32) return;
+  memcpy(dst + 32, src + 32, 16);
+  if (n <= 48) return;
+  memcpy(dst + 48, src + 48, n - 48);
+}
+
+// The room one step needs at most before its string: the literal run with
+// its block copies' overrun, then a number, or a newline.
+constexpr size_t kStepRoom = kMaxStepText + 16 + kMaxWidth + 24;
+static_assert(kStepRoom <= kOutCapacity);
+
+// Writes the digits of v at dst, preceded by a minus sign when `negative`
+// and by blanks up to `width`; returns the end.
+inline char* put_decimal(char* dst, unsigned long v, bool negative, size_t width) {
+  size_t digits = 1;
+  for (unsigned long t = v; t >= 10; t /= 10) ++digits;
+  size_t len = digits + (negative ? 1 : 0);
+  if (width > len) {
+    memset(dst, ' ', width - len);
+    dst += width - len;
+  }
+  if (negative) *dst++ = '-';
+  char* end = dst + digits;
+  do {
+    *--end = char('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  return dst + digits;
+}
+
+// Writes a compiled template.
+void out_compiled(const char* fmt, const Step* st, va_list ap, bool newline) {
+  for (;; ++st) {
+    // The literal run and the widest number that may follow it; a string
+    // makes its own room below.
+    if (kStepRoom > kOutCapacity - out_len) out_drain();
+    char* dst = out_buf + out_len;
+    copy_blocks(dst, step_text + st->text, st->len);
+    dst += st->len;
+    switch (st->conv) {
+      case CONV_END:
+        if (newline) *dst++ = '\n';
+        out_len = size_t(dst - out_buf);
+        return;
+      case CONV_INT: {
+        int v = va_arg(ap, int);
+        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        dst = put_decimal(dst, magnitude, v < 0, st->width);
+        break;
+      }
+      case CONV_LONG: {
+        long v = va_arg(ap, long);
+        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        dst = put_decimal(dst, magnitude, v < 0, st->width);
+        break;
+      }
+      case CONV_UNSIGNED:
+        dst = put_decimal(dst, va_arg(ap, unsigned), false, st->width);
+        break;
+      case CONV_UNSIGNED_LONG:
+        dst = put_decimal(dst, va_arg(ap, unsigned long), false, st->width);
+        break;
+      case CONV_STRING: {
+        const char* s = va_arg(ap, const char*);
+        if (s == nullptr) s = "(null)";
+        size_t len = strlen(s);
+        out_len = size_t(dst - out_buf);
+        if (len + st->width > kOutCapacity - out_len) {
+          out_pad(st->width, len);
+          out_put(s, len);
+          continue;
+        }
+        if (st->width > len) {
+          memset(dst, ' ', st->width - len);
+          dst += st->width - len;
+        }
+        memcpy(dst, s, len);
+        dst += len;
+        break;
+      }
+      case CONV_PRINTF:
+        out_len = size_t(dst - out_buf);
+        out_vformat_printf(fmt + st->rest, ap, newline);
+        return;
+    }
+    out_len = size_t(dst - out_buf);
+  }
+}
+
+// The formatter: compiled templates where possible, the general one else.
+void out_vformat(const char* fmt, va_list ap, bool newline) {
+  const Step* st = find_template(fmt);
+  if (st == nullptr) {
+    out_vformat_general(fmt, ap, newline);
+    return;
+  }
+  out_compiled(fmt, st, ap, newline);
 }
 }  // namespace
 

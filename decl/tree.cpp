@@ -14,7 +14,10 @@
 // after it, and laid out together when the block's declarations end; their
 // initializers, built as assignments while they are read, run there, after
 // the storage exists.  The variable nodes of those assignments that name the
-// block's own locals receive their frame offsets at that point.
+// block's own locals receive their frame offsets at that point.  Declarator
+// chains go back to their free list once their names have types, and
+// decl_list nodes once installed (a file-scope node at once, a block's with
+// its block), so memory follows what is in scope, not what was declared.
 #include <cstdint>
 #include <new>
 #include <unordered_set>

@@ -10,6 +10,7 @@
 // that need no lookahead run before the token after them is read.
 #include "front/gram.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,35 +69,47 @@ struct ParseStack {
 // kNoAction.
 constexpr int kNoAction = 1 << 20;
 
-int find_action(int state, int term) {
-  int lo = yy_tables::action_start[state];
-  int hi = yy_tables::action_start[state + 1];
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    int key = yy_tables::actions[mid].key;
-    if (key == term) return yy_tables::actions[mid].value;
-    if (key < term)
-      lo = mid + 1;
-    else
-      hi = mid;
+// The generated tables list the actions and gotos of each state sorted by
+// key.  The engine looks them up in dense copies instead, one entry per
+// (state, terminal) and per (state, nonterminal), filled once from the lists
+// before the first parse: one array read per decision where a binary search
+// would take several unpredictable branches.
+constexpr int16_t kDenseNoAction = INT16_MIN;
+static_assert(yy_tables::kStates <= INT16_MAX && yy_tables::kProductions < -(INT16_MIN + 1));
+
+struct DenseTables {
+  int16_t action[yy_tables::kStates][yy_tables::kTerminals];
+  int16_t go[yy_tables::kStates][yy_tables::kNonterminals];
+};
+DenseTables dense;
+bool dense_ready = false;
+
+void fill_dense_tables() {
+  for (int state = 0; state < yy_tables::kStates; ++state) {
+    for (int term = 0; term < yy_tables::kTerminals; ++term) dense.action[state][term] = kDenseNoAction;
+    for (int i = yy_tables::action_start[state]; i < yy_tables::action_start[state + 1]; ++i) {
+      int term = yy_tables::actions[i].key;
+      if (term >= 0 && term < yy_tables::kTerminals) dense.action[state][term] = yy_tables::actions[i].value;
+    }
   }
-  return kNoAction;
+  for (int nonterminal = 0; nonterminal < yy_tables::kNonterminals; ++nonterminal) {
+    for (int state = 0; state < yy_tables::kStates; ++state)
+      dense.go[state][nonterminal] = yy_tables::goto_default[nonterminal];
+    for (int i = yy_tables::goto_start[nonterminal]; i < yy_tables::goto_start[nonterminal + 1]; ++i) {
+      int state = yy_tables::gotos[i].key;
+      if (state >= 0 && state < yy_tables::kStates) dense.go[state][nonterminal] = yy_tables::gotos[i].value;
+    }
+  }
+  dense_ready = true;
 }
 
-int find_goto(int state, int nonterminal) {
-  int lo = yy_tables::goto_start[nonterminal];
-  int hi = yy_tables::goto_start[nonterminal + 1];
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    int key = yy_tables::gotos[mid].key;
-    if (key == state) return yy_tables::gotos[mid].value;
-    if (key < state)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return yy_tables::goto_default[nonterminal];
+int find_action(int state, int term) {
+  if (term < 0 || term >= yy_tables::kTerminals) return kNoAction;
+  int action = dense.action[state][term];
+  return action == kDenseNoAction ? kNoAction : action;
 }
+
+int find_goto(int state, int nonterminal) { return dense.go[state][nonterminal]; }
 
 int terminal_of(int code) {
   if (code < 0 || code > yy_tables::kMaxCode) return -1;
@@ -114,6 +127,7 @@ void yy_set_reduce_hook(yy_reduce_hook hook) { reduce_hook = hook; }
 void yyerror(const char* text) { error("%s (column %d)", text, yy_column()); }
 
 int yyparse() {
+  if (!dense_ready) fill_dense_tables();
   ParseStack stack;
   if (!stack.grow()) return exhausted();
   YYSTYPE zero{};  // all bits zero: the pointer member spans the union
@@ -121,8 +135,8 @@ int yyparse() {
   bool have_lookahead = false;
   int term = -1;
   YYSTYPE lookahead_value = zero;
+  int state = 0;  // the state on top of the stack
   for (;;) {
-    int state = stack.states[stack.top];
     int prod = yy_tables::default_reduction[state];
     if (prod == 0) {
       if (!have_lookahead) {
@@ -131,13 +145,14 @@ int yyparse() {
         lookahead_value = yy_lval();
         have_lookahead = true;
       }
-      int action = term < 0 ? kNoAction : find_action(state, term);
+      int action = find_action(state, term);
       if (action == kNoAction) {
         yyerror("syntax error");
         return 1;
       }
       if (action >= 0) {
         if (!stack.push(action, lookahead_value)) return exhausted();
+        state = action;
         have_lookahead = false;
         continue;
       }
@@ -145,12 +160,12 @@ int yyparse() {
     }
     // Production 1 is `accept : translation_unit END`: END has been shifted.
     if (prod == 1) return 0;
-    int length = yy_tables::prods[prod].length;
-    YYSTYPE* v = stack.values + kGuard + stack.top - length;
-    YYSTYPE result = length > 0 ? v[1] : zero;
+    const yy_tables::Prod rule = yy_tables::prods[prod];
+    YYSTYPE* v = stack.values + kGuard + stack.top - rule.length;
+    YYSTYPE result = rule.length > 0 ? v[1] : zero;
     if (reduce_hook == nullptr || reduce_hook(prod, v)) gram_action(prod, v, result);
-    stack.top -= length;
-    int target = find_goto(stack.states[stack.top], yy_tables::prods[prod].lhs);
-    if (!stack.push(target, result)) return exhausted();
+    stack.top -= rule.length;
+    state = find_goto(stack.states[stack.top], rule.lhs);
+    if (!stack.push(state, result)) return exhausted();
   }
 }

@@ -417,10 +417,31 @@ const DiagCase kDiag[] = {
     {"DefinitionWithAnotherTypeThanExtern", "extern int x; double x;",
      err("duplicate declaration for x") + err("duplicate definition of `x'")},
     {"UnnamedParametersAccepted", "int f(int, double, char *); int g(int (*)(int), int []);", ""},
+    // A parameter of type void puts its whole declarator in error: nothing
+    // is declared, so a later use finds no f.
+    {"VoidParameterDeclaresNothing", "int f(void x); int main() { return f(1); }",
+     err("parameter `x' has void type") + err("`f' is undefined")},
+    {"VoidParameterAmongOthersAndInNestedDeclarators",
+     "int g(int a, void y, int b); int (*p)(void z); int h(int (*cb)(const void v)); int q(void &r);",
+     err("parameter `y' has void type") + err("parameter `z' has void type") + err("parameter `v' has void type") +
+         err("parameter `r' has void type")},
+    {"VoidParameterInATypeName", "int main() { return sizeof(int (*)(void x)); }",
+     err("parameter `x' has void type")},
+    {"PointerToVoidParameterIsFine", "int f(void *p); int g(void); int h(void (*k)(void));", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Messages, DeclBeyondDiag, ::testing::ValuesIn(kDiag),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A definition whose parameter is void is reported, and its body is
+// compiled as that of an unusable declaration, with no internal error.
+TEST(DeclBeyondDiagnostics, VoidParameterInADefinitionIsNoInternalError) {
+  RunResult r = run_onecc("int f(void x) { return 0; }\nint g() { return 1; }\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.rfind(err("parameter `x' has void type"), 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find("BUG"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("\t\t\t\t# b_func_prologue (g)\n"), std::string::npos) << r.out;
+}
 
 // ---------------------------------------------------------------------------
 // The -d text of adjusted parameters

@@ -423,6 +423,57 @@ TEST_F(Decl, DeclListsAppendWholeListsAndSkipNull) {
   EXPECT_EQ(c->next, nullptr);
 }
 
+TEST_F(Decl, DeclListsKeepTheirLastNodeAcrossAppends) {
+  // Each append attaches after the last node so far, also after a list
+  // that was attached whole.
+  decl_list* a = insert_decl(int_bucket(), name(id("a")));
+  decl_list* b = insert_decl(int_bucket(), name(id("b")));
+  decl_list* c = insert_decl(int_bucket(), name(id("c")));
+  decl_list* d = insert_decl(int_bucket(), name(id("d")));
+  decl_list* e = insert_decl(int_bucket(), name(id("e")));
+  EXPECT_EQ(dl_append(a, b), a);
+  EXPECT_EQ(dl_append(c, d), c);
+  EXPECT_EQ(dl_append(a, c), a);  // a b, then c d attached whole
+  EXPECT_EQ(dl_append(a, nullptr), a);
+  EXPECT_EQ(dl_append(a, e), a);
+  std::vector<decl_list*> order;
+  for (decl_list* n = a; n != nullptr; n = n->next) order.push_back(n);
+  EXPECT_EQ(order, (std::vector<decl_list*>{a, b, c, d, e}));
+}
+
+TEST_F(Decl, ReleasedRecordsComeBackMostRecentFirst) {
+  // A chain is released outermost first, so its innermost node is the most
+  // recent; a list first node first.
+  declarator* inner = name(id("p"));
+  declarator* outer = build_decl(DK_POINTER, nullptr, 0, inner, nullptr, nullptr);
+  d_free_chain(outer);
+  EXPECT_EQ(d_alloc(), inner);
+  EXPECT_EQ(d_alloc(), outer);
+  decl_list* x = insert_decl(int_bucket(), name(id("x")));
+  decl_list* y = insert_decl(int_bucket(), name(id("y")));
+  dl_append(x, y);
+  dl_free(x);
+  decl_list* again = dl_alloc();
+  EXPECT_EQ(again, y);
+  EXPECT_EQ(again->last, again);  // a list of one
+  EXPECT_EQ(again->rec, nullptr);
+  EXPECT_EQ(dl_alloc(), x);
+  // A bucket comes back empty: no specifier, no error, no type.
+  bucket* first = fill_bucket({UNSIGNED_SPEC, CHAR_SPEC});
+  bucket* second = update_bucket(nullptr, VOID_SPEC, nullptr);
+  second->err = 1;
+  free_bucket(first);
+  free_bucket(second);
+  free_bucket(nullptr);
+  bucket* b = update_bucket(nullptr, INT_SPEC, nullptr);
+  EXPECT_EQ(b, second);
+  EXPECT_FALSE(is_error_decl(b, nullptr));
+  EXPECT_EQ(build_base(b, nullptr), basic(TYSIGNEDINT));
+  bucket* c = update_bucket(nullptr, DOUBLE_SPEC, nullptr);
+  EXPECT_EQ(c, first);
+  EXPECT_EQ(build_base(c, nullptr), basic(TYDOUBLE));
+}
+
 TEST_F(Decl, DeclaratorInternalErrors) {
   EXPECT_EXIT(build_decl(static_cast<DECL_KIND>(0), nullptr, 0, nullptr, nullptr, nullptr),
               ::testing::ExitedWithCode(1), "BUG: line 1: build_decl: illegal declarator type");

@@ -296,6 +296,22 @@ std::string distinct_identifiers() {
   return kPrintf + "int main() {\n  int s;\n  s = 0;\n" + body + "  printf(\"%d\\n\", s);\n  return 0;\n}\n";
 }
 
+// A million locals of one block, declared as one list of declarators or as
+// a million declarations; the first, middle and last are used.
+std::string million_locals(const std::string& declarations) {
+  return kPrintf + "int main() {\n" + declarations +
+         "  v0 = 1;\n  v500000 = 2;\n  v999999 = 3;\n  printf(\"%d %d %d\\n\", v0, v500000, v999999);\n"
+         "  return 0;\n}\n";
+}
+
+std::string million_declarators() {
+  return million_locals("  int " + join(1000000, ", ", [](size_t i) { return "v" + std::to_string(i); }) + ";\n");
+}
+
+std::string million_declarations() {
+  return million_locals(join(1000000, "", [](size_t i) { return "  int v" + std::to_string(i) + ";\n"; }));
+}
+
 std::string long_identifiers() {
   std::string stem = repeat("x", 1 << 20);
   return kPrintf + "int " + stem + "b;\nint " + stem + "c;\n" + "int main() {\n  " + stem + "b = 5;\n  " + stem +
@@ -341,6 +357,8 @@ const ProgramCase kPrograms[] = {
      "10000000\n"},
     {"OneMegabyteIdentifiers", long_identifiers, "5 6\n"},
     {"MillionDistinctIdentifiers", distinct_identifiers, "30000\n"},
+    {"MillionDeclaratorsInOneDeclaration", million_declarators, "1 2 3\n"},
+    {"MillionDeclarationsInOneBlock", million_declarations, "1 2 3\n"},
     {"NineThousandNestedMinusOnVariable",
      [] { return kPrintf + "int main() {\n  int a;\n  a = 5;\n  printf(\"%d\\n\", " + repeat("- ", 9001) + "a);\n  return 0;\n}\n"; },
      "-5\n"},

@@ -1,0 +1,2 @@
+int (*ops[3])(int a);
+int (&refs[3])(int a);

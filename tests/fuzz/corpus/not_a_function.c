@@ -1,0 +1,3 @@
+int x { }
+int y { return 1; }
+{ }
