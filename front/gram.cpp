@@ -17,6 +17,18 @@
 #include "driver/message.h"
 #include "driver/options.h"
 
+// Opens a function definition (with -da, the symbol table is dumped after
+// its header).  open_fcn keeps none of the declaration's records, so its
+// bucket, declarator chain and decl_list node are released at once.
+static void open_function_definition(bucket* b, declarator* chain) {
+  decl_list* node = insert_decl(b, chain);
+  open_fcn(node, fdecl_params(chain));
+  if (dump_all_requested()) st_dump();
+  dl_free(node);
+  d_free_chain(chain);
+  free_bucket(b);
+}
+
 void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
   (void)v;
   (void)result;
@@ -836,16 +848,14 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     case 220:  // external_declaration : declaration
       break;
     case 221:  // open_implicit_function : (empty)
-      open_fcn(insert_decl(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl), fdecl_params(v[0].decl));
-      if (dump_all_requested()) st_dump();
+      open_function_definition(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl);
       result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 222:  // function_definition : declarator open_implicit_function compound_statement
       close_fcn();
       break;
     case 223:  // open_function : (empty)
-      open_fcn(insert_decl(v[-1].bk, v[0].decl), fdecl_params(v[0].decl));
-      if (dump_all_requested()) st_dump();
+      open_function_definition(v[-1].bk, v[0].decl);
       result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 224:  // function_definition : declaration_specifiers declarator open_function compound_statement
