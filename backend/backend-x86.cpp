@@ -205,13 +205,22 @@ struct Step {
   uint32_t rest;   // CONV_PRINTF: offset in the template where it begins
 };
 
-struct Compiled {
+// One slot of the table of compiled templates, a cache line: when the
+// template is one literal run of up to kInlineText bytes (most instruction
+// lines), the slot holds that text itself, so writing it touches the one line.
+constexpr size_t kInlineText = 48;
+struct alignas(64) Compiled {
   const char* fmt;  // the template, nullptr: free slot
   uint32_t first;   // its first step
+  uint16_t len;     // the length of its whole text when `inline_only`
+  bool inline_only;
+  char text[kInlineText];  // that text, padded with zeros
 };
+static_assert(sizeof(Compiled) == 64);
 
-constexpr size_t kTemplateSlots = 2048;  // a power of two
-constexpr size_t kMaxTemplates = kTemplateSlots / 2;
+constexpr int kTemplateSlotBits = 10;
+constexpr size_t kTemplateSlots = size_t{1} << kTemplateSlotBits;
+constexpr size_t kMaxTemplates = kTemplateSlots * 3 / 4;
 constexpr size_t kMaxSteps = 8192;
 constexpr size_t kStepTextSize = size_t{1} << 17;
 constexpr size_t kMaxStepText = 1024;  // longer runs: general formatter
@@ -226,7 +235,7 @@ size_t step_text_len = 0;
 
 size_t template_slot(const char* fmt) {
   auto key = reinterpret_cast<uintptr_t>(fmt);
-  return size_t((key * UINT64_C(0x9E3779B97F4A7C15)) >> 40) & (kTemplateSlots - 1);
+  return size_t((uint64_t(key) * UINT64_C(0x9E3779B97F4A7C15)) >> (64 - kTemplateSlotBits));
 }
 
 // Compiles `fmt` into steps; false when it does not fit the tables (the
@@ -287,21 +296,33 @@ bool compile_template(const char* fmt, uint32_t* first) {
   return false;
 }
 
-// The steps of `fmt`, compiling it on first use; nullptr when it cannot be
-// compiled.
-const Step* find_template(const char* fmt) {
-  size_t slot = template_slot(fmt);
-  for (;;) {
-    Compiled& c = templates[slot];
-    if (c.fmt == fmt) return &steps[c.first];
-    if (c.fmt == nullptr) break;
-    slot = (slot + 1) & (kTemplateSlots - 1);
-  }
+// Compiles `fmt` into the free slot found for it; nullptr when it does not
+// fit the tables.
+[[gnu::noinline]] const Compiled* add_template(const char* fmt, size_t slot) {
   uint32_t first;
   if (template_count == kMaxTemplates || !compile_template(fmt, &first)) return nullptr;
-  templates[slot] = Compiled{fmt, first};
+  Compiled& c = templates[slot];
+  c.fmt = fmt;
+  c.first = first;
+  const Step& st = steps[first];
+  c.inline_only = st.conv == CONV_END && st.len <= kInlineText;
+  c.len = st.len;
+  memset(c.text, 0, kInlineText);
+  if (c.inline_only) memcpy(c.text, step_text + st.text, st.len);
   ++template_count;
-  return &steps[first];
+  return &c;
+}
+
+// The compiled form of `fmt`, compiling it on first use; nullptr when it
+// cannot be compiled.
+inline const Compiled* find_template(const char* fmt) {
+  size_t slot = template_slot(fmt);
+  for (;;) {
+    const Compiled& c = templates[slot];
+    if (c.fmt == fmt) return &c;
+    if (c.fmt == nullptr) return add_template(fmt, slot);
+    slot = (slot + 1) & (kTemplateSlots - 1);
+  }
 }
 
 // Copies n bytes of a step's padded text to dst in 16-byte blocks (at
@@ -342,7 +363,7 @@ inline char* put_decimal(char* dst, unsigned long v, bool negative, size_t width
 }
 
 // Writes a compiled template.
-void out_compiled(const char* fmt, const Step* st, va_list ap, bool newline) {
+[[gnu::noinline]] void out_compiled(const char* fmt, const Step* st, va_list ap, bool newline) {
   for (;; ++st) {
     // The literal run and the widest number that may follow it; a string
     // makes its own room below.
@@ -350,17 +371,41 @@ void out_compiled(const char* fmt, const Step* st, va_list ap, bool newline) {
     char* dst = out_buf + out_len;
     copy_blocks(dst, step_text + st->text, st->len);
     dst += st->len;
-    switch (st->conv) {
-      case CONV_END:
-        if (newline) *dst++ = '\n';
-        out_len = size_t(dst - out_buf);
-        return;
-      case CONV_INT: {
-        int v = va_arg(ap, int);
-        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        dst = put_decimal(dst, magnitude, v < 0, st->width);
-        break;
+    const CONV_KIND conv = st->conv;
+    if (conv == CONV_END) {
+      if (newline) *dst++ = '\n';
+      out_len = size_t(dst - out_buf);
+      return;
+    }
+    if (conv == CONV_INT) {
+      int v = va_arg(ap, int);
+      unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+      out_len = size_t(put_decimal(dst, magnitude, v < 0, st->width) - out_buf);
+      continue;
+    }
+    if (conv == CONV_STRING) {
+      const char* s = va_arg(ap, const char*);
+      if (s == nullptr) s = "(null)";
+      size_t len = strlen(s);
+      out_len = size_t(dst - out_buf);
+      if (len + st->width > kOutCapacity - out_len) {
+        out_pad(st->width, len);
+        out_put(s, len);
+        continue;
       }
+      if (st->width > len) {
+        memset(dst, ' ', st->width - len);
+        dst += st->width - len;
+      }
+      memcpy(dst, s, len);
+      out_len = size_t(dst + len - out_buf);
+      continue;
+    }
+    switch (conv) {
+      case CONV_END:
+      case CONV_INT:
+      case CONV_STRING:
+        break;  // handled above
       case CONV_LONG: {
         long v = va_arg(ap, long);
         unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
@@ -373,24 +418,6 @@ void out_compiled(const char* fmt, const Step* st, va_list ap, bool newline) {
       case CONV_UNSIGNED_LONG:
         dst = put_decimal(dst, va_arg(ap, unsigned long), false, st->width);
         break;
-      case CONV_STRING: {
-        const char* s = va_arg(ap, const char*);
-        if (s == nullptr) s = "(null)";
-        size_t len = strlen(s);
-        out_len = size_t(dst - out_buf);
-        if (len + st->width > kOutCapacity - out_len) {
-          out_pad(st->width, len);
-          out_put(s, len);
-          continue;
-        }
-        if (st->width > len) {
-          memset(dst, ' ', st->width - len);
-          dst += st->width - len;
-        }
-        memcpy(dst, s, len);
-        dst += len;
-        break;
-      }
       case CONV_PRINTF:
         out_len = size_t(dst - out_buf);
         out_vformat_printf(fmt + st->rest, ap, newline);
@@ -401,13 +428,26 @@ void out_compiled(const char* fmt, const Step* st, va_list ap, bool newline) {
 }
 
 // The formatter: compiled templates where possible, the general one else.
-void out_vformat(const char* fmt, va_list ap, bool newline) {
-  const Step* st = find_template(fmt);
-  if (st == nullptr) {
+// Most templates are one short literal run (an instruction without operands
+// to fill in), written here at once from the template's slot.
+inline void out_vformat(const char* fmt, va_list ap, bool newline) {
+  const Compiled* c = find_template(fmt);
+  if (c == nullptr) {
     out_vformat_general(fmt, ap, newline);
     return;
   }
-  out_compiled(fmt, st, ap, newline);
+  if (c->inline_only && kStepRoom <= kOutCapacity - out_len) {
+    char* dst = out_buf + out_len;
+    memcpy(dst, c->text, 16);
+    if (c->len > 16) {
+      memcpy(dst + 16, c->text + 16, 16);
+      if (c->len > 32) memcpy(dst + 32, c->text + 32, 16);
+    }
+    dst[c->len] = '\n';
+    out_len += c->len + (newline ? 1 : 0);
+    return;
+  }
+  out_compiled(fmt, &steps[c->first], ap, newline);
 }
 }  // namespace
 

@@ -56,8 +56,7 @@ void c_free(control_rec* r) {
   c_free_list = r;
 }
 
-// Case records are never returned: a switch's list is abandoned with its
-// record, so the free list stays empty.
+// A switch's case records come back to the free list when the switch ends.
 case_rec* l_alloc() {
   case_rec* r = l_free_list;
   if (r == nullptr) {
@@ -98,10 +97,38 @@ void push_control(CONTROL_TAG tag) {
   global_control_stack = r;
 }
 
+// When a record is popped its labels have all been placed and every jump to
+// them written (a switch's dispatch included), and nothing reads their texts
+// again, so the texts and a switch's case records are released with it.
+static void release_labels(control_rec* r) {
+  switch (r->tag) {
+    case CT_FUNCTION:
+      free(r->exit_label);
+      return;
+    case CT_LOOP:
+      free(r->continue_label);
+      free(r->break_label);
+      return;
+    case CT_SWITCH:
+      free(r->break_label);
+      free(r->default_label);
+      while (r->cases != nullptr) {
+        case_rec* k = r->cases;
+        r->cases = k->next;
+        free(k->label);
+        k->next = l_free_list;
+        l_free_list = k;
+      }
+      return;
+  }
+  bug("pop_control: unknown control tag");
+}
+
 void pop_control() {
   control_rec* r = global_control_stack;
   if (r == nullptr) bug("pop_control: empty stack");
   global_control_stack = r->next;
+  release_labels(r);
   c_free(r);
 }
 
@@ -297,7 +324,12 @@ void* statement_mark(void* value) {
 
 void* statement_mark() { return &fixed_mark; }
 
-void statement_unmark(void* value) { marks.erase(value); }
+// The marked value is a label text from new_symbol, and by now the label has
+// been placed and every jump to it written: the text is released.
+void statement_unmark(void* value) {
+  if (value == &fixed_mark || marks.erase(value) == 0) return;
+  free(value);
+}
 
 // Below a statement the parse stack holds either a mark (the value of a
 // marker or of a statement list), or the '{' of a block, whose left
@@ -331,6 +363,8 @@ void encode_goto(hash_rec* id) {
 void close_user_labels() {
   for (const user_label& l : labels)
     if (l.used && !l.placed) error("label `%s' used but not defined", st_get_id_str(l.id));
+  // The function is complete: no jump to its labels is written any more.
+  for (const user_label& l : labels) free(l.name);
   labels.clear();
   label_index.clear();
 }

@@ -73,7 +73,7 @@ void end_for_loop(expr* e3, char* test_label);
 // mark) and the ':' of a label (whose left neighbour is the label's
 // identifier); `before` is that entry, and each label found below it is
 // placed, outermost first, before the statement's code.
-void* statement_mark(void* value);     // registers `value` (a fresh label text)
+void* statement_mark(void* value);     // registers `value` (a fresh label text, released by statement_unmark)
 void* statement_mark();                // the mark of the markers that carry nothing
 void statement_unmark(void* value);    // once the marked statement is complete
 void place_statement_labels(const YYSTYPE* before);

@@ -77,8 +77,15 @@ constexpr int kNoAction = 1 << 20;
 constexpr int16_t kDenseNoAction = INT16_MIN;
 static_assert(yy_tables::kStates <= INT16_MAX && yy_tables::kProductions < -(INT16_MIN + 1));
 
+// The action table has one column more than there are terminals, for a
+// token code that is no terminal (which has no action anywhere).  A state
+// whose only action is a reduction gets that reduction in every column, so
+// that with a lookahead in hand one read decides; without one the engine
+// consults default_reduction first and reads no token for such a state.
+constexpr int kNoTerminal = yy_tables::kTerminals;
+
 struct DenseTables {
-  int16_t action[yy_tables::kStates][yy_tables::kTerminals];
+  int16_t action[yy_tables::kStates][yy_tables::kTerminals + 1];
   int16_t go[yy_tables::kStates][yy_tables::kNonterminals];
 };
 DenseTables dense;
@@ -86,7 +93,11 @@ bool dense_ready = false;
 
 void fill_dense_tables() {
   for (int state = 0; state < yy_tables::kStates; ++state) {
-    for (int term = 0; term < yy_tables::kTerminals; ++term) dense.action[state][term] = kDenseNoAction;
+    const int16_t fill = yy_tables::default_reduction[state] != 0
+                             ? int16_t(-yy_tables::default_reduction[state])
+                             : kDenseNoAction;
+    for (int term = 0; term <= kNoTerminal; ++term) dense.action[state][term] = fill;
+    if (fill != kDenseNoAction) continue;
     for (int i = yy_tables::action_start[state]; i < yy_tables::action_start[state + 1]; ++i) {
       int term = yy_tables::actions[i].key;
       if (term >= 0 && term < yy_tables::kTerminals) dense.action[state][term] = yy_tables::actions[i].value;
@@ -104,7 +115,6 @@ void fill_dense_tables() {
 }
 
 int find_action(int state, int term) {
-  if (term < 0 || term >= yy_tables::kTerminals) return kNoAction;
   int action = dense.action[state][term];
   return action == kDenseNoAction ? kNoAction : action;
 }
@@ -112,8 +122,9 @@ int find_action(int state, int term) {
 int find_goto(int state, int nonterminal) { return dense.go[state][nonterminal]; }
 
 int terminal_of(int code) {
-  if (code < 0 || code > yy_tables::kMaxCode) return -1;
-  return yy_tables::translate[code];
+  if (code < 0 || code > yy_tables::kMaxCode) return kNoTerminal;
+  int term = yy_tables::translate[code];
+  return term < 0 || term >= yy_tables::kTerminals ? kNoTerminal : term;
 }
 
 int exhausted() {
@@ -133,18 +144,21 @@ int yyparse() {
   YYSTYPE zero{};  // all bits zero: the pointer member spans the union
   if (!stack.push(0, zero)) return exhausted();
   bool have_lookahead = false;
-  int term = -1;
+  int term = kNoTerminal;
   YYSTYPE lookahead_value = zero;
   int state = 0;  // the state on top of the stack
   for (;;) {
-    int prod = yy_tables::default_reduction[state];
-    if (prod == 0) {
-      if (!have_lookahead) {
+    int prod = 0;
+    if (!have_lookahead) {
+      prod = yy_tables::default_reduction[state];
+      if (prod == 0) {
         int code = yylex();
         term = terminal_of(code);
         lookahead_value = yy_lval();
         have_lookahead = true;
       }
+    }
+    if (prod == 0) {
       int action = find_action(state, term);
       if (action == kNoAction) {
         yyerror("syntax error");

@@ -3,7 +3,8 @@
 // dump shows); each identifier carries its own stack of bindings, innermost
 // first, and each open block lists the bindings made in it, so closing a
 // block pops exactly those.  Bindings of closed blocks are recycled through
-// a free list.
+// a free list, and so are the data records of their locals and parameters
+// (stdr_release_local), which nothing reads once the block has closed.
 //
 // The 997 chains keep the table's observable order, but with hundreds of
 // thousands of identifiers they grow long, so interning finds a text through
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "driver/message.h"
+#include "symtab/utils.h"
 
 namespace {
 
@@ -239,6 +241,9 @@ void st_exit_block() {
       case VAR_BINDING:
         s->home_bucket->var_stack = s->next_in_stack;
         if (free_func != nullptr) free_func(s->data);
+        // A local's or parameter's record is read by nobody once its block
+        // has closed, so it is recycled.
+        stdr_release_local(s->data);
         break;
       case TAG_BINDING:
         s->home_bucket->tag_stack = s->next_in_stack;

@@ -54,7 +54,8 @@ int st_replace(hash_rec* id, stdr* data);
 
 // Opens the next inner block (at most block 10).
 void st_enter_block();
-// Closes the innermost block and undoes its bindings.
+// Closes the innermost block and undoes its bindings; the data records of
+// its locals and parameters go back to stdr_alloc.
 void st_exit_block();
 // The current block number, 0 at global level.
 int st_get_cur_block();

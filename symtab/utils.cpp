@@ -4,13 +4,34 @@
 #include "symtab/utils.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "driver/message.h"
 
+// Released records, linked through their first bytes.
+namespace {
+struct free_stdr {
+  free_stdr* next;
+};
+static_assert(sizeof(free_stdr) <= sizeof(stdr));
+free_stdr* stdr_free_list = nullptr;
+}  // namespace
+
 stdr* stdr_alloc() {
+  if (stdr_free_list != nullptr) {
+    void* p = stdr_free_list;
+    stdr_free_list = stdr_free_list->next;
+    return static_cast<stdr*>(memset(p, 0, sizeof(stdr)));
+  }
   auto* r = static_cast<stdr*>(calloc(1, sizeof(stdr)));
   if (r == nullptr) fatal("Ran out of mem in \"stdr_alloc\"\n");
   return r;
+}
+
+void stdr_release_local(stdr* r) {
+  if (r == nullptr || (r->tag != LDECL && r->tag != PDECL)) return;
+  stdr_free_list = new (r) free_stdr{stdr_free_list};
 }
 
 void print_boolean(int32_t b) { msgn(b != 0 ? "TRUE" : "FALSE"); }

@@ -30,8 +30,12 @@ struct stdr {
   int32_t err;     // error flag (never set)
 };
 
-// A new record; the installer sets every field.
+// A new record, all fields zero; the installer sets every field.  The most
+// recently released record is handed out first.
 stdr* stdr_alloc();
+// Takes back the record of a local variable or parameter whose block has
+// closed (nothing reads it again); other records are left alone.
+void stdr_release_local(stdr* r);
 // Writes the record's dump lines; the symbol table's dump hook.
 void stdr_dump(stdr* r);
 // Writes "TRUE" or "FALSE", no newline.

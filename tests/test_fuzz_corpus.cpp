@@ -1,5 +1,6 @@
-// Replays the fuzzing corpus: every reproducer of a past finding
-// (tests/fuzz/corpus) and every hand-written seed (tests/fuzz/seeds) is
+// Replays the fuzzing corpus: every file of the regression corpus
+// (tests/fuzz/corpus: reproducers of past findings and hostile inputs worth
+// keeping) and every hand-written seed (tests/fuzz/seeds) is
 // compiled under a hang guard, once plainly and once printing the symbol
 // table as it goes (-da).  Whatever the input, onecc must end with one
 // of its own exit statuses (0, 1 or 2): never a signal, a sanitizer report or

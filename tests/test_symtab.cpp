@@ -293,6 +293,32 @@ TEST_F(Symtab, ClosedBindingsAreReusedInReverseOrderOfRelease) {
   st_exit_block();
 }
 
+// A closed block's local and parameter records come back, zeroed, most
+// recently released first; records of other kinds stay as they are.
+TEST_F(Symtab, ClosingABlockRecyclesItsLocalAndParameterRecords) {
+  type_rec* int_t = ty_build_basic(TYSIGNEDINT);
+  st_enter_block();
+  stdr* param = make_record(PDECL, int_t, AUTO_SC, 8, 1);
+  stdr* global = make_record(GDECL, int_t, NO_SC, 0, 0);
+  stdr* local = make_record(LDECL, int_t, AUTO_SC, -4, 0);
+  st_install(st_enter_id("rp"), param);
+  st_install(st_enter_id("rg"), global);
+  st_install(st_enter_id("rl"), local);
+  // Closing releases the newest binding first: rl, rg (kept), rp.
+  st_exit_block();
+  EXPECT_EQ(global->tag, GDECL);
+  EXPECT_EQ(global->type, int_t);
+  stdr* again[3] = {stdr_alloc(), stdr_alloc(), stdr_alloc()};
+  EXPECT_EQ(again[0], param);
+  EXPECT_EQ(again[1], local);
+  EXPECT_NE(again[2], global);
+  for (stdr* r : again) {
+    EXPECT_EQ(r->type, nullptr);
+    EXPECT_EQ(r->offset, 0);
+    EXPECT_EQ(r->is_ref, 0);
+  }
+}
+
 TEST_F(Symtab, ManyBindingsInOneBlockSpanSeveralPools) {
   std::vector<hash_rec*> ids;
   for (int i = 0; i < 650; ++i) ids.push_back(st_enter_id(("v" + std::to_string(i)).c_str()));
