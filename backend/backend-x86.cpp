@@ -545,6 +545,14 @@ const char* typetag_name(TYPETAG tag) {
   return nullptr;
 }
 
+// The rest of a comment written in pieces up to a tag that has no name:
+// my_print_typetag stops the run there through bug, so this never returns
+// (and the compiler knows that no null name reaches a "%s" after it).
+[[noreturn]] void unnamed_tag(TYPETAG tag) {
+  my_print_typetag(tag);
+  bug("illegal tag in \"my_print_typetag\"");
+}
+
 // The comment line "\t\t\t\t# OP (TAG)".  A tag without a name stops the
 // run in my_print_typetag after the text before it, as a comment written
 // in pieces would.
@@ -552,7 +560,7 @@ void tag_comment(const char* op, TYPETAG tag) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
     emitn("\t\t\t\t# %s (", op);
-    my_print_typetag(tag);
+    unnamed_tag(tag);
   }
   emit("\t\t\t\t# %s (%s)", op, name);
 }
@@ -843,7 +851,7 @@ void b_convert(TYPETAG from, TYPETAG to) {
     emitn("\t\t\t\t# b_convert (");
     my_print_typetag(from);
     emitn(" -> ");
-    my_print_typetag(to);
+    unnamed_tag(to);
   }
   emit("\t\t\t\t# b_convert (%s -> %s)", from_name, to_name);
   if (from == to) return;
@@ -906,7 +914,7 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
     emitn("\t\t\t\t# b_inc_dec (");
-    my_print_typetag(tag);
+    unnamed_tag(tag);
   }
   emit("\t\t\t\t# b_inc_dec (%s, %s)", name, kind_names[kind]);
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_inc_dec");
@@ -1085,7 +1093,7 @@ void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
     emitn("\t\t\t\t# b_arith_rel_op (%s, ", op_text);
-    my_print_typetag(tag);
+    unnamed_tag(tag);
   }
   emit("\t\t\t\t# b_arith_rel_op (%s, %s)", op_text, name);
   if (is_int_word(tag)) {
@@ -1106,7 +1114,7 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
     emitn("\t\t\t\t# b_ptr_arith_op (%s, ", op_text);
-    my_print_typetag(tag);
+    unnamed_tag(tag);
   }
   emit("\t\t\t\t# b_ptr_arith_op (%s, %s, size = %u)", op_text, name, size);
   if (size == 0) bug("size == 0 in b_ptr_arith_op");
@@ -1146,7 +1154,7 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
     emitn("\t\t\t\t# b_bit_op (%s, ", op_text);
-    my_print_typetag(tag);
+    unnamed_tag(tag);
   }
   emit("\t\t\t\t# b_bit_op (%s, %s)", op_text, name);
   if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
@@ -1242,7 +1250,7 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
     emitn("\t\t\t\t# b_cond_jump (");
-    my_print_typetag(tag);
+    unnamed_tag(tag);
   }
   emit("\t\t\t\t# b_cond_jump (%s, %s,", name, jump_on_nonzero ? "NON-ZERO" : "ZERO");
   emit("\t\t\t\t#              %s)", label);
@@ -1295,7 +1303,7 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
   const char* name = typetag_name(tag);
   if (name == nullptr) {
     emitn("\t\t\t\t# b_dispatch ( %s,", op_text);
-    my_print_typetag(tag);
+    unnamed_tag(tag);
   }
   emit("\t\t\t\t# b_dispatch ( %s,%s, %d, %s, %s )", op_text, name, value, label,
        pop_on_jump ? "pop on jump" : "no pop on jump");

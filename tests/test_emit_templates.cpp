@@ -97,7 +97,11 @@ TEST(EmitTemplates, ReusedTemplatesGivePrintfsText) {
 // on first use and on later ones.
 TEST(EmitTemplates, MoreTemplatesThanTheTableHolds) {
   static std::vector<std::string> formats;  // stable texts for the whole run
-  for (int k = 0; k < 3000; ++k) formats.push_back("t" + std::to_string(k) + " %d|%s|%%" + std::string(size_t(k % 40), '.'));
+  for (int k = 0; k < 3000; ++k) {
+    std::string f = "t";
+    f.append(std::to_string(k)).append(" %d|%s|%%").append(size_t(k % 40), '.');
+    formats.push_back(f);
+  }
   std::string expected;
   for (int round = 0; round < 2; ++round)
     for (size_t k = 0; k < formats.size(); ++k) printf_line(&expected, formats[k].c_str(), int(k) - 1500, "q");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +41,14 @@ std::string scratch_dir() {
   return dir;
 }
 
+// Removes a directory made by scratch_dir once its files have been read,
+// unless ONECC_KEEP_SCRATCH is set (to look at them after a failure).
+static void drop_scratch(const std::string& dir) {
+  if (dir == "/tmp" || getenv("ONECC_KEEP_SCRATCH") != nullptr) return;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 RunResult run_command(const std::string& command, const std::string& input) {
   std::string dir = scratch_dir();
   write_file(dir + "/stdin", input);
@@ -48,6 +57,7 @@ RunResult run_command(const std::string& command, const std::string& input) {
   r.status = decode_status(system(full.c_str()));
   r.out = read_file(dir + "/stdout");
   r.err = read_file(dir + "/stderr");
+  drop_scratch(dir);
   return r;
 }
 
@@ -76,12 +86,14 @@ static RunResult build_and_run(const std::string& c_source, const std::string& e
   if (st != 0) {
     r.status = 1000 + st;
     r.err = "build failed:\n" + read_file(dir + "/onecc.err") + read_file(dir + "/link.err");
+    drop_scratch(dir);
     return r;
   }
   std::string run = "cd '" + dir + "' && timeout 60 ./prog >run.out 2>run.err";
   r.status = decode_status(system(run.c_str()));
   r.out = read_file(dir + "/run.out");
   r.err = read_file(dir + "/run.err");
+  drop_scratch(dir);
   return r;
 }
 
