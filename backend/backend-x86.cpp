@@ -578,7 +578,6 @@ void pop_slot() { emit("\taddl\t$%d, %%esp", kSlot); }
 // ---------------------------------------------------------------------------
 // Labels, slots, names
 
-ASM_SECTION b_current_section() { return asm_section; }
 
 void b_label(const char* label) { emit("%s:", label); }
 

@@ -41,7 +41,6 @@ enum IDOP : int32_t { PRE_INC = 0, POST_INC = 1, PRE_DEC = 2, POST_DEC = 3 };
 
 // The assembler section the emitter believes it is in.
 enum ASM_SECTION : int32_t { SECTION_NONE = 0, SECTION_TEXT = 1, SECTION_DATA = 2 };
-ASM_SECTION b_current_section();
 
 void b_label(const char* label);  // "%s:"
 // A fresh ".LC%d" label from the one counter; the caller keeps the text.
