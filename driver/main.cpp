@@ -4,7 +4,9 @@
 // optionally prints the symbol table, and leaves through msg_exit, which
 // flushes the assembly, with the parser's result as the exit status:
 // 0 accepted, 1 syntax error, 2 parser stack exhausted.
+#include <csignal>
 #include <cstdio>
+#include <new>
 
 #include "decl/bucket.h"
 #include "driver/message.h"
@@ -14,7 +16,16 @@
 #include "symtab/utils.h"
 #include "types/types.h"
 
+// Memory that operator new cannot supply (a record, a growing table) ends
+// the run through fatal, never by an uncaught exception.
+[[noreturn]] static void out_of_memory() { fatal("out of memory"); }
+
 int main(int argc, char** argv) {
+  // A reader that has gone away (a closed pipe) is one more output that
+  // cannot be written: the write fails with EPIPE and msg_exit reports it,
+  // rather than the process dying of SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+  std::set_new_handler(out_of_memory);
   if (!drv_read_command_line(argc, argv)) {
     fprintf(stderr, "%s: bad command line argument(s)\n", argv[0] != nullptr ? argv[0] : "onecc");
     msg_exit(1);

@@ -498,6 +498,38 @@ TEST(Stress, MillionOperandExpressionToFullDisk) {
   EXPECT_EQ(r.err, std::string("onecc: cannot write output: ") + strerror(ENOSPC) + "\n");
 }
 
+// A reader that goes away early: the write fails with EPIPE and is reported
+// like any other write failure, not by dying of SIGPIPE.
+TEST(Stress, ReaderGoneAway) {
+  RunResult r = run_command("( " + kOnecc + "; echo \"status $?\" >&2 ) | head -c 1 >/dev/null", many_globals());
+  EXPECT_EQ(r.err, std::string("onecc: cannot write output: ") + strerror(EPIPE) + "\nstatus 2\n");
+}
+
+// Under a memory limit too small for the input, the run ends with a fatal
+// message and status 1 (or, when the input buffer cannot grow, a one-line
+// message and status 2), never with a signal or an uncaught exception.
+TEST(Stress, MemoryExhaustionEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a virtual memory limit";
+#endif
+  const std::string inputs[] = {sum_of_operands(1000000), distinct_identifiers(),
+                                kPrintf + main_printing("%d", "\"" + repeat("ab", 25000000) + "\"")};
+  for (const std::string& input : inputs) {
+    for (int megabytes : {40, 80, 120, 160, 200, 240}) {
+      SCOPED_TRACE(std::to_string(megabytes) + " MB for " + input.substr(0, 80));
+      RunResult r = run_command("ulimit -v " + std::to_string(megabytes * 1024) + "; " + kOnecc + " >/dev/null", input);
+      if (r.status == 0) {
+        EXPECT_EQ(r.err, "");
+        continue;
+      }
+      bool fatal = r.status == 1 && r.err.rfind("[fatal error] line ", 0) == 0;
+      bool input_buffer = r.status == 2 && r.err.rfind("onecc: ", 0) == 0;
+      EXPECT_TRUE(fatal || input_buffer) << "status " << r.status << ": " << r.err.substr(0, 2000);
+      EXPECT_EQ(r.err.find('\n'), r.err.find_last_not_of('\n') + 1) << "one message: " << r.err.substr(0, 2000);
+    }
+  }
+}
+
 // An input that cannot be read ends the run with one line on standard error
 // (no line prefix) and status 2.
 TEST(Stress, UnreadableInput) {
