@@ -732,6 +732,19 @@ actual_arg* a_free_list = nullptr;
 std::vector<actual_arg*> a_chunks;
 int32_t a_chunk_used = kChunkRecords;
 
+// The next never-used record of a pool kept in chunks of kChunkRecords;
+// a new chunk is allocated when the last one is used up.
+template <typename T>
+T* take_fresh(std::vector<T*>& chunks, int32_t& used, const char* out_of_memory) {
+  if (used == kChunkRecords) {
+    T* chunk = new (std::nothrow) T[kChunkRecords];
+    if (chunk == nullptr) fatal("%s", out_of_memory);
+    chunks.push_back(chunk);
+    used = 0;
+  }
+  return &chunks.back()[used++];
+}
+
 // The nodes still to be released by free_expr_tree.
 std::vector<expr*> release_pending;
 
@@ -1535,13 +1548,7 @@ expr* e_alloc() {
     e_free_list = e->next_free;
     return e;
   }
-  if (e_chunk_used == kChunkRecords) {
-    expr* chunk = new (std::nothrow) expr[kChunkRecords];
-    if (chunk == nullptr) fatal("Ran out of mem in \"e_alloc\"");
-    e_chunks.push_back(chunk);
-    e_chunk_used = 0;
-  }
-  return &e_chunks.back()[e_chunk_used++];
+  return take_fresh(e_chunks, e_chunk_used, "Ran out of mem in \"e_alloc\"");
 }
 
 void e_free(expr* e) {
@@ -1557,13 +1564,7 @@ actual_arg* a_alloc() {
     a_free_list = a->next;
     return a;
   }
-  if (a_chunk_used == kChunkRecords) {
-    actual_arg* chunk = new (std::nothrow) actual_arg[kChunkRecords];
-    if (chunk == nullptr) fatal("Ran out of mem in \"a_alloc\"");
-    a_chunks.push_back(chunk);
-    a_chunk_used = 0;
-  }
-  return &a_chunks.back()[a_chunk_used++];
+  return take_fresh(a_chunks, a_chunk_used, "Ran out of mem in \"a_alloc\"");
 }
 
 void a_free(actual_arg* a) {
