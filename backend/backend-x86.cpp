@@ -4,21 +4,28 @@
 // result.  Every operation the code generator calls first writes a comment
 // line naming itself and its arguments, then its instructions.
 //
-// Output goes through one large buffer: each line is formatted straight into
-// its free space and the buffer is written with one fwrite when it fills up
-// and once more at exit.  The templates are printf formats, checked by the
-// compiler; the formatter handles the conversions the templates use (%d, %u,
-// %ld, %s, with a field width) by hand and hands anything else (the "%.16e"
-// of a double constant) to vsnprintf, so the text is exactly printf's.
+// Output goes through one large buffer that is written to standard output
+// with write(2) when it fills up and once more at exit.  The operations write
+// their lines with EMIT and EMITN, whose templates are printf formats taken
+// apart at compile time (backend/asm_template.h): a line is stored straight
+// into the buffer's free space as constant text and hand-converted numbers
+// and names, giving exactly printf's text, and the compiler checks every
+// template against its arguments as it checks printf.  emit and emitn, for
+// callers with formats of their own, format at run time: the common
+// conversions by hand, anything else through vsnprintf.
 #include "backend/backend-x86.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "backend/asm_template.h"
 #include "driver/message.h"
 
 // ---------------------------------------------------------------------------
@@ -30,9 +37,21 @@ char out_buf[kOutCapacity];
 size_t out_len = 0;
 int out_error = 0;  // errno of the first failed write, 0 while all is well
 
+// Writes n bytes to standard output, as many write calls as it takes; after
+// a failure nothing more is written.
 void out_write(const char* p, size_t n) {
   if (out_error != 0) return;
-  if (fwrite(p, 1, n, stdout) != n || fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
+  const int fd = fileno(stdout);
+  while (n > 0) {
+    ssize_t k = write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      out_error = k < 0 && errno != 0 ? errno : EIO;
+      return;
+    }
+    p += k;
+    n -= size_t(k);
+  }
 }
 
 void out_drain() {
@@ -62,6 +81,57 @@ inline void out_put(const char* p, size_t n) {
   out_len += n;
 }
 
+// A line longer than the whole buffer is formatted on the heap.
+char* long_line = nullptr;
+
+// Room for a line of up to `need` bytes when the free space is too small:
+// the buffer after draining it, or for a line longer than the whole buffer
+// a heap block, which out_finish_long_line then writes out.
+[[gnu::noinline]] char* out_room_slow(size_t need) {
+  out_drain();
+  if (need <= kOutCapacity) return out_buf;
+  long_line = static_cast<char*>(malloc(need));
+  if (long_line == nullptr) fatal("out of memory for an output line");
+  return long_line;
+}
+
+[[gnu::noinline]] void out_finish_long_line(const char* end) {
+  out_write(long_line, size_t(end - long_line));
+  free(long_line);
+  long_line = nullptr;
+}
+
+// Writes one line of a compile-time template (with a newline when asked).
+// The bound is known from the template, plus the lengths of its strings; a
+// template without strings never needs more than a drained buffer.
+template <BTemplate T, bool Newline, typename... A>
+inline void put_line(const A&... args) {
+  const auto values = b_line_values<T>(args...);
+  const size_t need = b_line_bound<T, Newline>(values);
+  char* dst = out_buf + out_len;
+  if (need > kOutCapacity - out_len) [[unlikely]]
+    dst = out_room_slow(need);
+  char* end = b_format_line<T, Newline>(dst, values);
+  if constexpr (b_line_unbounded<T>()) {
+    if (long_line != nullptr) [[unlikely]] {
+      out_finish_long_line(end);
+      return;
+    }
+  }
+  out_len = size_t(end - out_buf);
+}
+}  // namespace
+
+// EMIT writes one line of a template, EMITN the same without the newline.
+// The template is a string literal; the unevaluated check lets the compiler
+// match it against the arguments as a printf format.
+#define EMIT(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, true>(__VA_ARGS__))
+#define EMITN(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, false>(__VA_ARGS__))
+
+// ---------------------------------------------------------------------------
+// The run-time formatter behind emit and emitn
+
+namespace {
 inline void out_pad(int width, size_t len) {
   static const char blanks[] = "                                ";
   while (width > 0 && size_t(width) > len) {
@@ -116,11 +186,11 @@ char* decimal(char* end, unsigned long v) {
   return end;
 }
 
-// The general formatter.  It copies the literal text and converts "%d",
-// "%u", "%s", "%ld", "%lu" (with an optional field width) and "%%" by hand,
-// giving exactly printf's text; at the first other conversion it hands the
-// rest of the format, with the arguments not yet taken, to vsnprintf.
-void out_vformat_general(const char* fmt, va_list ap, bool newline) {
+// It copies the literal text and converts "%d", "%u", "%s", "%ld", "%lu"
+// (with an optional field width) and "%%" by hand, giving exactly printf's
+// text; at the first other conversion it hands the rest of the format, with
+// the arguments not yet taken, to vsnprintf.
+void out_vformat(const char* fmt, va_list ap, bool newline) {
   const char* p = fmt;
   for (;;) {
     char* dst = out_buf + out_len;
@@ -144,7 +214,7 @@ void out_vformat_general(const char* fmt, va_list ap, bool newline) {
       continue;
     }
     int width = 0;
-    while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9' && width <= 4096) width = width * 10 + (*p++ - '0');
     bool is_long = *p == 'l';
     if (is_long) ++p;
     char conv = *p++;
@@ -178,277 +248,6 @@ void out_vformat_general(const char* fmt, va_list ap, bool newline) {
   }
   if (newline) out_put("\n", 1);
 }
-
-// ---------------------------------------------------------------------------
-// Compiled templates
-//
-// Every template is a string literal, so its address identifies it.  The
-// first time a template is used it is compiled into steps: a run of literal
-// text (with "%%" already collapsed to "%") followed by one conversion.  The
-// steps' texts are kept in a pool padded to whole 16-byte blocks, so a step
-// copies its text with a few fixed-size moves that may run up to 15 bytes
-// past the text (into free space that out_len does not count).
-// Later uses find the steps by the template's address and only copy and
-// convert.  "%d", "%u", "%ld", "%lu" and "%s" with an optional field width
-// are converted here exactly as printf does; at any other conversion (the
-// "%.16e" of double constants) the step hands the rest of the template and
-// the arguments not yet taken to vsnprintf.  Templates that do not fit the
-// fixed tables go through the general formatter.
-
-enum CONV_KIND : uint8_t { CONV_END, CONV_INT, CONV_LONG, CONV_UNSIGNED, CONV_UNSIGNED_LONG, CONV_STRING, CONV_PRINTF };
-
-struct Step {
-  uint32_t text;   // offset of the literal text in step_text
-  uint16_t len;    // its length
-  CONV_KIND conv;  // the conversion after it
-  uint8_t width;   // its field width (0: none)
-  uint32_t rest;   // CONV_PRINTF: offset in the template where it begins
-};
-
-// One slot of the table of compiled templates, a cache line: when the
-// template is one literal run of up to kInlineText bytes (most instruction
-// lines), the slot holds that text itself, so writing it touches the one line.
-constexpr size_t kInlineText = 48;
-struct alignas(64) Compiled {
-  const char* fmt;  // the template, nullptr: free slot
-  uint32_t first;   // its first step
-  uint16_t len;     // the length of its whole text when `inline_only`
-  bool inline_only;
-  char text[kInlineText];  // that text, padded with zeros
-};
-static_assert(sizeof(Compiled) == 64);
-
-constexpr int kTemplateSlotBits = 10;
-constexpr size_t kTemplateSlots = size_t{1} << kTemplateSlotBits;
-constexpr size_t kMaxTemplates = kTemplateSlots * 3 / 4;
-constexpr size_t kMaxSteps = 8192;
-constexpr size_t kStepTextSize = size_t{1} << 17;
-constexpr size_t kMaxStepText = 1024;  // longer runs: general formatter
-constexpr size_t kMaxWidth = 64;
-
-Compiled templates[kTemplateSlots];
-size_t template_count = 0;
-Step steps[kMaxSteps];
-size_t step_count = 0;
-alignas(16) char step_text[kStepTextSize + 16];
-size_t step_text_len = 0;
-
-size_t template_slot(const char* fmt) {
-  auto key = reinterpret_cast<uintptr_t>(fmt);
-  return size_t((uint64_t(key) * UINT64_C(0x9E3779B97F4A7C15)) >> (64 - kTemplateSlotBits));
-}
-
-// Compiles `fmt` into steps; false when it does not fit the tables (the
-// tables are left as they were).
-bool compile_template(const char* fmt, uint32_t* first) {
-  size_t step0 = step_count, text0 = step_text_len;
-  const char* p = fmt;
-  for (;;) {
-    if (step_count == kMaxSteps) break;
-    Step& st = steps[step_count];
-    st.text = uint32_t(step_text_len);
-    size_t len = 0;
-    // The literal run, "%%" collapsed.
-    for (;;) {
-      if (*p == '%' && p[1] == '%') {
-        p += 2;
-      } else if (*p != '%' && *p != '\0') {
-        ++p;
-      } else {
-        break;
-      }
-      if (len == kMaxStepText || step_text_len + len + 16 > kStepTextSize) {
-        step_count = step0;
-        step_text_len = text0;
-        return false;
-      }
-      step_text[step_text_len + len++] = p[-1];
-    }
-    st.len = uint16_t(len);
-    step_text_len += (len + 15) & ~size_t{15};
-    st.width = 0;
-    st.rest = 0;
-    ++step_count;
-    if (*p == '\0') {
-      st.conv = CONV_END;
-      *first = uint32_t(step0);
-      return true;
-    }
-    const char* percent = p++;
-    size_t width = 0;
-    while (*p >= '0' && *p <= '9' && width <= kMaxWidth) width = width * 10 + size_t(*p++ - '0');
-    bool is_long = *p == 'l';
-    if (is_long) ++p;
-    char conv = *p++;
-    if (width > kMaxWidth || !(conv == 'd' || conv == 'u' || (conv == 's' && !is_long))) {
-      st.conv = CONV_PRINTF;
-      st.rest = uint32_t(percent - fmt);
-      *first = uint32_t(step0);
-      return true;
-    }
-    st.width = uint8_t(width);
-    if (conv == 's') st.conv = CONV_STRING;
-    else if (conv == 'd') st.conv = is_long ? CONV_LONG : CONV_INT;
-    else st.conv = is_long ? CONV_UNSIGNED_LONG : CONV_UNSIGNED;
-  }
-  step_count = step0;
-  step_text_len = text0;
-  return false;
-}
-
-// Compiles `fmt` into the free slot found for it; nullptr when it does not
-// fit the tables.
-[[gnu::noinline]] const Compiled* add_template(const char* fmt, size_t slot) {
-  uint32_t first;
-  if (template_count == kMaxTemplates || !compile_template(fmt, &first)) return nullptr;
-  Compiled& c = templates[slot];
-  c.fmt = fmt;
-  c.first = first;
-  const Step& st = steps[first];
-  c.inline_only = st.conv == CONV_END && st.len <= kInlineText;
-  c.len = st.len;
-  memset(c.text, 0, kInlineText);
-  if (c.inline_only) memcpy(c.text, step_text + st.text, st.len);
-  ++template_count;
-  return &c;
-}
-
-// The compiled form of `fmt`, compiling it on first use; nullptr when it
-// cannot be compiled.
-inline const Compiled* find_template(const char* fmt) {
-  size_t slot = template_slot(fmt);
-  for (;;) {
-    const Compiled& c = templates[slot];
-    if (c.fmt == fmt) return &c;
-    if (c.fmt == nullptr) return add_template(fmt, slot);
-    slot = (slot + 1) & (kTemplateSlots - 1);
-  }
-}
-
-// Copies n bytes of a step's padded text to dst in 16-byte blocks (at
-// least one: the pool has a block to spare at its end).  Written out rather
-// than as a loop, which the compiler would turn into a call of memcpy.
-inline void copy_blocks(char* dst, const char* src, size_t n) {
-  memcpy(dst, src, 16);
-  if (n <= 16) return;
-  memcpy(dst + 16, src + 16, 16);
-  if (n <= 32) return;
-  memcpy(dst + 32, src + 32, 16);
-  if (n <= 48) return;
-  memcpy(dst + 48, src + 48, n - 48);
-}
-
-// The room one step needs at most before its string: the literal run with
-// its block copies' overrun, then a number, or a newline.
-constexpr size_t kStepRoom = kMaxStepText + 16 + kMaxWidth + 24;
-static_assert(kStepRoom <= kOutCapacity);
-
-// Writes the digits of v at dst, preceded by a minus sign when `negative`
-// and by blanks up to `width`; returns the end.
-inline char* put_decimal(char* dst, unsigned long v, bool negative, size_t width) {
-  size_t digits = 1;
-  for (unsigned long t = v; t >= 10; t /= 10) ++digits;
-  size_t len = digits + (negative ? 1 : 0);
-  if (width > len) {
-    memset(dst, ' ', width - len);
-    dst += width - len;
-  }
-  if (negative) *dst++ = '-';
-  char* end = dst + digits;
-  do {
-    *--end = char('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  return dst + digits;
-}
-
-// Writes a compiled template.
-[[gnu::noinline]] void out_compiled(const char* fmt, const Step* st, va_list ap, bool newline) {
-  for (;; ++st) {
-    // The literal run and the widest number that may follow it; a string
-    // makes its own room below.
-    if (kStepRoom > kOutCapacity - out_len) out_drain();
-    char* dst = out_buf + out_len;
-    copy_blocks(dst, step_text + st->text, st->len);
-    dst += st->len;
-    const CONV_KIND conv = st->conv;
-    if (conv == CONV_END) {
-      if (newline) *dst++ = '\n';
-      out_len = size_t(dst - out_buf);
-      return;
-    }
-    if (conv == CONV_INT) {
-      int v = va_arg(ap, int);
-      unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-      out_len = size_t(put_decimal(dst, magnitude, v < 0, st->width) - out_buf);
-      continue;
-    }
-    if (conv == CONV_STRING) {
-      const char* s = va_arg(ap, const char*);
-      if (s == nullptr) s = "(null)";
-      size_t len = strlen(s);
-      out_len = size_t(dst - out_buf);
-      if (len + st->width > kOutCapacity - out_len) {
-        out_pad(st->width, len);
-        out_put(s, len);
-        continue;
-      }
-      if (st->width > len) {
-        memset(dst, ' ', st->width - len);
-        dst += st->width - len;
-      }
-      memcpy(dst, s, len);
-      out_len = size_t(dst + len - out_buf);
-      continue;
-    }
-    switch (conv) {
-      case CONV_END:
-      case CONV_INT:
-      case CONV_STRING:
-        break;  // handled above
-      case CONV_LONG: {
-        long v = va_arg(ap, long);
-        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        dst = put_decimal(dst, magnitude, v < 0, st->width);
-        break;
-      }
-      case CONV_UNSIGNED:
-        dst = put_decimal(dst, va_arg(ap, unsigned), false, st->width);
-        break;
-      case CONV_UNSIGNED_LONG:
-        dst = put_decimal(dst, va_arg(ap, unsigned long), false, st->width);
-        break;
-      case CONV_PRINTF:
-        out_len = size_t(dst - out_buf);
-        out_vformat_printf(fmt + st->rest, ap, newline);
-        return;
-    }
-    out_len = size_t(dst - out_buf);
-  }
-}
-
-// The formatter: compiled templates where possible, the general one else.
-// Most templates are one short literal run (an instruction without operands
-// to fill in), written here at once from the template's slot.
-inline void out_vformat(const char* fmt, va_list ap, bool newline) {
-  const Compiled* c = find_template(fmt);
-  if (c == nullptr) {
-    out_vformat_general(fmt, ap, newline);
-    return;
-  }
-  if (c->inline_only && kStepRoom <= kOutCapacity - out_len) {
-    char* dst = out_buf + out_len;
-    memcpy(dst, c->text, 16);
-    if (c->len > 16) {
-      memcpy(dst + 16, c->text + 16, 16);
-      if (c->len > 32) memcpy(dst + 32, c->text + 32, 16);
-    }
-    dst[c->len] = '\n';
-    out_len += c->len + (newline ? 1 : 0);
-    return;
-  }
-  out_compiled(fmt, &steps[c->first], ap, newline);
-}
 }  // namespace
 
 void emit(const char* fmt, ...) {
@@ -471,8 +270,7 @@ int b_flush_output() {
   return out_error;
 }
 
-void b_lineno_comment(int line) { emit(" #%5d", line); }
-
+void b_lineno_comment(int line) { EMIT(" #%5d", line); }
 // ---------------------------------------------------------------------------
 // Module state
 
@@ -559,10 +357,10 @@ const char* typetag_name(TYPETAG tag) {
 void tag_comment(const char* op, TYPETAG tag) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
-    emitn("\t\t\t\t# %s (", op);
+    EMITN("\t\t\t\t# %s (", op);
     unnamed_tag(tag);
   }
-  emit("\t\t\t\t# %s (%s)", op, name);
+  EMIT("\t\t\t\t# %s (%s)", op, name);
 }
 
 bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
@@ -572,14 +370,14 @@ bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
 
 bool is_signed_int(TYPETAG tag) { return tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT; }
 
-void pop_slot() { emit("\taddl\t$%d, %%esp", kSlot); }
+void pop_slot() { EMIT("\taddl\t$%d, %%esp", kSlot); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Labels, slots, names
 
 
-void b_label(const char* label) { emit("%s:", label); }
+void b_label(const char* label) { EMIT("%s:", label); }
 
 // The names run .LC0, .LC1, ... over the whole run, shared with the
 // back end's own labels; each is a heap copy the caller keeps.
@@ -590,17 +388,17 @@ char* new_symbol() {
   return copy;
 }
 
-void b_push() { emit("\tsubl\t$%d, %%esp", kSlot); }
+void b_push() { EMIT("\tsubl\t$%d, %%esp", kSlot); }
 
 void b_internal_pop(bool write_comment) {
-  if (write_comment) emit("\t\t\t\t# b_pop ()");
+  if (write_comment) EMIT("\t\t\t\t# b_pop ()");
   pop_slot();
 }
 
 void my_print_typetag(TYPETAG tag) {
   const char* name = typetag_name(tag);
   if (name == nullptr) bug("illegal tag in \"my_print_typetag\"");
-  emitn("%s", name);
+  EMITN("%s", name);
 }
 
 const char* b_arith_rel_op_string(B_ARITH_REL_OP op) {
@@ -621,15 +419,15 @@ int32_t next_multiple(int32_t n, int32_t m) {
 // slot keeps the old control word in bytes 6-7 and the truncating one in 4-5.
 void set_fpu_control() {
   b_push();
-  emit("\tfnstcw\t6(%%esp)");
-  emit("\tmovzwl\t6(%%esp), %%eax");
-  emit("\tmovb\t$12, %%ah");
-  emit("\tmovw\t%%ax, 4(%%esp)");
-  emit("\tfldcw\t4(%%esp)");
+  EMIT("\tfnstcw\t6(%%esp)");
+  EMIT("\tmovzwl\t6(%%esp), %%eax");
+  EMIT("\tmovb\t$12, %%ah");
+  EMIT("\tmovw\t%%ax, 4(%%esp)");
+  EMIT("\tfldcw\t4(%%esp)");
 }
 
 void restore_fpu_control() {
-  emit("\tfldcw\t6(%%esp)");
+  EMIT("\tfldcw\t6(%%esp)");
   pop_slot();
 }
 
@@ -637,21 +435,21 @@ void restore_fpu_control() {
 // Loads, stores and constants
 
 void b_push_ext_addr(const char* name) {
-  emit("\t\t\t\t# b_push_ext_addr (%s)", name);
+  EMIT("\t\t\t\t# b_push_ext_addr (%s)", name);
   b_push();
-  emit("\tmovl\t$%s, (%%esp)", name);
+  EMIT("\tmovl\t$%s, (%%esp)", name);
 }
 
 void b_push_loc_addr(int32_t offset) {
-  emit("\t\t\t\t# b_push_loc_addr (offset = %d)", offset);
-  emit("\tleal\t%d(%%ebp), %%eax", offset);
+  EMIT("\t\t\t\t# b_push_loc_addr (offset = %d)", offset);
+  EMIT("\tleal\t%d(%%ebp), %%eax", offset);
   b_push();
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 void b_deref(TYPETAG tag) {
   tag_comment("b_deref", tag);
-  emit("\tmovl\t(%%esp), %%eax");
+  EMIT("\tmovl\t(%%esp), %%eax");
   switch (tag) {
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
@@ -659,22 +457,22 @@ void b_deref(TYPETAG tag) {
     case TYUNSIGNEDLONGINT:
     case TYPTR:
     case TYFLOAT:
-      emit("\tmovl\t(%%eax), %%edx");
-      emit("\tmovl\t%%edx, (%%esp)");
+      EMIT("\tmovl\t(%%eax), %%edx");
+      EMIT("\tmovl\t%%edx, (%%esp)");
       return;
     case TYDOUBLE:
-      emit("\tfldl\t(%%eax)");
-      emit("\tfstpl\t(%%esp)");
+      EMIT("\tfldl\t(%%eax)");
+      EMIT("\tfstpl\t(%%esp)");
       return;
     case TYSIGNEDSHORTINT:
     case TYUNSIGNEDSHORTINT:
-      emit("\tmov%swl\t(%%eax), %%edx", tag == TYSIGNEDSHORTINT ? "s" : "z");
-      emit("\tmovw\t%%dx, (%%esp)");
+      EMIT("\tmov%swl\t(%%eax), %%edx", tag == TYSIGNEDSHORTINT ? "s" : "z");
+      EMIT("\tmovw\t%%dx, (%%esp)");
       return;
     case TYSIGNEDCHAR:
     case TYUNSIGNEDCHAR:
-      emit("\tmov%sbl\t(%%eax), %%edx", tag == TYSIGNEDCHAR ? "s" : "z");
-      emit("\tmovb\t%%dl, (%%esp)");
+      EMIT("\tmov%sbl\t(%%eax), %%edx", tag == TYSIGNEDCHAR ? "s" : "z");
+      EMIT("\tmovb\t%%dl, (%%esp)");
       return;
     case TYVOID:
     case TYLONGDOUBLE:
@@ -692,36 +490,36 @@ void b_deref(TYPETAG tag) {
 }
 
 void b_push_const_int(int32_t value) {
-  emit("\t\t\t\t# b_push_const_int (%d)", value);
-  emit("\tmovl\t$%d, %%eax", value);
+  EMIT("\t\t\t\t# b_push_const_int (%d)", value);
+  EMIT("\tmovl\t$%d, %%eax", value);
   b_push();
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 // The constant goes to read-only data under its own label, then is loaded
 // from there; the section is switched back without changing asm_section.
 void b_push_const_double(double value) {
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_double");
-  emit("\t\t\t\t# b_push_const_double (%.16e)", value);
-  emit("\t.section\t.rodata");
-  emit("\t.align\t%d", 8);
+  EMIT("\t\t\t\t# b_push_const_double (%.16e)", value);
+  EMIT("\t.section\t.rodata");
+  EMIT("\t.align\t%d", 8);
   Label l = next_label();
   b_label(l.text);
   b_alloc_double(value);
-  emit("\t.text");
-  emit("\tfldl\t%s", l.text);
+  EMIT("\t.text");
+  EMIT("\tfldl\t%s", l.text);
   b_push();
-  emit("\tfstpl\t(%%esp)");
+  EMIT("\tfstpl\t(%%esp)");
 }
 
 void b_push_const_string(const char* text) {
-  emit("\t\t\t\t# b_push_const_string (\"%s\")", text);
+  EMIT("\t\t\t\t# b_push_const_string (\"%s\")", text);
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_string");
-  emit("\t.section\t.rodata");
+  EMIT("\t.section\t.rodata");
   Label l = next_label();
   b_label(l.text);
-  emit(".string\t\"%s\"", text);
-  emit("\t.text");
+  EMIT(".string\t\"%s\"", text);
+  EMIT("\t.text");
   b_push_ext_addr(l.text);
 }
 
@@ -737,34 +535,34 @@ void b_assign(TYPETAG tag) {
     case TYUNSIGNEDLONGINT:
     case TYPTR:
     case TYFLOAT:
-      emit("\tmovl\t(%%esp), %%edx");
+      EMIT("\tmovl\t(%%esp), %%edx");
       pop_slot();
-      emit("\tmovl\t(%%esp), %%eax");
-      emit("\tmovl\t%%edx, %s", "(%eax)");
-      emit("\tmovl\t%%edx, %s", "(%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax");
+      EMIT("\tmovl\t%%edx, %s", "(%eax)");
+      EMIT("\tmovl\t%%edx, %s", "(%esp)");
       return;
     case TYDOUBLE:
-      emit("\tfldl\t(%%esp)");
+      EMIT("\tfldl\t(%%esp)");
       pop_slot();
-      emit("\tmovl\t(%%esp), %%eax");
-      emit("\tfstl\t%s", "(%eax)");
-      emit("\tfstpl\t%s", "(%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax");
+      EMIT("\tfstl\t%s", "(%eax)");
+      EMIT("\tfstpl\t%s", "(%esp)");
       return;
     case TYSIGNEDSHORTINT:
     case TYUNSIGNEDSHORTINT:
-      emit("\tmovzwl\t(%%esp), %%edx");
+      EMIT("\tmovzwl\t(%%esp), %%edx");
       pop_slot();
-      emit("\tmovl\t(%%esp), %%eax");
-      emit("\tmovw\t%%dx, %s", "(%eax)");
-      emit("\tmovw\t%%dx, %s", "(%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax");
+      EMIT("\tmovw\t%%dx, %s", "(%eax)");
+      EMIT("\tmovw\t%%dx, %s", "(%esp)");
       return;
     case TYSIGNEDCHAR:
     case TYUNSIGNEDCHAR:
-      emit("\tmovzbl\t(%%esp), %%edx");
+      EMIT("\tmovzbl\t(%%esp), %%edx");
       pop_slot();
-      emit("\tmovl\t(%%esp), %%eax");
-      emit("\tmovb\t%%dl, %s", "(%eax)");
-      emit("\tmovb\t%%dl, %s", "(%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax");
+      EMIT("\tmovb\t%%dl, %s", "(%eax)");
+      EMIT("\tmovb\t%%dl, %s", "(%esp)");
       return;
     case TYVOID:
     case TYLONGDOUBLE:
@@ -793,15 +591,15 @@ const char* fsuffix(TYPETAG tag) { return tag == TYFLOAT ? "s" : "l"; }
 // 2^31 to 2^32 - 1 keep their low word).
 void truncating_store(const char* fistp) {
   set_fpu_control();
-  emit("\t%s\t%d(%%esp)", fistp, 8);
+  EMIT("\t%s\t%d(%%esp)", fistp, 8);
   restore_fpu_control();
 }
 
 void convert_from_float(TYPETAG from, TYPETAG to) {
-  emit("\tfld%s\t(%%esp)", fsuffix(from));
+  EMIT("\tfld%s\t(%%esp)", fsuffix(from));
   switch (to) {
     case TYFLOAT:
-    case TYDOUBLE: emit("\tfstp%s\t(%%esp)", fsuffix(to)); return;
+    case TYDOUBLE: EMIT("\tfstp%s\t(%%esp)", fsuffix(to)); return;
     case TYSIGNEDINT:
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDCHAR:
@@ -821,12 +619,12 @@ void convert_from_int(bool is_signed, TYPETAG to) {
     case TYFLOAT:
     case TYDOUBLE:
       if (is_signed) {
-        emit("\tfildl\t(%%esp)");
+        EMIT("\tfildl\t(%%esp)");
       } else {
-        emit("\tmovl\t$0, 4(%%esp)");
-        emit("\tfildll\t(%%esp)");
+        EMIT("\tmovl\t$0, 4(%%esp)");
+        EMIT("\tfildll\t(%%esp)");
       }
-      emit("\tfstp%s\t(%%esp)", fsuffix(to));
+      EMIT("\tfstp%s\t(%%esp)", fsuffix(to));
       return;
     case TYSIGNEDINT:
     case TYSIGNEDLONGINT:
@@ -847,21 +645,21 @@ void b_convert(TYPETAG from, TYPETAG to) {
   const char* from_name = typetag_name(from);
   const char* to_name = typetag_name(to);
   if (from_name == nullptr || to_name == nullptr) {  // in pieces, up to the tag without a name
-    emitn("\t\t\t\t# b_convert (");
+    EMITN("\t\t\t\t# b_convert (");
     my_print_typetag(from);
-    emitn(" -> ");
+    EMITN(" -> ");
     unnamed_tag(to);
   }
-  emit("\t\t\t\t# b_convert (%s -> %s)", from_name, to_name);
+  EMIT("\t\t\t\t# b_convert (%s -> %s)", from_name, to_name);
   if (from == to) return;
   switch (from) {
     case TYFLOAT:
     case TYDOUBLE: convert_from_float(from, to); return;
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
-      emit("\tmovzbl\t(%%esp), %%eax");
-      emit("\tmov%sbl\t%%al, %%eax", from == TYSIGNEDCHAR ? "s" : "z");
-      emit("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmovzbl\t(%%esp), %%eax");
+      EMIT("\tmov%sbl\t%%al, %%eax", from == TYSIGNEDCHAR ? "s" : "z");
+      EMIT("\tmovl\t%%eax, (%%esp)");
       if (to == TYPTR) bug("unsupported conversion type in b_convert");
       convert_from_int(true, to);
       return;
@@ -872,9 +670,9 @@ void b_convert(TYPETAG from, TYPETAG to) {
     case TYSIGNEDSHORTINT:
     case TYUNSIGNEDSHORTINT:
       // Widened from its low 2 bytes, then as an int.
-      emit("\tmovzwl\t(%%esp), %%eax");
-      emit("\tmov%swl\t%%ax, %%eax", from == TYSIGNEDSHORTINT ? "s" : "z");
-      emit("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmovzwl\t(%%esp), %%eax");
+      EMIT("\tmov%swl\t%%ax, %%eax", from == TYSIGNEDSHORTINT ? "s" : "z");
+      EMIT("\tmovl\t%%eax, (%%esp)");
       if (to == TYPTR) bug("unsupported conversion type in b_convert");
       convert_from_int(true, to);
       return;
@@ -891,15 +689,15 @@ void b_convert(TYPETAG from, TYPETAG to) {
 void b_negate(TYPETAG tag) {
   tag_comment("b_negate", tag);
   if (tag == TYDOUBLE) {
-    emit("\tfldl\t(%%esp)");
-    emit("\tfchs");
-    emit("\tfstpl\t(%%esp)");
+    EMIT("\tfldl\t(%%esp)");
+    EMIT("\tfchs");
+    EMIT("\tfstpl\t(%%esp)");
     return;
   }
   if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDINT || tag == TYUNSIGNEDLONGINT) {
-    emit("\tmovl\t(%%esp), %%eax");
-    emit("\tnegl\t%%eax");
-    emit("\tmovl\t%%eax, (%%esp)");
+    EMIT("\tmovl\t(%%esp), %%eax");
+    EMIT("\tnegl\t%%eax");
+    EMIT("\tmovl\t%%eax, (%%esp)");
     return;
   }
   bug("unsupported type in b_negate");
@@ -912,24 +710,24 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
   if (static_cast<uint32_t>(kind) > POST_DEC) bug("unrecognized idop in b_inc_dec");
   const char* name = typetag_name(tag);
   if (name == nullptr) {
-    emitn("\t\t\t\t# b_inc_dec (");
+    EMITN("\t\t\t\t# b_inc_dec (");
     unnamed_tag(tag);
   }
-  emit("\t\t\t\t# b_inc_dec (%s, %s)", name, kind_names[kind]);
+  EMIT("\t\t\t\t# b_inc_dec (%s, %s)", name, kind_names[kind]);
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_inc_dec");
   bool is_float = tag == TYFLOAT || tag == TYDOUBLE;
   bool increment = kind == PRE_INC || kind == POST_INC;
   bool prefix = kind == PRE_INC || kind == PRE_DEC;
   const char* op = increment ? "add" : is_float ? "subr" : "sub";
-  emit("\tmovl\t(%%esp), %%edx");
+  EMIT("\tmovl\t(%%esp), %%edx");
   if (is_float) {
     const char* sfx = fsuffix(tag);
-    emit("\tfld%s\t(%%edx)", sfx);
-    if (!prefix) emit("\tfst%s\t(%%esp)", sfx);
-    emit("\tfld1");
-    emit("\tf%sp\t%%st, %%st(1)", op);
-    if (prefix) emit("\tfst%s\t(%%esp)", sfx);
-    emit("\tfstp%s\t(%%edx)", sfx);
+    EMIT("\tfld%s\t(%%edx)", sfx);
+    if (!prefix) EMIT("\tfst%s\t(%%esp)", sfx);
+    EMIT("\tfld1");
+    EMIT("\tf%sp\t%%st, %%st(1)", op);
+    if (prefix) EMIT("\tfst%s\t(%%esp)", sfx);
+    EMIT("\tfstp%s\t(%%edx)", sfx);
     return;
   }
   const char* load;
@@ -947,15 +745,15 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
     bug("unsupported type in b_inc_dec");
   }
   uint32_t amount = tag == TYPTR ? step : 1;
-  emit("\tmov%s\t(%%edx), %%eax", load);
+  EMIT("\tmov%s\t(%%edx), %%eax", load);
   if (prefix) {
-    emit("\t%sl\t$%u, %%eax", op, amount);
-    emit("\tmov%s, (%%esp)", reg);
+    EMIT("\t%sl\t$%u, %%eax", op, amount);
+    EMIT("\tmov%s, (%%esp)", reg);
   } else {
-    emit("\tmov%s, (%%esp)", reg);
-    emit("\t%sl\t$%u, %%eax", op, amount);
+    EMIT("\tmov%s, (%%esp)", reg);
+    EMIT("\t%sl\t$%u, %%eax", op, amount);
   }
-  emit("\tmov%s, (%%edx)", reg);
+  EMIT("\tmov%s, (%%edx)", reg);
 }
 
 namespace {
@@ -1002,26 +800,26 @@ const char* negated_condition(B_ARITH_REL_OP op, bool is_signed) {
 void int_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
   bool is_signed = is_signed_int(tag);
   if (tag == TYPTR && op >= B_ADD && op <= B_MOD) arith_op_refused();
-  emit("\tmovl\t(%%esp), %%ecx");
+  EMIT("\tmovl\t(%%esp), %%ecx");
   pop_slot();
-  emit("\tmovl\t(%%esp), %%eax");
+  EMIT("\tmovl\t(%%esp), %%eax");
   switch (op) {
     case B_ADD:
     case B_SUB:
     case B_MULT:
-      emit("\t%sl\t%%ecx, %%eax", op == B_ADD ? "add" : op == B_SUB ? "sub" : "imul");
-      emit("\tmovl\t%%eax, (%%esp)");
+      EMIT("\t%sl\t%%ecx, %%eax", op == B_ADD ? "add" : op == B_SUB ? "sub" : "imul");
+      EMIT("\tmovl\t%%eax, (%%esp)");
       return;
     case B_DIV:
     case B_MOD:
       if (is_signed) {
-        emit("\tmovl\t%%eax, %%edx");
-        emit("\tsarl\t$31, %%edx");
+        EMIT("\tmovl\t%%eax, %%edx");
+        EMIT("\tsarl\t$31, %%edx");
       } else {
-        emit("\tmovl\t$0, %%edx");
+        EMIT("\tmovl\t$0, %%edx");
       }
-      emit("\t%sdivl\t%%ecx", is_signed ? "i" : "");
-      emit("\tmovl\t%%e%sx, (%%esp)", op == B_DIV ? "a" : "d");
+      EMIT("\t%sdivl\t%%ecx", is_signed ? "i" : "");
+      EMIT("\tmovl\t%%e%sx, (%%esp)", op == B_DIV ? "a" : "d");
       return;
     case B_LT:
     case B_LE:
@@ -1029,10 +827,10 @@ void int_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
     case B_GE:
     case B_EQ:
     case B_NE:
-      emit("\tcmpl\t%%ecx, %%eax");
-      emit("\tset%s\t%%al", condition(op, is_signed));
-      emit("\tmovzbl\t%%al, %%eax");
-      emit("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tcmpl\t%%ecx, %%eax");
+      EMIT("\tset%s\t%%al", condition(op, is_signed));
+      EMIT("\tmovzbl\t%%al, %%eax");
+      EMIT("\tmovl\t%%eax, (%%esp)");
       return;
   }
   arith_op_refused();
@@ -1043,27 +841,27 @@ void int_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
 // C0 in CF, C2 in PF and C3 in ZF.  Every test below is false for a NaN
 // except !=.
 void double_compare(B_ARITH_REL_OP op) {
-  if (op == B_GT || op == B_GE) emit("\tfxch\t%%st(1)");
-  emit("\tfucompp");
-  emit("\tfnstsw\t%%ax");
+  if (op == B_GT || op == B_GE) EMIT("\tfxch\t%%st(1)");
+  EMIT("\tfucompp");
+  EMIT("\tfnstsw\t%%ax");
   if (op == B_LT || op == B_LE) {
-    emit("\ttestb\t$%d, %%ah", op == B_LT ? 69 : 5);
-    emit("\tsete\t%%al");
+    EMIT("\ttestb\t$%d, %%ah", op == B_LT ? 69 : 5);
+    EMIT("\tsete\t%%al");
   } else {
-    emit("\tsahf");
-    emit("\tset%s\t%%al", op == B_GT ? "a" : op == B_GE ? "ae" : op == B_EQ ? "e" : "ne");
+    EMIT("\tsahf");
+    EMIT("\tset%s\t%%al", op == B_GT ? "a" : op == B_GE ? "ae" : op == B_EQ ? "e" : "ne");
   }
   if (op == B_EQ || op == B_NE) {
-    emit("\tset%sp\t%%dl", op == B_EQ ? "n" : "");
-    emit("\t%sl\t%%edx, %%eax", op == B_EQ ? "and" : "or");
+    EMIT("\tset%sp\t%%dl", op == B_EQ ? "n" : "");
+    EMIT("\t%sl\t%%edx, %%eax", op == B_EQ ? "and" : "or");
   }
-  emit("\tmovzbl\t%%al, %%eax");
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovzbl\t%%al, %%eax");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 void double_arith_rel_op(B_ARITH_REL_OP op) {
-  emit("\tfldl\t%d(%%esp)", 8);
-  emit("\tfldl\t(%%esp)");
+  EMIT("\tfldl\t%d(%%esp)", 8);
+  EMIT("\tfldl\t(%%esp)");
   pop_slot();
   switch (op) {
     case B_ADD:
@@ -1071,8 +869,8 @@ void double_arith_rel_op(B_ARITH_REL_OP op) {
     case B_MULT:
     case B_DIV: {
       static const char* const names[] = {"add", "subr", "mul", "divr"};
-      emit("\tf%sp\t%%st, %%st(1)", names[op]);
-      emit("\tfstpl\t(%%esp)");
+      EMIT("\tf%sp\t%%st, %%st(1)", names[op]);
+      EMIT("\tfstpl\t(%%esp)");
       return;
     }
     case B_LT:
@@ -1091,10 +889,10 @@ void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
   const char* op_text = b_arith_rel_op_string(op);
   const char* name = typetag_name(tag);
   if (name == nullptr) {
-    emitn("\t\t\t\t# b_arith_rel_op (%s, ", op_text);
+    EMITN("\t\t\t\t# b_arith_rel_op (%s, ", op_text);
     unnamed_tag(tag);
   }
-  emit("\t\t\t\t# b_arith_rel_op (%s, %s)", op_text, name);
+  EMIT("\t\t\t\t# b_arith_rel_op (%s, %s)", op_text, name);
   if (is_int_word(tag)) {
     int_arith_rel_op(op, tag);
     return;
@@ -1112,27 +910,27 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   const char* op_text = b_arith_rel_op_string(op);
   const char* name = typetag_name(tag);
   if (name == nullptr) {
-    emitn("\t\t\t\t# b_ptr_arith_op (%s, ", op_text);
+    EMITN("\t\t\t\t# b_ptr_arith_op (%s, ", op_text);
     unnamed_tag(tag);
   }
-  emit("\t\t\t\t# b_ptr_arith_op (%s, %s, size = %u)", op_text, name, size);
+  EMIT("\t\t\t\t# b_ptr_arith_op (%s, %s, size = %u)", op_text, name, size);
   if (size == 0) bug("size == 0 in b_ptr_arith_op");
-  emit("\tmovl\t(%%esp), %%edx");
+  EMIT("\tmovl\t(%%esp), %%edx");
   pop_slot();
-  emit("\tmovl\t(%%esp), %%eax");
+  EMIT("\tmovl\t(%%esp), %%eax");
   if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDINT || tag == TYUNSIGNEDLONGINT) {
     if (op != B_ADD && op != B_SUB) bug("unsupported pointer/integer operation in b_ptr_arith_op");
-    emit("\timull\t$%u, %%edx, %%edx", size);
-    if (op == B_SUB) emit("\tnegl\t%%edx");
-    emit("\taddl\t%%edx, %%eax");
+    EMIT("\timull\t$%u, %%edx, %%edx", size);
+    if (op == B_SUB) EMIT("\tnegl\t%%edx");
+    EMIT("\taddl\t%%edx, %%eax");
   } else if (tag == TYPTR) {
     if (op != B_SUB) bug("unsupported pointer/pointer operation in b_ptr_arith_op");
-    emit("\tsubl\t%%edx, %%eax");
+    EMIT("\tsubl\t%%edx, %%eax");
     divide_by_size(size);
   } else {
     bug("illegal type of second operand in b_ptr_arith_op");
   }
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 const char* b_bit_op_string(B_BIT_OP op) {
@@ -1152,31 +950,31 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
   const char* op_text = b_bit_op_string(op);
   const char* name = typetag_name(tag);
   if (name == nullptr) {
-    emitn("\t\t\t\t# b_bit_op (%s, ", op_text);
+    EMITN("\t\t\t\t# b_bit_op (%s, ", op_text);
     unnamed_tag(tag);
   }
-  emit("\t\t\t\t# b_bit_op (%s, %s)", op_text, name);
+  EMIT("\t\t\t\t# b_bit_op (%s, %s)", op_text, name);
   if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
-  emit("\tmovl\t(%%esp), %%ecx");
+  EMIT("\tmovl\t(%%esp), %%ecx");
   pop_slot();
-  emit("\tmovl\t(%%esp), %%eax");
+  EMIT("\tmovl\t(%%esp), %%eax");
   switch (op) {
-    case B_SHL: emit("\t%sl\t%%cl, %%eax", "sal"); break;
-    case B_SHR: emit("\t%sl\t%%cl, %%eax", is_signed_int(tag) ? "sar" : "shr"); break;
-    case B_AND: emit("\t%sl\t%%ecx, %%eax", "and"); break;
-    case B_XOR: emit("\t%sl\t%%ecx, %%eax", "xor"); break;
-    case B_OR: emit("\t%sl\t%%ecx, %%eax", "or"); break;
+    case B_SHL: EMIT("\t%sl\t%%cl, %%eax", "sal"); break;
+    case B_SHR: EMIT("\t%sl\t%%cl, %%eax", is_signed_int(tag) ? "sar" : "shr"); break;
+    case B_AND: EMIT("\t%sl\t%%ecx, %%eax", "and"); break;
+    case B_XOR: EMIT("\t%sl\t%%ecx, %%eax", "xor"); break;
+    case B_OR: EMIT("\t%sl\t%%ecx, %%eax", "or"); break;
     default: bug("unsupported op in b_bit_op");
   }
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 void b_bit_not(TYPETAG tag) {
   tag_comment("b_bit_not", tag);
   if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_not");
-  emit("\tmovl\t(%%esp), %%eax");
-  emit("\tnotl\t%%eax");
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t(%%esp), %%eax");
+  EMIT("\tnotl\t%%eax");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 // For a double the flags of the comparison with zero give ZF for equal or
@@ -1185,33 +983,33 @@ void b_bit_not(TYPETAG tag) {
 void b_log_not(TYPETAG tag) {
   tag_comment("b_log_not", tag);
   if (is_int_word(tag)) {
-    emit("\tmovl\t(%%esp), %%eax");
-    emit("\ttestl\t%%eax, %%eax");
+    EMIT("\tmovl\t(%%esp), %%eax");
+    EMIT("\ttestl\t%%eax, %%eax");
   } else if (tag == TYDOUBLE) {
-    emit("\tfldl\t(%%esp)");
-    emit("\tfldz");
-    emit("\tfucompp");
-    emit("\tfnstsw\t%%ax");
-    emit("\tsahf");
-    emit("\tsete\t%%al");
-    emit("\tsetnp\t%%dl");
-    emit("\tandl\t%%edx, %%eax");
-    emit("\tmovzbl\t%%al, %%eax");
-    emit("\tmovl\t%%eax, (%%esp)");
+    EMIT("\tfldl\t(%%esp)");
+    EMIT("\tfldz");
+    EMIT("\tfucompp");
+    EMIT("\tfnstsw\t%%ax");
+    EMIT("\tsahf");
+    EMIT("\tsete\t%%al");
+    EMIT("\tsetnp\t%%dl");
+    EMIT("\tandl\t%%edx, %%eax");
+    EMIT("\tmovzbl\t%%al, %%eax");
+    EMIT("\tmovl\t%%eax, (%%esp)");
     return;
   } else {
     bug("unsupported type in b_log_not");
   }
-  emit("\tsete\t%%al");
-  emit("\tmovzbl\t%%al, %%eax");
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tsete\t%%al");
+  EMIT("\tmovzbl\t%%al, %%eax");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 void b_duplicate() {
-  emit("\t\t\t\t# b_duplicate ()");
-  emit("\tmovl\t(%%esp), %%eax");
+  EMIT("\t\t\t\t# b_duplicate ()");
+  EMIT("\tmovl\t(%%esp), %%eax");
   b_push();
-  emit("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
 // An exact division needs no divide instruction: with size = 2^k * m and m
@@ -1223,7 +1021,7 @@ void divide_by_size(uint32_t size) {
   if (size == 0) bug("b_ptr_arith_op: size must be positive");
   int k = __builtin_ctz(size);
   uint32_t m = size >> k;
-  if (k > 0) emit("\tsarl\t$%d, %%eax", k);
+  if (k > 0) EMIT("\tsarl\t$%d, %%eax", k);
   if (m == 1) return;
   uint32_t x = m;
   uint32_t inv = 1;
@@ -1232,15 +1030,15 @@ void divide_by_size(uint32_t size) {
     inv = inv * m * inv;
   }
   if (x != 1 || inv * m != 1) bug("divide_by_size: modular arithmetic error!");
-  emit("\timull\t$%d, %%eax, %%eax", static_cast<int32_t>(inv));
+  EMIT("\timull\t$%d, %%eax, %%eax", static_cast<int32_t>(inv));
 }
 
 // ---------------------------------------------------------------------------
 // Jumps and switch dispatch
 
 void b_jump(const char* label) {
-  emit("\t\t\t\t# b_jump ( destination = %s )", label);
-  emit("\tjmp\t%s", label);
+  EMIT("\t\t\t\t# b_jump ( destination = %s )", label);
+  EMIT("\tjmp\t%s", label);
 }
 
 // Pops the value and jumps when it is non-zero (or zero).  For a double the
@@ -1248,11 +1046,11 @@ void b_jump(const char* label) {
 void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
   const char* name = typetag_name(tag);
   if (name == nullptr) {
-    emitn("\t\t\t\t# b_cond_jump (");
+    EMITN("\t\t\t\t# b_cond_jump (");
     unnamed_tag(tag);
   }
-  emit("\t\t\t\t# b_cond_jump (%s, %s,", name, jump_on_nonzero ? "NON-ZERO" : "ZERO");
-  emit("\t\t\t\t#              %s)", label);
+  EMIT("\t\t\t\t# b_cond_jump (%s, %s,", name, jump_on_nonzero ? "NON-ZERO" : "ZERO");
+  EMIT("\t\t\t\t#              %s)", label);
   switch (tag) {
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
@@ -1261,30 +1059,30 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
     case TYPTR:
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
-      emit("\tmov%s\t(%%esp), %%eax", tag == TYUNSIGNEDCHAR ? "zbl" : tag == TYSIGNEDCHAR ? "sbl" : "l");
+      EMIT("\tmov%s\t(%%esp), %%eax", tag == TYUNSIGNEDCHAR ? "zbl" : tag == TYSIGNEDCHAR ? "sbl" : "l");
       pop_slot();
-      emit("\ttestl\t%%eax, %%eax");
-      emit("\tj%s\t%s", jump_on_nonzero ? "ne" : "e", label);
+      EMIT("\ttestl\t%%eax, %%eax");
+      EMIT("\tj%s\t%s", jump_on_nonzero ? "ne" : "e", label);
       return;
     case TYDOUBLE:
-      emit("\tfldl\t(%%esp)");
+      EMIT("\tfldl\t(%%esp)");
       pop_slot();
-      emit("\tfldz");
-      if (!jump_on_nonzero) emit("\tfxch\t%%st(1)");
-      emit("\tfucompp");
-      emit("\tfnstsw\t%%ax");
-      emit("\tsahf");
+      EMIT("\tfldz");
+      if (!jump_on_nonzero) EMIT("\tfxch\t%%st(1)");
+      EMIT("\tfucompp");
+      EMIT("\tfnstsw\t%%ax");
+      EMIT("\tsahf");
       if (jump_on_nonzero) {
-        emit("\tsetne\t%%al");
-        emit("\tsetp\t%%dl");
-        emit("\torl\t%%edx, %%eax");
-        emit("\txorl\t$1, %%eax");
-        emit("\ttestb\t%%al, %%al");
-        emit("\tje\t%s", label);
+        EMIT("\tsetne\t%%al");
+        EMIT("\tsetp\t%%dl");
+        EMIT("\torl\t%%edx, %%eax");
+        EMIT("\txorl\t$1, %%eax");
+        EMIT("\ttestb\t%%al, %%al");
+        EMIT("\tje\t%s", label);
       } else {
         Label skip = next_label();
-        emit("\tjp\t%s", skip.text);
-        emit("\tje\t%s", label);
+        EMIT("\tjp\t%s", skip.text);
+        EMIT("\tje\t%s", label);
         b_label(skip.text);
       }
       return;
@@ -1301,10 +1099,10 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
   const char* op_text = b_arith_rel_op_string(op);
   const char* name = typetag_name(tag);
   if (name == nullptr) {
-    emitn("\t\t\t\t# b_dispatch ( %s,", op_text);
+    EMITN("\t\t\t\t# b_dispatch ( %s,", op_text);
     unnamed_tag(tag);
   }
-  emit("\t\t\t\t# b_dispatch ( %s,%s, %d, %s, %s )", op_text, name, value, label,
+  EMIT("\t\t\t\t# b_dispatch ( %s,%s, %d, %s, %s )", op_text, name, value, label,
        pop_on_jump ? "pop on jump" : "no pop on jump");
   bool is_signed;
   if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT) {
@@ -1316,10 +1114,10 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
   }
   const char* cond = negated_condition(op, is_signed);  // skip when the comparison fails
   if (cond == nullptr) bug("b_dispatch: illegal comparison operator: %s", op_text);
-  emit("\tmovl\t(%%esp), %%edx");
-  emit("\tmovl\t$%d, %%eax", value);
-  emit("\tcmpl\t%%eax, %%edx");
-  emit("\tj%s\t%s", cond, skip.text);
+  EMIT("\tmovl\t(%%esp), %%edx");
+  EMIT("\tmovl\t$%d, %%eax", value);
+  EMIT("\tcmpl\t%%eax, %%edx");
+  EMIT("\tj%s\t%s", cond, skip.text);
   if (pop_on_jump) pop_slot();
   b_jump(label);
   b_label(skip.text);
@@ -1339,21 +1137,21 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
 // above live variables or lowers it without end.
 
 void b_func_prologue(const char* name) {
-  emit("\t\t\t\t# b_func_prologue (%s)", name);
+  EMIT("\t\t\t\t# b_func_prologue (%s)", name);
   in_main = strcmp(name, "main") == 0;
   double_base_offset = 0;
   loc_var_offset = 0;
   caller_offset = 8;
   if (asm_section != SECTION_TEXT) {
-    emit("\t.text");
+    EMIT("\t.text");
     asm_section = SECTION_TEXT;
   }
-  emit(".global %s", name);
-  emit("\t.type\t%s, @function", name);
+  EMIT(".global %s", name);
+  EMIT("\t.type\t%s, @function", name);
   b_label(name);
-  emit("\tpushl\t%%ebp");
-  emit("\tmovl\t%%esp, %%ebp");
-  if (in_main) emit("\tandl\t$-16, %%esp");
+  EMIT("\tpushl\t%%ebp");
+  EMIT("\tmovl\t%%esp, %%ebp");
+  if (in_main) EMIT("\tandl\t$-16, %%esp");
 }
 
 // Integer-sized parameters stay in the caller's words; a floating one is
@@ -1376,13 +1174,13 @@ int32_t b_store_formal_param(TYPETAG tag) {
     }
     case TYFLOAT:
     case TYDOUBLE:
-      emit("\tmovl\t%d(%%ebp), %%eax", caller_offset);
+      EMIT("\tmovl\t%d(%%ebp), %%eax", caller_offset);
       caller_offset += 4;
-      emit("\tmovl\t%d(%%ebp), %%edx", caller_offset);
+      EMIT("\tmovl\t%d(%%ebp), %%edx", caller_offset);
       caller_offset += 4;
       b_push();
-      emit("\tmovl\t%%eax, (%%esp)");
-      emit("\tmovl\t%%edx, 4(%%esp)");
+      EMIT("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmovl\t%%edx, 4(%%esp)");
       if (tag == TYFLOAT) b_convert(TYDOUBLE, TYFLOAT);
       double_base_offset -= 8;
       loc_var_offset = double_base_offset;
@@ -1395,19 +1193,19 @@ int32_t b_store_formal_param(TYPETAG tag) {
 // Takes `size` bytes, rounded up to 8 (5 takes 8), below what the frame
 // holds so far; returns the offset where the block's storage starts.
 int32_t b_alloc_local_vars(int32_t size) {
-  emit("\t\t\t\t# b_alloc_local_vars ( size = %d )", size);
+  EMIT("\t\t\t\t# b_alloc_local_vars ( size = %d )", size);
   if (size < 0) bug("negative size given to b_alloc_local_vars");
   int32_t rounded = next_multiple(size, 8);
   if (rounded > 0) {
     loc_var_offset = wrap_sub(loc_var_offset, rounded);
-    emit("\tleal\t%d(%%ebp), %%esp", loc_var_offset);
+    EMIT("\tleal\t%d(%%ebp), %%esp", loc_var_offset);
   }
   return loc_var_offset;
 }
 
 void b_restore_stack(int32_t offset) {
-  emit("\t\t\t\t# b_restore_stack (offset = %d)", offset);
-  emit("\tleal\t%d(%%ebp), %%esp", offset);
+  EMIT("\t\t\t\t# b_restore_stack (offset = %d)", offset);
+  EMIT("\tleal\t%d(%%ebp), %%esp", offset);
 }
 
 // Zeroes `size` bytes of the frame from offset `offset` up with one string
@@ -1415,13 +1213,13 @@ void b_restore_stack(int32_t offset) {
 // in the scratch register %edx meanwhile; the evaluation stack is untouched
 // and the direction flag is clear, as the calling convention keeps it.
 void b_zero_fill(int32_t offset, uint32_t size) {
-  emit("\t\t\t\t# b_zero_fill (offset = %d, size = %u)", offset, size);
-  emit("\tmovl\t%%edi, %%edx");
-  emit("\tleal\t%d(%%ebp), %%edi", offset);
-  emit("\tmovl\t$%u, %%ecx", size);
-  emit("\txorl\t%%eax, %%eax");
-  emit("\trep stosb");
-  emit("\tmovl\t%%edx, %%edi");
+  EMIT("\t\t\t\t# b_zero_fill (offset = %d, size = %u)", offset, size);
+  EMIT("\tmovl\t%%edi, %%edx");
+  EMIT("\tleal\t%d(%%ebp), %%edi", offset);
+  EMIT("\tmovl\t$%u, %%ecx", size);
+  EMIT("\txorl\t%%eax, %%eax");
+  EMIT("\trep stosb");
+  EMIT("\tmovl\t%%edx, %%edi");
 }
 
 int32_t b_loc_var_offset() { return loc_var_offset; }
@@ -1432,31 +1230,31 @@ void b_encode_return(TYPETAG tag) {
   switch (tag) {
     case TYVOID: break;
     case TYFLOAT:
-    case TYDOUBLE: emit("\tfld%s\t(%%esp)", fsuffix(tag)); break;
+    case TYDOUBLE: EMIT("\tfld%s\t(%%esp)", fsuffix(tag)); break;
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDLONGINT:
-    case TYPTR: emit("\tmov%s\t(%%esp), %%eax", "l"); break;
-    case TYUNSIGNEDCHAR: emit("\tmov%s\t(%%esp), %%eax", "zbl"); break;
-    case TYSIGNEDCHAR: emit("\tmov%s\t(%%esp), %%eax", "sbl"); break;
-    case TYUNSIGNEDSHORTINT: emit("\tmov%s\t(%%esp), %%eax", "zwl"); break;
-    case TYSIGNEDSHORTINT: emit("\tmov%s\t(%%esp), %%eax", "swl"); break;
+    case TYPTR: EMIT("\tmov%s\t(%%esp), %%eax", "l"); break;
+    case TYUNSIGNEDCHAR: EMIT("\tmov%s\t(%%esp), %%eax", "zbl"); break;
+    case TYSIGNEDCHAR: EMIT("\tmov%s\t(%%esp), %%eax", "sbl"); break;
+    case TYUNSIGNEDSHORTINT: EMIT("\tmov%s\t(%%esp), %%eax", "zwl"); break;
+    case TYSIGNEDSHORTINT: EMIT("\tmov%s\t(%%esp), %%eax", "swl"); break;
     default: bug("b_encode_return: illegal return type");
   }
   b_void_return();
 }
 
 void b_void_return() {
-  emit("\tleave");
-  emit("\tret");
+  EMIT("\tleave");
+  EMIT("\tret");
 }
 
 void b_func_epilogue(const char* name) {
-  emit("\t\t\t\t# b_func_epilogue (%s)", name);
-  emit("\tleave");
-  emit("\tret");
-  emit("\t.size\t%s, .-%s", name, name);
+  EMIT("\t\t\t\t# b_func_epilogue (%s)", name);
+  EMIT("\tleave");
+  EMIT("\tret");
+  EMIT("\t.size\t%s, .-%s", name, name);
   in_main = false;
 }
 
@@ -1466,13 +1264,13 @@ void b_func_epilogue(const char* name) {
 void b_alloc_arglist(int32_t size) {
   if (size < 0) bug("negative size for actual argument list in b_alloc_arglist");
   int32_t space = next_multiple(size, 16);
-  emit("\t\t\t\t# b_alloc_arglist (%d bytes)", size);
+  EMIT("\t\t\t\t# b_alloc_arglist (%d bytes)", size);
   arg_areas.push_back(ArgArea{0, space});
-  emit("\tmovl\t%%esp, %%eax");
-  emit("\tsubl\t$4, %%esp");
-  emit("\tandl\t$-16, %%esp");
-  emit("\tmovl\t%%eax, (%%esp)");
-  emit("\tsubl\t$%d, %%esp", space);
+  EMIT("\tmovl\t%%esp, %%eax");
+  EMIT("\tsubl\t$4, %%esp");
+  EMIT("\tandl\t$-16, %%esp");
+  EMIT("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tsubl\t$%d, %%esp", space);
 }
 
 // Pops the argument's slot into the next words of the innermost area.
@@ -1481,18 +1279,18 @@ void b_load_arg(TYPETAG tag) {
   if (arg_areas.empty()) bug("b_load_arg: no argument list allocated");
   int32_t& words = arg_areas.back().word_count;
   if (tag == TYDOUBLE) {
-    emit("\tmovl\t(%%esp), %%eax");
-    emit("\tmovl\t4(%%esp), %%edx");
+    EMIT("\tmovl\t(%%esp), %%eax");
+    EMIT("\tmovl\t4(%%esp), %%edx");
     pop_slot();
-    emit("\tmovl\t%%eax, %d(%%esp)", 4 * words);
-    emit("\tmovl\t%%edx, %d(%%esp)", 4 * words + 4);
+    EMIT("\tmovl\t%%eax, %d(%%esp)", 4 * words);
+    EMIT("\tmovl\t%%edx, %d(%%esp)", 4 * words + 4);
     words += 2;
     return;
   }
   if (is_int_word(tag)) {
-    emit("\tmovl\t(%%esp), %%eax");
+    EMIT("\tmovl\t(%%esp), %%eax");
     pop_slot();
-    emit("\tmovl\t%%eax, %d(%%esp)", 4 * words);
+    EMIT("\tmovl\t%%eax, %d(%%esp)", 4 * words);
     words += 1;
     return;
   }
@@ -1500,18 +1298,18 @@ void b_load_arg(TYPETAG tag) {
 }
 
 void b_funcall_by_name(const char* name, TYPETAG tag) {
-  emitn("\t\t\t\t# b_funcall_by_name (%s, ", name);
+  EMITN("\t\t\t\t# b_funcall_by_name (%s, ", name);
   my_print_typetag(tag);
-  emit(")");
-  emit("\tcall\t%s", name);
+  EMIT(")");
+  EMIT("\tcall\t%s", name);
   post_call_clean_up(tag, true);
 }
 
 void b_funcall_by_ptr(TYPETAG tag) {
   tag_comment("b_funcall_by_ptr", tag);
-  emit("\tmovl\t(%%esp), %%eax");
+  EMIT("\tmovl\t(%%esp), %%eax");
   pop_slot();
-  emit("\tcall\t*%%eax");
+  EMIT("\tcall\t*%%eax");
   post_call_clean_up(tag, false);
 }
 
@@ -1521,28 +1319,28 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
   if (arg_areas.empty()) bug("post_call_clean_up: no argument list allocated");
   ArgArea area = arg_areas.back();
   arg_areas.pop_back();
-  emit("\taddl\t$%d, %%esp", area.space);
-  emit("\tmovl\t(%%esp), %%ecx");
-  emit("\tmovl\t%%ecx, %%esp");
+  EMIT("\taddl\t$%d, %%esp", area.space);
+  EMIT("\tmovl\t(%%esp), %%ecx");
+  EMIT("\tmovl\t%%ecx, %%esp");
   if (tag == TYVOID) return;
   b_push();
   switch (tag) {
-    case TYFLOAT: emit("\tfstps\t(%%esp)"); return;
-    case TYDOUBLE: emit("\tfstpl\t(%%esp)"); return;
+    case TYFLOAT: EMIT("\tfstps\t(%%esp)"); return;
+    case TYDOUBLE: EMIT("\tfstpl\t(%%esp)"); return;
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDLONGINT:
-    case TYPTR: emit("\tmovl\t%%eax, (%%esp)"); return;
+    case TYPTR: EMIT("\tmovl\t%%eax, (%%esp)"); return;
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
-      emit("\tmov%sbl\t%%al, %%eax", tag == TYUNSIGNEDCHAR ? "z" : "s");
-      emit("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmov%sbl\t%%al, %%eax", tag == TYUNSIGNEDCHAR ? "z" : "s");
+      EMIT("\tmovl\t%%eax, (%%esp)");
       return;
     case TYUNSIGNEDSHORTINT:
     case TYSIGNEDSHORTINT:
-      emit("\tmov%swl\t%%ax, %%eax", tag == TYUNSIGNEDSHORTINT ? "z" : "s");
-      emit("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmov%swl\t%%ax, %%eax", tag == TYUNSIGNEDSHORTINT ? "z" : "s");
+      EMIT("\tmovl\t%%eax, (%%esp)");
       return;
     default: break;
   }
@@ -1558,38 +1356,38 @@ namespace {
 // label.
 void object_header_rest(const char* name, int32_t alignment, uint32_t size) {
   if (asm_section != SECTION_DATA) {
-    emit("\t.data");
+    EMIT("\t.data");
     asm_section = SECTION_DATA;
   }
-  emit("\t.align\t%d", alignment);
-  emit("\t.type\t%s, @object", name);
-  emit("\t.size\t%s, %u", name, size);
+  EMIT("\t.align\t%d", alignment);
+  EMIT("\t.type\t%s, @object", name);
+  EMIT("\t.size\t%s, %u", name, size);
   b_label(name);
 }
 }  // namespace
 
 void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
-  emit("\t\t\t\t# b_global_decl (%s, alignment = %d, size = %u)", name, alignment, size);
-  emit(".globl %s", name);
+  EMIT("\t\t\t\t# b_global_decl (%s, alignment = %d, size = %u)", name, alignment, size);
+  EMIT(".globl %s", name);
   object_header_rest(name, alignment, size);
 }
 
 // A file-scope static object: the same header without the export, so the
 // name stays local to the assembled file.
 void b_static_decl(const char* name, int32_t alignment, uint32_t size) {
-  emit("\t\t\t\t# b_static_decl (%s, alignment = %d, size = %u)", name, alignment, size);
+  EMIT("\t\t\t\t# b_static_decl (%s, alignment = %d, size = %u)", name, alignment, size);
   object_header_rest(name, alignment, size);
 }
 
-void b_alloc_char(int32_t value) { emit("\t.byte\t%d", value); }
+void b_alloc_char(int32_t value) { EMIT("\t.byte\t%d", value); }
 
-void b_alloc_short(int32_t value) { emit("\t.value\t%d", value); }
+void b_alloc_short(int32_t value) { EMIT("\t.value\t%d", value); }
 
-void b_alloc_int(int32_t value) { emit("\t.long\t%d", value); }
+void b_alloc_int(int32_t value) { EMIT("\t.long\t%d", value); }
 
-void b_alloc_long(int64_t value) { emit("\t.long\t%ld", static_cast<long>(value)); }
+void b_alloc_long(int64_t value) { EMIT("\t.long\t%ld", static_cast<long>(value)); }
 
-void b_alloc_ptr(const char* text) { emit("\t.long\t%s", text); }
+void b_alloc_ptr(const char* text) { EMIT("\t.long\t%s", text); }
 
 // The nearest single (ties to even) as its 32-bit pattern: 0.1 gives
 // 1036831949.
@@ -1597,15 +1395,15 @@ void b_alloc_float(double value) {
   global_float_val = static_cast<float>(value);
   int32_t bits;
   memcpy(&bits, &global_float_val, sizeof bits);
-  emit("\t.long\t%d", bits);
+  EMIT("\t.long\t%d", bits);
 }
 
 // The 64-bit pattern, low word first: 1.0 gives 0 and 1072693248.
 void b_alloc_double(double value) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
-  emit("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits)));
-  emit("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+  EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits)));
+  EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
 }
 
-void b_skip(uint32_t bytes) { emit("\t.zero\t%u", bytes); }
+void b_skip(uint32_t bytes) { EMIT("\t.zero\t%u", bytes); }
