@@ -146,9 +146,14 @@ inline char* put_digits(char* dst, uint32_t v, size_t n) {
 }
 
 // Blanks before a field of `len` characters in a width of W.
+// A narrow field stores all W blanks at once (the bound counts W bytes) and
+// lets the text overwrite the ones it covers.
 template <size_t W>
 inline char* pad(char* dst, size_t len) {
-  if constexpr (W > 0) {
+  if constexpr (W > 0 && W <= 16) {
+    memset(dst, ' ', W);
+    if (W > len) dst += W - len;
+  } else if constexpr (W > 16) {
     if (W > len) {
       memset(dst, ' ', W - len);
       dst += W - len;
@@ -191,7 +196,7 @@ inline char* put_unsigned_long(char* dst, unsigned long v, bool negative) {
 
 // Copies n bytes with a few loads and stores for the short texts of names
 // and labels; none of them reads or writes outside the n bytes.
-inline char* put_text(char* dst, const char* s, size_t n) {
+[[gnu::always_inline]] inline char* put_text(char* dst, const char* s, size_t n) {
   if (n > 32) {
     memcpy(dst, s, n);
   } else if (n >= 16) {

@@ -34,7 +34,8 @@
 namespace {
 constexpr size_t kOutCapacity = size_t{1} << 20;
 char out_buf[kOutCapacity];
-size_t out_len = 0;
+char* const out_limit = out_buf + kOutCapacity;
+char* out_cur = out_buf;  // the end of what the buffer holds
 int out_error = 0;  // errno of the first failed write, 0 while all is well
 
 // Writes n bytes to standard output, as many write calls as it takes; after
@@ -55,30 +56,30 @@ void out_write(const char* p, size_t n) {
 }
 
 void out_drain() {
-  out_write(out_buf, out_len);
-  out_len = 0;
+  out_write(out_buf, size_t(out_cur - out_buf));
+  out_cur = out_buf;
 }
 
 // Appends n bytes, draining the buffer as often as it fills.
 [[gnu::noinline]] void out_put_slow(const char* p, size_t n) {
   while (n > 0) {
-    if (out_len == kOutCapacity) out_drain();
-    size_t k = kOutCapacity - out_len;
+    if (out_cur == out_limit) out_drain();
+    size_t k = size_t(out_limit - out_cur);
     if (k > n) k = n;
-    memcpy(out_buf + out_len, p, k);
-    out_len += k;
+    memcpy(out_cur, p, k);
+    out_cur += k;
     p += k;
     n -= k;
   }
 }
 
 inline void out_put(const char* p, size_t n) {
-  if (n > kOutCapacity - out_len) {
+  if (n > size_t(out_limit - out_cur)) {
     out_put_slow(p, n);
     return;
   }
-  memcpy(out_buf + out_len, p, n);
-  out_len += n;
+  memcpy(out_cur, p, n);
+  out_cur += n;
 }
 
 // A line longer than the whole buffer is formatted on the heap.
@@ -104,12 +105,14 @@ char* long_line = nullptr;
 // Writes one line of a compile-time template (with a newline when asked).
 // The bound is known from the template, plus the lengths of its strings; a
 // template without strings never needs more than a drained buffer.
+// Always inlined, so that constant arguments (the 8 of a push) fold into
+// the constant text.
 template <BTemplate T, bool Newline, typename... A>
-inline void put_line(const A&... args) {
+[[gnu::always_inline]] inline void put_line(const A&... args) {
   const auto values = b_line_values<T>(args...);
   const size_t need = b_line_bound<T, Newline>(values);
-  char* dst = out_buf + out_len;
-  if (need > kOutCapacity - out_len) [[unlikely]]
+  char* dst = out_cur;
+  if (need > size_t(out_limit - dst)) [[unlikely]]
     dst = out_room_slow(need);
   char* end = b_format_line<T, Newline>(dst, values);
   if constexpr (b_line_unbounded<T>()) {
@@ -118,7 +121,7 @@ inline void put_line(const A&... args) {
       return;
     }
   }
-  out_len = size_t(end - out_buf);
+  out_cur = end;
 }
 }  // namespace
 
@@ -148,17 +151,17 @@ void out_vformat_printf(const char* fmt, va_list ap, bool newline) {
   for (int attempt = 0;; ++attempt) {
     va_list aq;
     va_copy(aq, ap);
-    size_t room = kOutCapacity - out_len;
-    int n = vsnprintf(out_buf + out_len, room, fmt, aq);
+    size_t room = size_t(out_limit - out_cur);
+    int n = vsnprintf(out_cur, room, fmt, aq);
     va_end(aq);
     if (n < 0) return;
     size_t need = size_t(n) + (newline ? 1 : 0);
     if (need < room) {
-      out_len += size_t(n);
-      if (newline) out_buf[out_len++] = '\n';
+      out_cur += n;
+      if (newline) *out_cur++ = '\n';
       return;
     }
-    if (attempt == 0 && out_len > 0) {
+    if (attempt == 0 && out_cur != out_buf) {
       out_drain();
       continue;
     }
@@ -193,19 +196,18 @@ char* decimal(char* end, unsigned long v) {
 void out_vformat(const char* fmt, va_list ap, bool newline) {
   const char* p = fmt;
   for (;;) {
-    char* dst = out_buf + out_len;
-    char* const limit = out_buf + kOutCapacity;
+    char* dst = out_cur;
     char c;
     while ((c = *p) != '\0' && c != '%') {
-      if (dst == limit) {
-        out_len = kOutCapacity;
+      if (dst == out_limit) {
+        out_cur = out_limit;
         out_drain();
         dst = out_buf;
       }
       *dst++ = c;
       ++p;
     }
-    out_len = size_t(dst - out_buf);
+    out_cur = dst;
     if (c == '\0') break;
     const char* percent = p++;  // where this conversion begins
     if (*p == '%') {
@@ -303,19 +305,23 @@ int32_t wrap_sub(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// A fresh ".LC%d" label, drawn from the one counter, in a small buffer.
+// A fresh ".LC%d" label, drawn from the one counter, in a small buffer
+// (formatted by the same code as the lines).
 struct Label {
   char text[20];
+  size_t len;
 };
 Label next_label() {
   Label l;
-  snprintf(l.text, sizeof l.text, ".LC%d", label_counter);
+  char* end = b_format_line<".LC%d", false>(l.text, b_line_values<".LC%d">(label_counter));
+  *end = '\0';
+  l.len = size_t(end - l.text);
   label_counter = static_cast<int32_t>(static_cast<uint32_t>(label_counter) + 1);
   return l;
 }
 
-// The printed name of a type tag, or nullptr for a tag that has none.
-const char* typetag_name(TYPETAG tag) {
+// The printed name of a type tag, empty for a tag that has none.
+constexpr std::string_view typetag_text(TYPETAG tag) {
   switch (tag) {
     case TYVOID: return "void";
     case TYFLOAT: return "float";
@@ -338,9 +344,26 @@ const char* typetag_name(TYPETAG tag) {
     case TYBITFIELD: return "bitfield";
     case TYERROR: return "error";
     case TYSET:
-    case TYSUBRANGE: return nullptr;
+    case TYSUBRANGE: return {};
   }
-  return nullptr;
+  return {};
+}
+
+// The same names as a table indexed by the tag, so that a name costs one
+// lookup.  Names are printed with "%.*s" from their length and text.
+constexpr size_t kTagCount = TYERROR + 1;
+struct TagNames {
+  std::string_view name[kTagCount];
+};
+constexpr TagNames kTagNames = [] {
+  TagNames t;
+  for (size_t i = 0; i < kTagCount; ++i) t.name[i] = typetag_text(static_cast<TYPETAG>(i));
+  return t;
+}();
+
+inline std::string_view typetag_name(TYPETAG tag) {
+  if (static_cast<uint32_t>(tag) >= kTagCount) return {};
+  return kTagNames.name[tag];
 }
 
 // The rest of a comment written in pieces up to a tag that has no name:
@@ -351,16 +374,32 @@ const char* typetag_name(TYPETAG tag) {
   bug("illegal tag in \"my_print_typetag\"");
 }
 
-// The comment line "\t\t\t\t# OP (TAG)".  A tag without a name stops the
-// run in my_print_typetag after the text before it, as a comment written
-// in pieces would.
-void tag_comment(const char* op, TYPETAG tag) {
-  const char* name = typetag_name(tag);
-  if (name == nullptr) {
-    EMITN("\t\t\t\t# %s (", op);
+// The name of the tag that a comment line prints after `head`.  A tag
+// without a name stops the run in my_print_typetag after the head, as a
+// comment written in pieces would.
+std::string_view comment_tag_name(const char* head, TYPETAG tag) {
+  std::string_view name = typetag_name(tag);
+  if (name.empty()) [[unlikely]] {
+    emitn("%s", head);
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# %s (%s)", op, name);
+  return name;
+}
+
+// The comment line "\t\t\t\t# OP (TAG)" of an operation named by a literal.
+#define TAG_COMMENT(op, tag)                                                   \
+  do {                                                                         \
+    std::string_view name_ = comment_tag_name("\t\t\t\t# " op " (", tag);         \
+    EMIT("\t\t\t\t# " op " (%.*s)", int(name_.size()), name_.data());            \
+  } while (false)
+
+// The printed form of an operator code (each text is a whole literal, so
+// its data is also a C string).
+std::string_view arith_op_text(B_ARITH_REL_OP op) {
+  static constexpr std::string_view kTexts[] = {" + ",  " - ", " * ",  " / ",  " % ", " < ",
+                                                " <= ", " > ", " >= ", " == ", " != "};
+  if (op < B_ADD || op > B_NE) return "NO SUCH OP";
+  return kTexts[op];
 }
 
 bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
@@ -383,8 +422,9 @@ void b_label(const char* label) { EMIT("%s:", label); }
 // back end's own labels; each is a heap copy the caller keeps.
 char* new_symbol() {
   Label l = next_label();
-  char* copy = strdup(l.text);
+  char* copy = static_cast<char*>(malloc(l.len + 1));
   if (copy == nullptr) bug("new_symbol: out of memory");
+  memcpy(copy, l.text, l.len + 1);
   return copy;
 }
 
@@ -396,17 +436,12 @@ void b_internal_pop(bool write_comment) {
 }
 
 void my_print_typetag(TYPETAG tag) {
-  const char* name = typetag_name(tag);
-  if (name == nullptr) bug("illegal tag in \"my_print_typetag\"");
-  EMITN("%s", name);
+  std::string_view name = typetag_name(tag);
+  if (name.empty()) bug("illegal tag in \"my_print_typetag\"");
+  EMITN("%.*s", int(name.size()), name.data());
 }
 
-const char* b_arith_rel_op_string(B_ARITH_REL_OP op) {
-  static const char* const texts[] = {" + ",  " - ",  " * ", " / ",  " % ",  " < ",
-                                      " <= ", " > ", " >= ", " == ", " != "};
-  if (op < B_ADD || op > B_NE) return "NO SUCH OP";
-  return texts[op];
-}
+const char* b_arith_rel_op_string(B_ARITH_REL_OP op) { return arith_op_text(op).data(); }
 
 // Rounds n up to a multiple of m: 5 and 8 give 8, 16 and 16 give 16, 0 gives 0.
 int32_t next_multiple(int32_t n, int32_t m) {
@@ -448,7 +483,7 @@ void b_push_loc_addr(int32_t offset) {
 }
 
 void b_deref(TYPETAG tag) {
-  tag_comment("b_deref", tag);
+  TAG_COMMENT("b_deref", tag);
   EMIT("\tmovl\t(%%esp), %%eax");
   switch (tag) {
     case TYSIGNEDINT:
@@ -527,7 +562,7 @@ void b_push_const_string(const char* text) {
 // stored through the address and again into the address's slot, which
 // becomes the result.
 void b_assign(TYPETAG tag) {
-  tag_comment("b_assign", tag);
+  TAG_COMMENT("b_assign", tag);
   switch (tag) {
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
@@ -642,15 +677,16 @@ void convert_from_int(bool is_signed, TYPETAG to) {
 }  // namespace
 
 void b_convert(TYPETAG from, TYPETAG to) {
-  const char* from_name = typetag_name(from);
-  const char* to_name = typetag_name(to);
-  if (from_name == nullptr || to_name == nullptr) {  // in pieces, up to the tag without a name
+  std::string_view from_name = typetag_name(from);
+  std::string_view to_name = typetag_name(to);
+  if (from_name.empty() || to_name.empty()) [[unlikely]] {  // in pieces, up to the tag without a name
     EMITN("\t\t\t\t# b_convert (");
     my_print_typetag(from);
     EMITN(" -> ");
     unnamed_tag(to);
   }
-  EMIT("\t\t\t\t# b_convert (%s -> %s)", from_name, to_name);
+  EMIT("\t\t\t\t# b_convert (%.*s -> %.*s)", int(from_name.size()), from_name.data(), int(to_name.size()),
+       to_name.data());
   if (from == to) return;
   switch (from) {
     case TYFLOAT:
@@ -687,7 +723,7 @@ void b_convert(TYPETAG from, TYPETAG to) {
 }
 
 void b_negate(TYPETAG tag) {
-  tag_comment("b_negate", tag);
+  TAG_COMMENT("b_negate", tag);
   if (tag == TYDOUBLE) {
     EMIT("\tfldl\t(%%esp)");
     EMIT("\tfchs");
@@ -708,12 +744,8 @@ void b_negate(TYPETAG tag) {
 void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
   static const char* const kind_names[] = {"PRE-INC", "POS-INC", "PRE-DEC", "POST-DEC"};
   if (static_cast<uint32_t>(kind) > POST_DEC) bug("unrecognized idop in b_inc_dec");
-  const char* name = typetag_name(tag);
-  if (name == nullptr) {
-    EMITN("\t\t\t\t# b_inc_dec (");
-    unnamed_tag(tag);
-  }
-  EMIT("\t\t\t\t# b_inc_dec (%s, %s)", name, kind_names[kind]);
+  std::string_view name = comment_tag_name("\t\t\t\t# b_inc_dec (", tag);
+  EMIT("\t\t\t\t# b_inc_dec (%.*s, %s)", int(name.size()), name.data(), kind_names[kind]);
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_inc_dec");
   bool is_float = tag == TYFLOAT || tag == TYDOUBLE;
   bool increment = kind == PRE_INC || kind == POST_INC;
@@ -886,13 +918,13 @@ void double_arith_rel_op(B_ARITH_REL_OP op) {
 }  // namespace
 
 void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
-  const char* op_text = b_arith_rel_op_string(op);
-  const char* name = typetag_name(tag);
-  if (name == nullptr) {
-    EMITN("\t\t\t\t# b_arith_rel_op (%s, ", op_text);
+  std::string_view op_text = arith_op_text(op);
+  std::string_view name = typetag_name(tag);
+  if (name.empty()) [[unlikely]] {
+    EMITN("\t\t\t\t# b_arith_rel_op (%.*s, ", int(op_text.size()), op_text.data());
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_arith_rel_op (%s, %s)", op_text, name);
+  EMIT("\t\t\t\t# b_arith_rel_op (%.*s, %.*s)", int(op_text.size()), op_text.data(), int(name.size()), name.data());
   if (is_int_word(tag)) {
     int_arith_rel_op(op, tag);
     return;
@@ -907,13 +939,14 @@ void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
 // Pointer plus or minus an integer scales the integer by the element size;
 // the difference of two pointers divides the byte distance by it.
 void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
-  const char* op_text = b_arith_rel_op_string(op);
-  const char* name = typetag_name(tag);
-  if (name == nullptr) {
-    EMITN("\t\t\t\t# b_ptr_arith_op (%s, ", op_text);
+  std::string_view op_text = arith_op_text(op);
+  std::string_view name = typetag_name(tag);
+  if (name.empty()) [[unlikely]] {
+    EMITN("\t\t\t\t# b_ptr_arith_op (%.*s, ", int(op_text.size()), op_text.data());
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_ptr_arith_op (%s, %s, size = %u)", op_text, name, size);
+  EMIT("\t\t\t\t# b_ptr_arith_op (%.*s, %.*s, size = %u)", int(op_text.size()), op_text.data(), int(name.size()),
+       name.data(), size);
   if (size == 0) bug("size == 0 in b_ptr_arith_op");
   EMIT("\tmovl\t(%%esp), %%edx");
   pop_slot();
@@ -933,7 +966,8 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
-const char* b_bit_op_string(B_BIT_OP op) {
+namespace {
+std::string_view bit_op_text(B_BIT_OP op) {
   switch (op) {
     case B_SHL: return " << ";
     case B_SHR: return " >> ";
@@ -943,17 +977,20 @@ const char* b_bit_op_string(B_BIT_OP op) {
   }
   return "NO SUCH OP";
 }
+}  // namespace
+
+const char* b_bit_op_string(B_BIT_OP op) { return bit_op_text(op).data(); }
 
 // The right operand is on top, the left one beneath; the count of a shift
 // is taken from %cl, so only its low 5 bits count (as on the i386).
 void b_bit_op(B_BIT_OP op, TYPETAG tag) {
-  const char* op_text = b_bit_op_string(op);
-  const char* name = typetag_name(tag);
-  if (name == nullptr) {
-    EMITN("\t\t\t\t# b_bit_op (%s, ", op_text);
+  std::string_view op_text = bit_op_text(op);
+  std::string_view name = typetag_name(tag);
+  if (name.empty()) [[unlikely]] {
+    EMITN("\t\t\t\t# b_bit_op (%.*s, ", int(op_text.size()), op_text.data());
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_bit_op (%s, %s)", op_text, name);
+  EMIT("\t\t\t\t# b_bit_op (%.*s, %.*s)", int(op_text.size()), op_text.data(), int(name.size()), name.data());
   if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
   EMIT("\tmovl\t(%%esp), %%ecx");
   pop_slot();
@@ -970,7 +1007,7 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
 }
 
 void b_bit_not(TYPETAG tag) {
-  tag_comment("b_bit_not", tag);
+  TAG_COMMENT("b_bit_not", tag);
   if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_not");
   EMIT("\tmovl\t(%%esp), %%eax");
   EMIT("\tnotl\t%%eax");
@@ -981,7 +1018,7 @@ void b_bit_not(TYPETAG tag) {
 // unordered and PF for unordered: the value is "equal to zero" when ZF is
 // set and PF is clear.
 void b_log_not(TYPETAG tag) {
-  tag_comment("b_log_not", tag);
+  TAG_COMMENT("b_log_not", tag);
   if (is_int_word(tag)) {
     EMIT("\tmovl\t(%%esp), %%eax");
     EMIT("\ttestl\t%%eax, %%eax");
@@ -1044,12 +1081,12 @@ void b_jump(const char* label) {
 // Pops the value and jumps when it is non-zero (or zero).  For a double the
 // test is NaN-correct: a NaN counts as non-zero.
 void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
-  const char* name = typetag_name(tag);
-  if (name == nullptr) {
-    EMITN("\t\t\t\t# b_cond_jump (");
-    unnamed_tag(tag);
+  std::string_view name = comment_tag_name("\t\t\t\t# b_cond_jump (", tag);
+  if (jump_on_nonzero) {
+    EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", int(name.size()), name.data(), "NON-ZERO");
+  } else {
+    EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", int(name.size()), name.data(), "ZERO");
   }
-  EMIT("\t\t\t\t# b_cond_jump (%s, %s,", name, jump_on_nonzero ? "NON-ZERO" : "ZERO");
   EMIT("\t\t\t\t#              %s)", label);
   switch (tag) {
     case TYSIGNEDINT:
@@ -1096,14 +1133,14 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
 // falls through past a fresh label with the value still on the stack.
 void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump) {
   Label skip = next_label();
-  const char* op_text = b_arith_rel_op_string(op);
-  const char* name = typetag_name(tag);
-  if (name == nullptr) {
-    EMITN("\t\t\t\t# b_dispatch ( %s,", op_text);
+  std::string_view op_text = arith_op_text(op);
+  std::string_view name = typetag_name(tag);
+  if (name.empty()) [[unlikely]] {
+    EMITN("\t\t\t\t# b_dispatch ( %.*s,", int(op_text.size()), op_text.data());
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_dispatch ( %s,%s, %d, %s, %s )", op_text, name, value, label,
-       pop_on_jump ? "pop on jump" : "no pop on jump");
+  EMIT("\t\t\t\t# b_dispatch ( %.*s,%.*s, %d, %s, %s )", int(op_text.size()), op_text.data(), int(name.size()),
+       name.data(), value, label, pop_on_jump ? "pop on jump" : "no pop on jump");
   bool is_signed;
   if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT) {
     is_signed = true;
@@ -1113,7 +1150,7 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
     bug("unsupported type in b_dispatch");
   }
   const char* cond = negated_condition(op, is_signed);  // skip when the comparison fails
-  if (cond == nullptr) bug("b_dispatch: illegal comparison operator: %s", op_text);
+  if (cond == nullptr) bug("b_dispatch: illegal comparison operator: %s", op_text.data());
   EMIT("\tmovl\t(%%esp), %%edx");
   EMIT("\tmovl\t$%d, %%eax", value);
   EMIT("\tcmpl\t%%eax, %%edx");
@@ -1157,7 +1194,7 @@ void b_func_prologue(const char* name) {
 // Integer-sized parameters stay in the caller's words; a floating one is
 // copied into a slot below %ebp (a float is narrowed in its copy).
 int32_t b_store_formal_param(TYPETAG tag) {
-  tag_comment("b_store_formal_param", tag);
+  TAG_COMMENT("b_store_formal_param", tag);
   switch (tag) {
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
@@ -1226,7 +1263,7 @@ int32_t b_loc_var_offset() { return loc_var_offset; }
 
 // The value is in the top slot; "leave" discards it with the frame.
 void b_encode_return(TYPETAG tag) {
-  tag_comment("b_encode_return", tag);
+  TAG_COMMENT("b_encode_return", tag);
   switch (tag) {
     case TYVOID: break;
     case TYFLOAT:
@@ -1275,7 +1312,7 @@ void b_alloc_arglist(int32_t size) {
 
 // Pops the argument's slot into the next words of the innermost area.
 void b_load_arg(TYPETAG tag) {
-  tag_comment("b_load_arg", tag);
+  TAG_COMMENT("b_load_arg", tag);
   if (arg_areas.empty()) bug("b_load_arg: no argument list allocated");
   int32_t& words = arg_areas.back().word_count;
   if (tag == TYDOUBLE) {
@@ -1306,7 +1343,7 @@ void b_funcall_by_name(const char* name, TYPETAG tag) {
 }
 
 void b_funcall_by_ptr(TYPETAG tag) {
-  tag_comment("b_funcall_by_ptr", tag);
+  TAG_COMMENT("b_funcall_by_ptr", tag);
   EMIT("\tmovl\t(%%esp), %%eax");
   pop_slot();
   EMIT("\tcall\t*%%eax");

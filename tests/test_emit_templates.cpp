@@ -1,31 +1,165 @@
-// The emitter turns each template into literal runs and conversions the first
-// time it is used and replays that on every later use.  These cases use the
-// same templates many times over, with arguments that vary, across many
-// fillings of the output buffer, and compare the text with what snprintf
-// makes of the same template and arguments.
+// The back end writes its lines from templates taken apart at compile time
+// (backend/asm_template.h), and callers with formats of their own go through
+// emit's run-time formatter.  These cases compare both with what snprintf
+// makes of the same template and arguments: every conversion over the values
+// where digit counts and field widths change, strings of every copy size
+// (held in blocks of exactly their size, so that a read past them shows under
+// AddressSanitizer), lines across many fillings of the output buffer, and the
+// compile-time check that rejects a template whose arguments do not match.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/asm_template.h"
 #include "backend/backend-x86.h"
 #include "tests/test_backend_support.h"
 
 namespace {
 
-// Appends what printf gives for the template, with a newline as emit adds.
+// What printf gives for the template, with a newline when asked.
 template <typename... A>
-void printf_line(std::string* out, const char* fmt, A... args) {
+std::string printf_text(bool newline, const char* fmt, A... args) {
   char line[4096];
   int n = snprintf(line, sizeof line, fmt, args...);
-  ASSERT_GE(n, 0);
-  ASSERT_LT(size_t(n), sizeof line);
-  out->append(line, size_t(n));
-  out->push_back('\n');
+  if (n < 0 || size_t(n) >= sizeof line) return "<snprintf failed>";
+  return std::string(line, size_t(n)) + (newline ? "\n" : "");
 }
 
+// What b_format_line writes, checked against its bound: the bytes past the
+// end it returns are untouched, and the end lies within the bound.
+template <BTemplate T, bool Newline, typename... A>
+std::string template_text(const A&... args) {
+  char area[4096 + 64];
+  memset(area, '~', sizeof area);
+  auto values = b_line_values<T>(args...);
+  size_t bound = b_line_bound<T, Newline>(values);
+  if (bound > 4096) return "<bound too large>";
+  char* end = b_format_line<T, Newline>(area, values);
+  size_t len = size_t(end - area);
+  if (len > bound) return "<longer than its bound>";
+  for (size_t i = bound; i < sizeof area; ++i)
+    if (area[i] != '~') return "<wrote past its bound>";
+  return std::string(area, len);
+}
+
+// Both ways, for one template and its arguments.
+#define EXPECT_LIKE_PRINTF(fmt, ...)                                                                      \
+  do {                                                                                                    \
+    B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__);                                                     \
+    EXPECT_EQ((template_text<fmt, true>(__VA_ARGS__)), printf_text(true, fmt __VA_OPT__(, ) __VA_ARGS__)); \
+    EXPECT_EQ((template_text<fmt, false>(__VA_ARGS__)), printf_text(false, fmt __VA_OPT__(, ) __VA_ARGS__)); \
+  } while (false)
+
+// Around every change of digit count, both signs, and the extremes.
+std::vector<long> interesting_numbers() {
+  std::vector<long> v = {0, INT_MAX, INT_MIN, INT_MIN + 1, LONG_MAX, LONG_MIN, UINT_MAX};
+  for (long p = 1; p <= 10000000000L; p *= 10) {
+    for (long d : {-1L, 0L, 1L}) {
+      v.push_back(p + d);
+      v.push_back(-(p + d));
+    }
+  }
+  unsigned x = 12345;
+  for (int i = 0; i < 200; ++i) {  // and some arbitrary ones
+    x = x * 1103515245u + 12345u;
+    v.push_back(long(int(x)));
+  }
+  return v;
+}
+
+TEST(EmitTemplates, NumbersAsPrintfWritesThem) {
+  for (long n : interesting_numbers()) {
+    SCOPED_TRACE(n);
+    const int i = int(n);
+    const unsigned u = unsigned(n);
+    const unsigned long ul = static_cast<unsigned long>(n);
+    EXPECT_LIKE_PRINTF("%d", i);
+    EXPECT_LIKE_PRINTF(" #%5d", i);
+    EXPECT_LIKE_PRINTF("[%1d|%2d|%11d|%12d|%30d]", i, i, i, i, i);
+    EXPECT_LIKE_PRINTF("\tmovl\t$%d, %%eax", i);
+    EXPECT_LIKE_PRINTF("%u|%7u|%12u", u, u, u);
+    EXPECT_LIKE_PRINTF("\t.long\t%ld", n);
+    EXPECT_LIKE_PRINTF("%ld|%21ld|%lu|%25lu", n, n, ul, ul);
+    EXPECT_LIKE_PRINTF("%d%d%u%%%d", i, -i, u, i / 7);
+  }
+}
+
+TEST(EmitTemplates, DoublesThroughSnprintf) {
+  const double values[] = {0.0, -0.0, 0.1, -2.5, 1.0 / 3.0, 1e308, -1e-308, 5e-324, HUGE_VAL, -HUGE_VAL, NAN};
+  for (double x : values) {
+    SCOPED_TRACE(x);
+    EXPECT_LIKE_PRINTF("\t\t\t\t# b_push_const_double (%.16e)", x);
+    EXPECT_LIKE_PRINTF("%d %.16e %s", 7, x, "after");
+  }
+}
+
+TEST(EmitTemplates, StringsOfEveryCopySize) {
+  for (size_t n = 0; n <= 70; ++n) {
+    SCOPED_TRACE(n);
+    std::string text;
+    for (size_t k = 0; k < n; ++k) text.push_back(char('a' + k % 26));
+    std::unique_ptr<char[]> exact(new char[n + 1]);  // the string in a block of its own size
+    memcpy(exact.get(), text.c_str(), n + 1);
+    const char* s = exact.get();
+    EXPECT_LIKE_PRINTF("%s", s);
+    EXPECT_LIKE_PRINTF("\tmovl\t$%s, (%%esp)", s);
+    EXPECT_LIKE_PRINTF("%s:", s);
+    EXPECT_LIKE_PRINTF("[%3s|%20s|%s]", s, s, s);
+    std::unique_ptr<char[]> unterminated(new char[n == 0 ? 1 : n]);  // "%.*s" reads only n bytes
+    memcpy(unterminated.get(), text.data(), n);
+    EXPECT_EQ((template_text<"(%.*s)", true>(int(n), static_cast<const char*>(unterminated.get()))),
+              "(" + text + ")\n");
+  }
+  const char* null_text = nullptr;
+  EXPECT_EQ((template_text<"%s|%8s", false>(null_text, null_text)), "(null)|  (null)");
+  EXPECT_LIKE_PRINTF("%%%%%s%%", "percent");
+  EXPECT_LIKE_PRINTF("no conversions at all: %%esp");
+}
+
+// The templates of the operations, through the output buffer: many rounds
+// of names of every length, so that lines with strings and lines without
+// fall on the buffer's edge in every position, each compared with the text
+// the templates give.
+TEST(EmitTemplates, OperationsAcrossManyBufferFillings) {
+  static std::vector<std::string> names;
+  for (size_t n = 1; n <= 40; ++n) names.push_back("n" + std::string(n - 1, char('a' + n % 26)));
+  constexpr int kRounds = 30000;  // some 12 MB
+  std::string expected;
+  for (int i = 0; i < kRounds; ++i) {
+    const std::string& name = names[size_t(i) % names.size()];
+    const std::string v = std::to_string(i * 37 - 500000);
+    expected += "\t\t\t\t# b_push_ext_addr (" + name + ")\n\tsubl\t$8, %esp\n\tmovl\t$" + name + ", (%esp)\n";
+    expected += "\t\t\t\t# b_push_const_int (" + v + ")\n\tmovl\t$" + v + ", %eax\n\tsubl\t$8, %esp\n" +
+                "\tmovl\t%eax, (%esp)\n";
+    expected += name + ":\n";
+    expected += printf_text(true, " #%5d", i);
+  }
+  Captured got = capture([] {
+    for (int i = 0; i < kRounds; ++i) {
+      const std::string& name = names[size_t(i) % names.size()];
+      b_push_ext_addr(name.c_str());
+      b_push_const_int(i * 37 - 500000);
+      b_label(name.c_str());
+      b_lineno_comment(i);
+    }
+  });
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, "");
+  ASSERT_EQ(got.out.size(), expected.size());
+  EXPECT_TRUE(got.out == expected);
+}
+
+// emit's run-time formatter: the same templates many times over, with
+// arguments that vary, across many fillings of the output buffer, including
+// conversions only printf makes (a wide field, "%-4d", "%x", "%.16e") after
+// hand-made ones and formats that are not literals.
 #define X10 "xxxxxxxxxx"
 #define X100 X10 X10 X10 X10 X10 X10 X10 X10 X10 X10
 #define X1000 X100 X100 X100 X100 X100 X100 X100 X100 X100 X100
@@ -35,20 +169,15 @@ const char* const kTexts[] = {"", "a", "%eax", "signed int", ".LC123456", "sixte
 
 // With `expected` the line's printf text is appended to it, else it is
 // emitted: the expected text is made without touching the emitter.
-#define LINE(fmt, ...)                                       \
-  do {                                                       \
-    if (expected != nullptr) {                               \
-      printf_line(expected, fmt __VA_OPT__(, ) __VA_ARGS__); \
-    } else {                                                 \
-      emit(fmt __VA_OPT__(, ) __VA_ARGS__);                  \
-    }                                                        \
+#define LINE(fmt, ...)                                                  \
+  do {                                                                  \
+    if (expected != nullptr) {                                          \
+      *expected += printf_text(true, fmt __VA_OPT__(, ) __VA_ARGS__);   \
+    } else {                                                            \
+      emit(fmt __VA_OPT__(, ) __VA_ARGS__);                             \
+    }                                                                   \
   } while (false)
 
-// Every template shape: one short literal run, runs around the 16-byte
-// blocks and the short inline text, numbers with and without widths, "%%"
-// inside runs, strings, a run longer than the longest compiled one, and
-// conversions only printf makes (a wide field, "%-4d", "%x", "%.16e")
-// after hand-made ones.
 void emit_round(int i, std::string* expected) {
   const int v = kValues[size_t(i) % (sizeof kValues / sizeof kValues[0])];
   const char* s = kTexts[size_t(i) % (sizeof kTexts / sizeof kTexts[0])];
@@ -57,13 +186,8 @@ void emit_round(int i, std::string* expected) {
   const unsigned long ul = static_cast<unsigned long>(l);
 
   LINE("\tmovl\t%%eax, (%%esp)");
-  LINE("0123456789abcdef");
-  LINE("0123456789abcdefg");
-  LINE("0123456789abcdef0123456789abcdef");
-  LINE("0123456789abcdef0123456789abcdef0123456789abcdef");
   LINE("0123456789abcdef0123456789abcdef0123456789abcdefg");
   LINE("\t\t\t\t# b_push_loc_addr (offset = %d)", v);
-  LINE("\tleal\t%d(%%ebp), %%eax", v);
   LINE("%5d|%u|%ld|%lu|%%|%s|%3s|%12s", v, u, l, ul, s, s, s);
   LINE("%d%d%s%%%u", v, -v / 2, s, u);
   LINE(" #%5d", i);
@@ -71,7 +195,7 @@ void emit_round(int i, std::string* expected) {
   LINE("[%70d] %d", v, i);
   LINE("%s=%d %-4d|%x|%.16e", s, v, i % 1000, u, double(v) / 3.0);
   if (expected != nullptr) {
-    printf_line(expected, "%d:%s", v, s);
+    *expected += printf_text(true, "%d:%s", v, s);
   } else {  // one line in pieces
     emitn("%d:", v);
     emitn("%s", s);
@@ -79,12 +203,20 @@ void emit_round(int i, std::string* expected) {
   }
 }
 
-TEST(EmitTemplates, ReusedTemplatesGivePrintfsText) {
+TEST(EmitTemplates, RunTimeFormatterGivesPrintfsText) {
   constexpr int kRounds = 6000;  // about 9 MB: the buffer fills several times
   std::string expected;
   for (int i = 0; i < kRounds; ++i) emit_round(i, &expected);
+  static std::vector<std::string> formats;  // formats made at run time
+  for (int k = 0; k < 300; ++k) {
+    std::string f = "t";
+    f.append(std::to_string(k)).append(" %d|%s|%%").append(size_t(k % 40), '.');
+    formats.push_back(f);
+  }
+  for (size_t k = 0; k < formats.size(); ++k) expected += printf_text(true, formats[k].c_str(), int(k) - 150, "q");
   Captured got = capture([] {
     for (int i = 0; i < kRounds; ++i) emit_round(i, nullptr);
+    for (size_t k = 0; k < formats.size(); ++k) emit(formats[k].c_str(), int(k) - 150, "q");
   });
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.err, "");
@@ -92,25 +224,36 @@ TEST(EmitTemplates, ReusedTemplatesGivePrintfsText) {
   EXPECT_TRUE(got.out == expected);
 }
 
-// More distinct templates than the emitter keeps compiled: the ones beyond
-// go through the general formatter, and every one still gives printf's text,
-// on first use and on later ones.
-TEST(EmitTemplates, MoreTemplatesThanTheTableHolds) {
-  static std::vector<std::string> formats;  // stable texts for the whole run
-  for (int k = 0; k < 3000; ++k) {
-    std::string f = "t";
-    f.append(std::to_string(k)).append(" %d|%s|%%").append(size_t(k % 40), '.');
-    formats.push_back(f);
+// The compile-time side: a template whose arguments do not match its
+// conversions, or with a conversion the writer does not take, does not
+// compile.  Each snippet is compiled on its own; the matching ones must
+// compile, so that a failure of the others means the check, not the set-up.
+TEST(EmitTemplates, MismatchedTemplatesDoNotCompile) {
+  if (system("g++ --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no g++ to compile the snippets";
+  struct Snippet {
+    const char* name;
+    const char* body;
+    bool compiles;
+  };
+  const Snippet snippets[] = {
+      {"matching", "B_TEMPLATE_CHECK(\"\\tmovl\\t$%d, %s\", 1, \"x\"); (void)b_line_values<\"%d %s\">(1, \"x\");",
+       true},
+      {"string for %d", "B_TEMPLATE_CHECK(\"\\tmovl\\t$%d, %%eax\", \"8\");", false},
+      {"int for %s", "B_TEMPLATE_CHECK(\"%s:\", 8);", false},
+      {"long for %d", "B_TEMPLATE_CHECK(\"%d\", 8L);", false},
+      {"missing argument", "B_TEMPLATE_CHECK(\"%d, %d\", 8);", false},
+      {"double for %d", "B_TEMPLATE_CHECK(\"%d\", 2.5);", false},
+      {"a conversion the writer does not take", "(void)b_line_values<\"%x\">(8u);", false},
+  };
+  std::string dir = scratch_dir();
+  for (const Snippet& s : snippets) {
+    SCOPED_TRACE(s.name);
+    std::string path = dir + "/snippet.cpp";
+    std::ofstream(path) << "#include \"backend/asm_template.h\"\nvoid f() { " << s.body << " }\n";
+    std::string command = "g++ -std=c++20 -fsyntax-only -Wall -Werror=format -I" + std::string(ONECC_SOURCE_DIR) +
+                          " " + path + " >" + dir + "/snippet.log 2>&1";
+    EXPECT_EQ(system(command.c_str()) == 0, s.compiles) << read_whole_file(dir + "/snippet.log");
   }
-  std::string expected;
-  for (int round = 0; round < 2; ++round)
-    for (size_t k = 0; k < formats.size(); ++k) printf_line(&expected, formats[k].c_str(), int(k) - 1500, "q");
-  Captured got = capture([] {
-    for (int round = 0; round < 2; ++round)
-      for (size_t k = 0; k < formats.size(); ++k) emit(formats[k].c_str(), int(k) - 1500, "q");
-  });
-  EXPECT_EQ(got.status, 0) << got.err;
-  EXPECT_EQ(got.out, expected);
 }
 
 }  // namespace
