@@ -112,16 +112,22 @@ template <BTemplate T, bool Newline, typename... A>
   const auto values = b_line_values<T>(args...);
   const size_t need = b_line_bound<T, Newline>(values);
   char* dst = out_cur;
-  if (need > size_t(out_limit - dst)) [[unlikely]]
-    dst = out_room_slow(need);
-  char* end = b_format_line<T, Newline>(dst, values);
   if constexpr (b_line_unbounded<T>()) {
+    if (need > size_t(out_limit - dst)) [[unlikely]]
+      dst = out_room_slow(need);
+    char* end = b_format_line<T, Newline>(dst, values);
     if (long_line != nullptr) [[unlikely]] {
       out_finish_long_line(end);
       return;
     }
+    out_cur = end;
+  } else {
+    // The bound is a constant here (a few dozen bytes), so the test is one
+    // comparison with a fixed address.
+    if (dst > out_limit - need) [[unlikely]]
+      dst = out_room_slow(need);
+    out_cur = b_format_line<T, Newline>(dst, values);
   }
-  out_cur = end;
 }
 }  // namespace
 

@@ -10,7 +10,9 @@
 // The emitter, labels and the evaluation stack
 
 // The line writer.  All assembly goes through one large buffer that is
-// written to standard output when full and by b_flush_output at exit.
+// written to standard output when full and by b_flush_output at exit.  The
+// back end's own operations write their lines from templates compiled into
+// code; emit and emitn take any printf format at run time.
 [[gnu::format(printf, 1, 2)]] void emit(const char* fmt, ...);   // text + newline
 [[gnu::format(printf, 1, 2)]] void emitn(const char* fmt, ...);  // text only
 
