@@ -415,7 +415,10 @@ bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
 
 bool is_signed_int(TYPETAG tag) { return tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT; }
 
-void pop_slot() { EMIT("\taddl\t$%d, %%esp", kSlot); }
+// A slot more or less, inlined where the operations use them (two lines
+// in most operations).
+inline void push_slot() { EMIT("\tsubl\t$%d, %%esp", kSlot); }
+inline void pop_slot() { EMIT("\taddl\t$%d, %%esp", kSlot); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -434,7 +437,7 @@ char* new_symbol() {
   return copy;
 }
 
-void b_push() { EMIT("\tsubl\t$%d, %%esp", kSlot); }
+void b_push() { push_slot(); }
 
 void b_internal_pop(bool write_comment) {
   if (write_comment) EMIT("\t\t\t\t# b_pop ()");
@@ -459,7 +462,7 @@ int32_t next_multiple(int32_t n, int32_t m) {
 // Truncation toward zero for the integer store of a conversion.  The scratch
 // slot keeps the old control word in bytes 6-7 and the truncating one in 4-5.
 void set_fpu_control() {
-  b_push();
+  push_slot();
   EMIT("\tfnstcw\t6(%%esp)");
   EMIT("\tmovzwl\t6(%%esp), %%eax");
   EMIT("\tmovb\t$12, %%ah");
@@ -477,14 +480,14 @@ void restore_fpu_control() {
 
 void b_push_ext_addr(const char* name) {
   EMIT("\t\t\t\t# b_push_ext_addr (%s)", name);
-  b_push();
+  push_slot();
   EMIT("\tmovl\t$%s, (%%esp)", name);
 }
 
 void b_push_loc_addr(int32_t offset) {
   EMIT("\t\t\t\t# b_push_loc_addr (offset = %d)", offset);
   EMIT("\tleal\t%d(%%ebp), %%eax", offset);
-  b_push();
+  push_slot();
   EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
@@ -533,7 +536,7 @@ void b_deref(TYPETAG tag) {
 void b_push_const_int(int32_t value) {
   EMIT("\t\t\t\t# b_push_const_int (%d)", value);
   EMIT("\tmovl\t$%d, %%eax", value);
-  b_push();
+  push_slot();
   EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
@@ -549,7 +552,7 @@ void b_push_const_double(double value) {
   b_alloc_double(value);
   EMIT("\t.text");
   EMIT("\tfldl\t%s", l.text);
-  b_push();
+  push_slot();
   EMIT("\tfstpl\t(%%esp)");
 }
 
@@ -1051,7 +1054,7 @@ void b_log_not(TYPETAG tag) {
 void b_duplicate() {
   EMIT("\t\t\t\t# b_duplicate ()");
   EMIT("\tmovl\t(%%esp), %%eax");
-  b_push();
+  push_slot();
   EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
@@ -1221,7 +1224,7 @@ int32_t b_store_formal_param(TYPETAG tag) {
       caller_offset += 4;
       EMIT("\tmovl\t%d(%%ebp), %%edx", caller_offset);
       caller_offset += 4;
-      b_push();
+      push_slot();
       EMIT("\tmovl\t%%eax, (%%esp)");
       EMIT("\tmovl\t%%edx, 4(%%esp)");
       if (tag == TYFLOAT) b_convert(TYDOUBLE, TYFLOAT);
@@ -1366,7 +1369,7 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
   EMIT("\tmovl\t(%%esp), %%ecx");
   EMIT("\tmovl\t%%ecx, %%esp");
   if (tag == TYVOID) return;
-  b_push();
+  push_slot();
   switch (tag) {
     case TYFLOAT: EMIT("\tfstps\t(%%esp)"); return;
     case TYDOUBLE: EMIT("\tfstpl\t(%%esp)"); return;
