@@ -80,6 +80,7 @@ TEST(EmitTemplates, NumbersAsPrintfWritesThem) {
     const int i = int(n);
     const unsigned u = unsigned(n);
     const unsigned long ul = static_cast<unsigned long>(n);
+    const int negated = int(0u - u);  // -i, without overflow for INT_MIN
     EXPECT_LIKE_PRINTF("%d", i);
     EXPECT_LIKE_PRINTF(" #%5d", i);
     EXPECT_LIKE_PRINTF("[%1d|%2d|%11d|%12d|%30d]", i, i, i, i, i);
@@ -87,7 +88,7 @@ TEST(EmitTemplates, NumbersAsPrintfWritesThem) {
     EXPECT_LIKE_PRINTF("%u|%7u|%12u", u, u, u);
     EXPECT_LIKE_PRINTF("\t.long\t%ld", n);
     EXPECT_LIKE_PRINTF("%ld|%21ld|%lu|%25lu", n, n, ul, ul);
-    EXPECT_LIKE_PRINTF("%d%d%u%%%d", i, -i, u, i / 7);
+    EXPECT_LIKE_PRINTF("%d%d%u%%%d", i, negated, u, i / 7);
   }
 }
 
