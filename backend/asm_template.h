@@ -342,6 +342,19 @@ constexpr bool b_line_unbounded() {
   return false;
 }
 
+// For a template without strings, the most bytes a line can take whatever
+// the values (b_line_bound gives the bound for the values at hand).
+template <BTemplate T>
+constexpr size_t b_line_fixed_bound() {
+  namespace d = b_template_detail;
+  size_t n = d::kParsed<T>.lit_total + 1;
+  for (size_t i = 0; i < d::kParsed<T>.convs; ++i) {
+    size_t w = d::kParsed<T>.piece[i].width;
+    n += d::kParsed<T>.piece[i].conv == d::Conv::DOUBLE_E16 ? 32 : w > 20 ? w : 20;
+  }
+  return n;
+}
+
 // The most bytes b_format_line may write for these values.
 template <BTemplate T, bool Newline, typename Values>
 inline size_t b_line_bound(const Values& values) {

@@ -124,6 +124,7 @@ template <BTemplate T, bool Newline, typename... A>
   } else {
     // The bound is a constant here (a few dozen bytes), so the test is one
     // comparison with a fixed address.
+    static_assert(b_line_fixed_bound<T>() <= kOutCapacity);
     if (dst > out_limit - need) [[unlikely]]
       dst = out_room_slow(need);
     out_cur = b_format_line<T, Newline>(dst, values);
