@@ -7,9 +7,11 @@
 // The conversions are the ones the back end's templates use, written exactly
 // as printf writes them: "%d", "%u", "%ld", "%lu" and "%s", each with an
 // optional field width (right-aligned, padded with blanks), "%.*s" for a
-// std::string_view's length and text, and "%.16e", which is left to snprintf.
-// A template with any other conversion does not compile.
+// std::string_view's length and text (a length, never negative, within which
+// the text holds no NUL), and "%.16e", which is left to snprintf.  A template
+// with any other conversion does not compile.
 //
+// This header belongs to the back end (backend-x86.cpp) and its tests.
 // b_format_line writes into memory the caller has made room for (at least
 // b_line_bound bytes); the back end owns the output buffer around it.  The
 // printf check of a template against its arguments is B_TEMPLATE_CHECK, an
@@ -34,7 +36,7 @@
 template <size_t N>
 struct BTemplate {
   char text[N];
-  consteval BTemplate(const char (&s)[N]) {  // NOLINT: converts from the literal on purpose
+  consteval BTemplate(const char (&s)[N]) {  // implicit: a literal is the template
     for (size_t i = 0; i < N; ++i) text[i] = s[i];
   }
 };
@@ -86,6 +88,7 @@ consteval Parsed<N> parse(const BTemplate<N>& t) {
       piece.conv = Conv::STRING_VIEW;
       i += 3;
     } else {
+      if (s[i] == '0') unsupported_conversion_in_template();  // the flag for padding with zeros
       while (s[i] >= '0' && s[i] <= '9') piece.width = piece.width * 10 + size_t(s[i++] - '0');
       if (piece.width > 64) unsupported_conversion_in_template();
       bool is_long = s[i] == 'l';

@@ -245,6 +245,8 @@ TEST(EmitTemplates, MismatchedTemplatesDoNotCompile) {
       {"missing argument", "B_TEMPLATE_CHECK(\"%d, %d\", 8);", false},
       {"double for %d", "B_TEMPLATE_CHECK(\"%d\", 2.5);", false},
       {"a conversion the writer does not take", "(void)b_line_values<\"%x\">(8u);", false},
+      {"padding with zeros", "(void)b_line_values<\"%05d\">(8);", false},
+      {"a flag", "(void)b_line_values<\"%-5d\">(8);", false},
   };
   std::string dir = scratch_dir();
   for (const Snippet& s : snippets) {
