@@ -116,6 +116,15 @@ struct Text {
   size_t len;
 };
 
+// A "%.*s" text that lies in an array of K bytes (a multiple of 16): all K
+// bytes may be read, so it is copied as a whole block, of which the line
+// keeps len bytes (len is within the array).
+template <size_t K>
+struct BlockText {
+  const char* text;
+  size_t len;
+};
+
 // "00" "01" ... "99": two digits per store.
 inline constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -255,12 +264,32 @@ inline auto take(const Args& args) {
     if (s == nullptr) s = "(null)";
     return Text{s, strlen(s)};
   } else if constexpr (p.conv == Conv::STRING_VIEW) {
+    using P = std::remove_cvref_t<std::tuple_element_t<p.arg + 1, Args>>;
     const char* s = std::get<p.arg + 1>(args);
-    return Text{s, static_cast<size_t>(a)};
+    if constexpr (std::is_array_v<P> && std::extent_v<P> % 16 == 0 && std::extent_v<P> <= 64) {
+      return BlockText<std::extent_v<P>>{s, static_cast<size_t>(a)};
+    } else {
+      return Text{s, static_cast<size_t>(a)};
+    }
   } else {
     static_assert(p.conv == Conv::DOUBLE_E16);
     return static_cast<double>(a);
   }
+}
+
+inline size_t block_size(const Text&) { return 0; }
+template <size_t K>
+inline size_t block_size(const BlockText<K>&) {
+  return K;
+}
+
+inline char* put_text(char* dst, const Text& t) { return put_text(dst, t.text, t.len); }
+template <size_t K>
+inline char* put_text(char* dst, const BlockText<K>& t) {
+  if (t.len > K) [[unlikely]]
+    return put_text(dst, t.text, t.len);
+  memcpy(dst, t.text, K);
+  return dst + t.len;
 }
 
 // The most bytes a conversion writes (for "%.16e" with snprintf's NUL).
@@ -271,7 +300,11 @@ inline size_t bound(const V& v) {
   if constexpr (p.conv == Conv::INT) return w > 11 ? w : 11;
   else if constexpr (p.conv == Conv::UNSIGNED) return w > 10 ? w : 10;
   else if constexpr (p.conv == Conv::LONG || p.conv == Conv::UNSIGNED_LONG) return w > 20 ? w : 20;
-  else if constexpr (p.conv == Conv::STRING || p.conv == Conv::STRING_VIEW) return v.len > w ? v.len : w;
+  else if constexpr (p.conv == Conv::STRING || p.conv == Conv::STRING_VIEW) {
+    size_t block = block_size(v);  // a block copy writes it all
+    size_t len = v.len > block ? v.len : block;
+    return len > w ? len : w;
+  }
   else return 32;
 }
 
@@ -289,7 +322,7 @@ inline char* convert(char* dst, const V& v) {
   } else if constexpr (p.conv == Conv::UNSIGNED_LONG) {
     return put_unsigned_long<w>(dst, v, false);
   } else if constexpr (p.conv == Conv::STRING || p.conv == Conv::STRING_VIEW) {
-    return put_text(pad<w>(dst, v.len), v.text, v.len);
+    return put_text(pad<w>(dst, v.len), v);
   } else {
     int n = snprintf(dst, 32, "%.16e", v);
     return dst + (n > 0 ? n : 0);

@@ -356,20 +356,39 @@ constexpr std::string_view typetag_text(TYPETAG tag) {
   return {};
 }
 
-// The same names as a table indexed by the tag, so that a name costs one
-// lookup.  Names are printed with "%.*s" from their length and text.
+// A name that comments print with "%.*s" from its length and text, held in
+// a zero-padded block of K bytes: the line writer sees the block's size and
+// copies the whole block with a few fixed moves, keeping `len` bytes of it.
+inline void text_longer_than_its_block() {}  // not constexpr: a compile error where used
+
+template <size_t K>
+struct BlockText {
+  char text[K] = {};
+  int len = 0;  // 0: no name
+  constexpr BlockText() = default;
+  explicit constexpr BlockText(std::string_view s) : len(int(s.size())) {
+    if (s.size() >= K) text_longer_than_its_block();
+    for (size_t i = 0; i < s.size(); ++i) text[i] = s[i];
+  }
+  bool empty() const { return len == 0; }
+};
+using TagName = BlockText<32>;
+using OpText = BlockText<16>;
+
+// The names as a table indexed by the tag, so that a name costs one lookup.
 constexpr size_t kTagCount = TYERROR + 1;
 struct TagNames {
-  std::string_view name[kTagCount];
+  TagName name[kTagCount];
+  TagName none;
 };
 constexpr TagNames kTagNames = [] {
   TagNames t;
-  for (size_t i = 0; i < kTagCount; ++i) t.name[i] = typetag_text(static_cast<TYPETAG>(i));
+  for (size_t i = 0; i < kTagCount; ++i) t.name[i] = TagName(typetag_text(static_cast<TYPETAG>(i)));
   return t;
 }();
 
-inline std::string_view typetag_name(TYPETAG tag) {
-  if (static_cast<uint32_t>(tag) >= kTagCount) return {};
+inline const TagName& typetag_name(TYPETAG tag) {
+  if (static_cast<uint32_t>(tag) >= kTagCount) return kTagNames.none;
   return kTagNames.name[tag];
 }
 
@@ -384,8 +403,8 @@ inline std::string_view typetag_name(TYPETAG tag) {
 // The name of the tag that a comment line prints after `head`.  A tag
 // without a name stops the run in my_print_typetag after the head, as a
 // comment written in pieces would.
-std::string_view comment_tag_name(const char* head, TYPETAG tag) {
-  std::string_view name = typetag_name(tag);
+const TagName& comment_tag_name(const char* head, TYPETAG tag) {
+  const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
     emitn("%s", head);
     unnamed_tag(tag);
@@ -396,16 +415,18 @@ std::string_view comment_tag_name(const char* head, TYPETAG tag) {
 // The comment line "\t\t\t\t# OP (TAG)" of an operation named by a literal.
 #define TAG_COMMENT(op, tag)                                                   \
   do {                                                                         \
-    std::string_view name_ = comment_tag_name("\t\t\t\t# " op " (", tag);         \
-    EMIT("\t\t\t\t# " op " (%.*s)", int(name_.size()), name_.data());            \
+    const TagName& name_ = comment_tag_name("\t\t\t\t# " op " (", tag);           \
+    EMIT("\t\t\t\t# " op " (%.*s)", name_.len, name_.text);                       \
   } while (false)
 
-// The printed form of an operator code (each text is a whole literal, so
-// its data is also a C string).
-std::string_view arith_op_text(B_ARITH_REL_OP op) {
-  static constexpr std::string_view kTexts[] = {" + ",  " - ", " * ",  " / ",  " % ", " < ",
-                                                " <= ", " > ", " >= ", " == ", " != "};
-  if (op < B_ADD || op > B_NE) return "NO SUCH OP";
+// The printed form of an operator code (its zero-padded text is also a C
+// string).
+const OpText& arith_op_text(B_ARITH_REL_OP op) {
+  static constexpr OpText kTexts[] = {OpText(" + "),  OpText(" - "),  OpText(" * "), OpText(" / "),
+                                      OpText(" % "),  OpText(" < "),  OpText(" <= "), OpText(" > "),
+                                      OpText(" >= "), OpText(" == "), OpText(" != ")};
+  static constexpr OpText kNoSuchOp("NO SUCH OP");
+  if (op < B_ADD || op > B_NE) return kNoSuchOp;
   return kTexts[op];
 }
 
@@ -446,12 +467,12 @@ void b_internal_pop(bool write_comment) {
 }
 
 void my_print_typetag(TYPETAG tag) {
-  std::string_view name = typetag_name(tag);
+  const TagName& name = typetag_name(tag);
   if (name.empty()) bug("illegal tag in \"my_print_typetag\"");
-  EMITN("%.*s", int(name.size()), name.data());
+  EMITN("%.*s", name.len, name.text);
 }
 
-const char* b_arith_rel_op_string(B_ARITH_REL_OP op) { return arith_op_text(op).data(); }
+const char* b_arith_rel_op_string(B_ARITH_REL_OP op) { return arith_op_text(op).text; }
 
 // Rounds n up to a multiple of m: 5 and 8 give 8, 16 and 16 give 16, 0 gives 0.
 int32_t next_multiple(int32_t n, int32_t m) {
@@ -687,16 +708,16 @@ void convert_from_int(bool is_signed, TYPETAG to) {
 }  // namespace
 
 void b_convert(TYPETAG from, TYPETAG to) {
-  std::string_view from_name = typetag_name(from);
-  std::string_view to_name = typetag_name(to);
+  const TagName& from_name = typetag_name(from);
+  const TagName& to_name = typetag_name(to);
   if (from_name.empty() || to_name.empty()) [[unlikely]] {  // in pieces, up to the tag without a name
     EMITN("\t\t\t\t# b_convert (");
     my_print_typetag(from);
     EMITN(" -> ");
     unnamed_tag(to);
   }
-  EMIT("\t\t\t\t# b_convert (%.*s -> %.*s)", int(from_name.size()), from_name.data(), int(to_name.size()),
-       to_name.data());
+  EMIT("\t\t\t\t# b_convert (%.*s -> %.*s)", from_name.len, from_name.text, to_name.len,
+       to_name.text);
   if (from == to) return;
   switch (from) {
     case TYFLOAT:
@@ -754,8 +775,8 @@ void b_negate(TYPETAG tag) {
 void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
   static const char* const kind_names[] = {"PRE-INC", "POS-INC", "PRE-DEC", "POST-DEC"};
   if (static_cast<uint32_t>(kind) > POST_DEC) bug("unrecognized idop in b_inc_dec");
-  std::string_view name = comment_tag_name("\t\t\t\t# b_inc_dec (", tag);
-  EMIT("\t\t\t\t# b_inc_dec (%.*s, %s)", int(name.size()), name.data(), kind_names[kind]);
+  const TagName& name = comment_tag_name("\t\t\t\t# b_inc_dec (", tag);
+  EMIT("\t\t\t\t# b_inc_dec (%.*s, %s)", name.len, name.text, kind_names[kind]);
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_inc_dec");
   bool is_float = tag == TYFLOAT || tag == TYDOUBLE;
   bool increment = kind == PRE_INC || kind == POST_INC;
@@ -928,13 +949,13 @@ void double_arith_rel_op(B_ARITH_REL_OP op) {
 }  // namespace
 
 void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
-  std::string_view op_text = arith_op_text(op);
-  std::string_view name = typetag_name(tag);
+  const OpText& op_text = arith_op_text(op);
+  const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
-    EMITN("\t\t\t\t# b_arith_rel_op (%.*s, ", int(op_text.size()), op_text.data());
+    EMITN("\t\t\t\t# b_arith_rel_op (%.*s, ", op_text.len, op_text.text);
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_arith_rel_op (%.*s, %.*s)", int(op_text.size()), op_text.data(), int(name.size()), name.data());
+  EMIT("\t\t\t\t# b_arith_rel_op (%.*s, %.*s)", op_text.len, op_text.text, name.len, name.text);
   if (is_int_word(tag)) {
     int_arith_rel_op(op, tag);
     return;
@@ -949,14 +970,14 @@ void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
 // Pointer plus or minus an integer scales the integer by the element size;
 // the difference of two pointers divides the byte distance by it.
 void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
-  std::string_view op_text = arith_op_text(op);
-  std::string_view name = typetag_name(tag);
+  const OpText& op_text = arith_op_text(op);
+  const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
-    EMITN("\t\t\t\t# b_ptr_arith_op (%.*s, ", int(op_text.size()), op_text.data());
+    EMITN("\t\t\t\t# b_ptr_arith_op (%.*s, ", op_text.len, op_text.text);
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_ptr_arith_op (%.*s, %.*s, size = %u)", int(op_text.size()), op_text.data(), int(name.size()),
-       name.data(), size);
+  EMIT("\t\t\t\t# b_ptr_arith_op (%.*s, %.*s, size = %u)", op_text.len, op_text.text, name.len, name.text,
+       size);
   if (size == 0) bug("size == 0 in b_ptr_arith_op");
   EMIT("\tmovl\t(%%esp), %%edx");
   pop_slot();
@@ -977,30 +998,31 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
 }
 
 namespace {
-std::string_view bit_op_text(B_BIT_OP op) {
+const OpText& bit_op_text(B_BIT_OP op) {
+  static constexpr OpText kShl(" << "), kShr(" >> "), kAnd(" & "), kXor(" ^ "), kOr(" | "), kNoSuchOp("NO SUCH OP");
   switch (op) {
-    case B_SHL: return " << ";
-    case B_SHR: return " >> ";
-    case B_AND: return " & ";
-    case B_XOR: return " ^ ";
-    case B_OR: return " | ";
+    case B_SHL: return kShl;
+    case B_SHR: return kShr;
+    case B_AND: return kAnd;
+    case B_XOR: return kXor;
+    case B_OR: return kOr;
   }
-  return "NO SUCH OP";
+  return kNoSuchOp;
 }
 }  // namespace
 
-const char* b_bit_op_string(B_BIT_OP op) { return bit_op_text(op).data(); }
+const char* b_bit_op_string(B_BIT_OP op) { return bit_op_text(op).text; }
 
 // The right operand is on top, the left one beneath; the count of a shift
 // is taken from %cl, so only its low 5 bits count (as on the i386).
 void b_bit_op(B_BIT_OP op, TYPETAG tag) {
-  std::string_view op_text = bit_op_text(op);
-  std::string_view name = typetag_name(tag);
+  const OpText& op_text = bit_op_text(op);
+  const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
-    EMITN("\t\t\t\t# b_bit_op (%.*s, ", int(op_text.size()), op_text.data());
+    EMITN("\t\t\t\t# b_bit_op (%.*s, ", op_text.len, op_text.text);
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_bit_op (%.*s, %.*s)", int(op_text.size()), op_text.data(), int(name.size()), name.data());
+  EMIT("\t\t\t\t# b_bit_op (%.*s, %.*s)", op_text.len, op_text.text, name.len, name.text);
   if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
   EMIT("\tmovl\t(%%esp), %%ecx");
   pop_slot();
@@ -1091,11 +1113,11 @@ void b_jump(const char* label) {
 // Pops the value and jumps when it is non-zero (or zero).  For a double the
 // test is NaN-correct: a NaN counts as non-zero.
 void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
-  std::string_view name = comment_tag_name("\t\t\t\t# b_cond_jump (", tag);
+  const TagName& name = comment_tag_name("\t\t\t\t# b_cond_jump (", tag);
   if (jump_on_nonzero) {
-    EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", int(name.size()), name.data(), "NON-ZERO");
+    EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", name.len, name.text, "NON-ZERO");
   } else {
-    EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", int(name.size()), name.data(), "ZERO");
+    EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", name.len, name.text, "ZERO");
   }
   EMIT("\t\t\t\t#              %s)", label);
   switch (tag) {
@@ -1143,14 +1165,14 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
 // falls through past a fresh label with the value still on the stack.
 void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump) {
   Label skip = next_label();
-  std::string_view op_text = arith_op_text(op);
-  std::string_view name = typetag_name(tag);
+  const OpText& op_text = arith_op_text(op);
+  const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
-    EMITN("\t\t\t\t# b_dispatch ( %.*s,", int(op_text.size()), op_text.data());
+    EMITN("\t\t\t\t# b_dispatch ( %.*s,", op_text.len, op_text.text);
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_dispatch ( %.*s,%.*s, %d, %s, %s )", int(op_text.size()), op_text.data(), int(name.size()),
-       name.data(), value, label, pop_on_jump ? "pop on jump" : "no pop on jump");
+  EMIT("\t\t\t\t# b_dispatch ( %.*s,%.*s, %d, %s, %s )", op_text.len, op_text.text, name.len,
+       name.text, value, label, pop_on_jump ? "pop on jump" : "no pop on jump");
   bool is_signed;
   if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT) {
     is_signed = true;
@@ -1160,7 +1182,7 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
     bug("unsupported type in b_dispatch");
   }
   const char* cond = negated_condition(op, is_signed);  // skip when the comparison fails
-  if (cond == nullptr) bug("b_dispatch: illegal comparison operator: %s", op_text.data());
+  if (cond == nullptr) bug("b_dispatch: illegal comparison operator: %s", op_text.text);
   EMIT("\tmovl\t(%%esp), %%edx");
   EMIT("\tmovl\t$%d, %%eax", value);
   EMIT("\tcmpl\t%%eax, %%edx");

@@ -118,6 +118,19 @@ TEST(EmitTemplates, StringsOfEveryCopySize) {
     EXPECT_EQ((template_text<"(%.*s)", true>(int(n), static_cast<const char*>(unterminated.get()))),
               "(" + text + ")\n");
   }
+  // A text in an array whose size is a multiple of 16 is copied as a whole
+  // block: the line keeps only its length, and the block stays within the
+  // bound.
+  for (int n = 0; n < 32; ++n) {
+    SCOPED_TRACE(n);
+    char block[32] = {};
+    std::string text;
+    for (int k = 0; k < n; ++k) text.push_back(char('A' + k));
+    memcpy(block, text.data(), size_t(n));
+    EXPECT_EQ((template_text<"# b_deref (%.*s)", true>(n, block)), "# b_deref (" + text + ")\n");
+    EXPECT_EQ((template_text<"[%.*s|%.*s]", false>(n, block, n / 2, block)),
+              "[" + text + "|" + text.substr(0, size_t(n / 2)) + "]");
+  }
   const char* null_text = nullptr;
   EXPECT_EQ((template_text<"%s|%8s", false>(null_text, null_text)), "(null)|  (null)");
   EXPECT_LIKE_PRINTF("%%%%%s%%", "percent");
