@@ -196,10 +196,10 @@ char* decimal(char* end, unsigned long v) {
   return end;
 }
 
-// It copies the literal text and converts "%d", "%u", "%s", "%ld", "%lu"
-// (with an optional field width) and "%%" by hand, giving exactly printf's
-// text; at the first other conversion it hands the rest of the format, with
-// the arguments not yet taken, to vsnprintf.
+// The run-time formatter copies the literal text and converts "%d", "%u",
+// "%s", "%ld", "%lu" (with an optional field width) and "%%" by hand, giving
+// exactly printf's text; at the first other conversion it hands the rest of
+// the format, with the arguments not yet taken, to vsnprintf.
 void out_vformat(const char* fmt, va_list ap, bool newline) {
   const char* p = fmt;
   for (;;) {
@@ -280,6 +280,7 @@ int b_flush_output() {
 }
 
 void b_lineno_comment(int line) { EMIT(" #%5d", line); }
+
 // ---------------------------------------------------------------------------
 // Module state
 
@@ -362,18 +363,18 @@ constexpr std::string_view typetag_text(TYPETAG tag) {
 inline void text_longer_than_its_block() {}  // not constexpr: a compile error where used
 
 template <size_t K>
-struct BlockText {
+struct NameBlock {
   char text[K] = {};
   int len = 0;  // 0: no name
-  constexpr BlockText() = default;
-  explicit constexpr BlockText(std::string_view s) : len(int(s.size())) {
+  constexpr NameBlock() = default;
+  explicit constexpr NameBlock(std::string_view s) : len(int(s.size())) {
     if (s.size() >= K) text_longer_than_its_block();
     for (size_t i = 0; i < s.size(); ++i) text[i] = s[i];
   }
   bool empty() const { return len == 0; }
 };
-using TagName = BlockText<32>;
-using OpText = BlockText<16>;
+using TagName = NameBlock<32>;
+using OpText = NameBlock<16>;
 
 // The names as a table indexed by the tag, so that a name costs one lookup.
 constexpr size_t kTagCount = TYERROR + 1;
@@ -413,10 +414,10 @@ const TagName& comment_tag_name(const char* head, TYPETAG tag) {
 }
 
 // The comment line "\t\t\t\t# OP (TAG)" of an operation named by a literal.
-#define TAG_COMMENT(op, tag)                                                   \
-  do {                                                                         \
-    const TagName& name_ = comment_tag_name("\t\t\t\t# " op " (", tag);           \
-    EMIT("\t\t\t\t# " op " (%.*s)", name_.len, name_.text);                       \
+#define TAG_COMMENT(op, tag)                                            \
+  do {                                                                  \
+    const TagName& name_ = comment_tag_name("\t\t\t\t# " op " (", tag); \
+    EMIT("\t\t\t\t# " op " (%.*s)", name_.len, name_.text);             \
   } while (false)
 
 // The printed form of an operator code (its zero-padded text is also a C
