@@ -131,11 +131,13 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The number of decimal digits of v (1 for 0): bits * log10(2) estimates
-// it, one comparison corrects the estimate.
+// The number of decimal digits of v (1 for 0).  Most numbers in the output
+// have one or two; for longer ones bits * log10(2) estimates the count and
+// one comparison corrects the estimate.
 inline size_t digit_count(uint32_t v) {
   static constexpr uint32_t kLow[] = {0,      10,      100,      1000,      10000,
                                       100000, 1000000, 10000000, 100000000, 1000000000};
+  if (v < 100) return v < 10 ? 1 : 2;
   size_t bits = size_t(32 - __builtin_clz(v | 1));
   size_t t = (bits * 1233) >> 12;
   return t + 1 - (v < kLow[t] ? 1 : 0);
@@ -283,9 +285,9 @@ inline size_t block_size(const BlockText<K>&) {
   return K;
 }
 
-inline char* put_text(char* dst, const Text& t) { return put_text(dst, t.text, t.len); }
+[[gnu::always_inline]] inline char* put_text(char* dst, const Text& t) { return put_text(dst, t.text, t.len); }
 template <size_t K>
-inline char* put_text(char* dst, const BlockText<K>& t) {
+[[gnu::always_inline]] inline char* put_text(char* dst, const BlockText<K>& t) {
   if (t.len > K) [[unlikely]]
     return put_text(dst, t.text, t.len);
   memcpy(dst, t.text, K);
