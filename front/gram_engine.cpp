@@ -8,6 +8,12 @@
 // IDENTIFIER is reduced to `identifier` before the next token is scanned,
 // while its text still stands in the scanner's buffer, and the empty markers
 // that need no lookahead run before the token after them is read.
+//
+// Most reductions are of productions without an action, above all the unit
+// productions of the expression chain (postfix_expression -> unary_expression
+// -> ... -> expression): such a production passes its first value on, and
+// that value already sits in the slot of the entry that replaces the right
+// side, so the engine only changes the state on top and calls no action.
 #include "front/gram.h"
 
 #include <cstdint>
@@ -65,71 +71,62 @@ struct ParseStack {
   }
 };
 
-// The action of `state` on terminal `term`: >= 0 shift, < 0 reduce, or
-// kNoAction.
-constexpr int kNoAction = 1 << 20;
-
-// The generated tables list the actions and gotos of each state sorted by
-// key.  The engine looks them up in dense copies instead, one entry per
-// (state, terminal) and per (state, nonterminal), filled once from the lists
-// before the first parse: one array read per decision where a binary search
-// would take several unpredictable branches.
-constexpr int16_t kDenseNoAction = INT16_MIN;
-static_assert(yy_tables::kStates <= INT16_MAX && yy_tables::kProductions < -(INT16_MIN + 1));
-
-// The action table has one column more than there are terminals, for a
-// token code that is no terminal (which has no action anywhere).  A state
-// whose only action is a reduction gets that reduction in every column, so
-// that with a lookahead in hand one read decides; without one the engine
-// consults default_reduction first and reads no token for such a state.
-constexpr int kNoTerminal = yy_tables::kTerminals;
-
-struct DenseTables {
-  int16_t action[yy_tables::kStates][yy_tables::kTerminals + 1];
-  int16_t go[yy_tables::kStates][yy_tables::kNonterminals];
-};
-DenseTables dense;
-bool dense_ready = false;
-
-void fill_dense_tables() {
-  for (int state = 0; state < yy_tables::kStates; ++state) {
-    const int16_t fill = yy_tables::default_reduction[state] != 0
-                             ? int16_t(-yy_tables::default_reduction[state])
-                             : kDenseNoAction;
-    for (int term = 0; term <= kNoTerminal; ++term) dense.action[state][term] = fill;
-    if (fill != kDenseNoAction) continue;
-    for (int i = yy_tables::action_start[state]; i < yy_tables::action_start[state + 1]; ++i) {
-      int term = yy_tables::actions[i].key;
-      if (term >= 0 && term < yy_tables::kTerminals) dense.action[state][term] = yy_tables::actions[i].value;
-    }
-  }
-  for (int nonterminal = 0; nonterminal < yy_tables::kNonterminals; ++nonterminal) {
-    for (int state = 0; state < yy_tables::kStates; ++state)
-      dense.go[state][nonterminal] = yy_tables::goto_default[nonterminal];
-    for (int i = yy_tables::goto_start[nonterminal]; i < yy_tables::goto_start[nonterminal + 1]; ++i) {
-      int state = yy_tables::gotos[i].key;
-      if (state >= 0 && state < yy_tables::kStates) dense.go[state][nonterminal] = yy_tables::gotos[i].value;
-    }
-  }
-  dense_ready = true;
-}
-
-int find_action(int state, int term) {
-  int action = dense.action[state][term];
-  return action == kDenseNoAction ? kNoAction : action;
-}
-
-int find_goto(int state, int nonterminal) { return dense.go[state][nonterminal]; }
-
-int terminal_of(int code) {
-  if (code < 0 || code > yy_tables::kMaxCode) return kNoTerminal;
-  int term = yy_tables::translate[code];
-  return term < 0 || term >= yy_tables::kTerminals ? kNoTerminal : term;
+int column_of(int code) {
+  if (code < 0 || code > yy_tables::kMaxCode) return yy_tables::kNoTerminal;
+  return yy_tables::translate[code];
 }
 
 int exhausted() {
   yyerror("memory exhausted");
   return 2;
+}
+
+// The parse loop, compiled twice: without the test hook, and with it, where
+// the hook sees every reduction (also those without an action) before it
+// happens and may skip the action.
+template <bool kHooked>
+int parse(ParseStack& stack) {
+  int term = yy_tables::kNoLookahead;  // the lookahead's column
+  YYSTYPE lookahead_value{};
+  int state = 0;  // the state on top of the stack
+  for (;;) {
+    int action = yy_tables::action[state][term];
+    if (action == yy_tables::kRead) {
+      term = column_of(yylex());
+      lookahead_value = yy_lval();
+      action = yy_tables::action[state][term];
+    }
+    if (action >= 0) {
+      if (action == yy_tables::kError) {
+        yyerror("syntax error");
+        return 1;
+      }
+      if (!stack.push(action, lookahead_value)) return exhausted();
+      state = action;
+      term = yy_tables::kNoLookahead;
+      continue;
+    }
+    const int prod = -action;
+    // Production 1 is `accept : translation_unit END`: END has been shifted.
+    if (prod == 1) return 0;
+    const yy_tables::Prod rule = yy_tables::prods[prod];
+    YYSTYPE* v = stack.values + kGuard + stack.top - rule.length;
+    bool run_action = rule.has_action;
+    if constexpr (kHooked) run_action = reduce_hook(prod, v) && run_action;
+    if (!rule.has_action && rule.length > 0) {
+      // $1 passes on, and it already stands where the new entry goes: pop
+      // all but that entry and change the state on top.
+      stack.top -= rule.length - 1;
+      state = yy_tables::go[stack.states[stack.top - 1]][rule.lhs];
+      stack.states[stack.top] = int16_t(state);
+      continue;
+    }
+    YYSTYPE result = rule.length > 0 ? v[1] : YYSTYPE{};
+    if (run_action) gram_action(prod, v, result);
+    stack.top -= rule.length;
+    state = yy_tables::go[stack.states[stack.top]][rule.lhs];
+    if (!stack.push(state, result)) return exhausted();
+  }
 }
 }  // namespace
 
@@ -138,48 +135,8 @@ void yy_set_reduce_hook(yy_reduce_hook hook) { reduce_hook = hook; }
 void yyerror(const char* text) { error("%s (column %d)", text, yy_column()); }
 
 int yyparse() {
-  if (!dense_ready) fill_dense_tables();
   ParseStack stack;
   if (!stack.grow()) return exhausted();
-  YYSTYPE zero{};  // all bits zero: the pointer member spans the union
-  if (!stack.push(0, zero)) return exhausted();
-  bool have_lookahead = false;
-  int term = kNoTerminal;
-  YYSTYPE lookahead_value = zero;
-  int state = 0;  // the state on top of the stack
-  for (;;) {
-    int prod = 0;
-    if (!have_lookahead) {
-      prod = yy_tables::default_reduction[state];
-      if (prod == 0) {
-        int code = yylex();
-        term = terminal_of(code);
-        lookahead_value = yy_lval();
-        have_lookahead = true;
-      }
-    }
-    if (prod == 0) {
-      int action = find_action(state, term);
-      if (action == kNoAction) {
-        yyerror("syntax error");
-        return 1;
-      }
-      if (action >= 0) {
-        if (!stack.push(action, lookahead_value)) return exhausted();
-        state = action;
-        have_lookahead = false;
-        continue;
-      }
-      prod = -action;
-    }
-    // Production 1 is `accept : translation_unit END`: END has been shifted.
-    if (prod == 1) return 0;
-    const yy_tables::Prod rule = yy_tables::prods[prod];
-    YYSTYPE* v = stack.values + kGuard + stack.top - rule.length;
-    YYSTYPE result = rule.length > 0 ? v[1] : zero;
-    if (reduce_hook == nullptr || reduce_hook(prod, v)) gram_action(prod, v, result);
-    stack.top -= rule.length;
-    state = find_goto(stack.states[stack.top], rule.lhs);
-    if (!stack.push(state, result)) return exhausted();
-  }
+  if (!stack.push(0, YYSTYPE{})) return exhausted();
+  return reduce_hook == nullptr ? parse<false>(stack) : parse<true>(stack);
 }
