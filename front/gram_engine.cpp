@@ -35,18 +35,21 @@ constexpr int kGuard = 2;
 yy_reduce_hook reduce_hook = nullptr;
 
 // The two stacks, grown together: 200, 400, ... 6400, then 10000 entries.
+// The parse loop keeps the top index and the bases in locals and comes here
+// only to enlarge them.
 struct ParseStack {
   int16_t* states = nullptr;
   YYSTYPE* values = nullptr;  // values[kGuard] is the bottom entry
   int capacity = 0;
-  int top = -1;  // index of the top entry
 
   ~ParseStack() {
     free(states);
     free(values);
   }
 
+  // False when the stacks are at their limit or cannot be enlarged.
   bool grow() {
+    if (capacity == kMaxDepth) return false;
     int cap = capacity == 0 ? kInitialDepth : capacity * 2;
     if (cap > kMaxDepth) cap = kMaxDepth;
     auto* s = static_cast<int16_t*>(realloc(states, sizeof(int16_t) * size_t(cap)));
@@ -58,16 +61,6 @@ struct ParseStack {
     values = v;
     capacity = cap;
     return true;
-  }
-
-  // Pushes one entry; false when the stacks are full at their limit or
-  // cannot be enlarged.  The entry that fills the stacks enlarges them.
-  bool push(int state, YYSTYPE value) {
-    ++top;
-    states[top] = int16_t(state);
-    values[kGuard + top] = value;
-    if (top + 1 < capacity) return true;
-    return capacity < kMaxDepth && grow();
   }
 };
 
@@ -86,6 +79,25 @@ int exhausted() {
 // happens and may skip the action.
 template <bool kHooked>
 int parse(ParseStack& stack) {
+  int16_t* states = stack.states;
+  YYSTYPE* values = stack.values + kGuard;
+  int last = stack.capacity - 1;  // the entry that fills the stacks
+  int top = 0;                    // index of the top entry: the start state
+  states[0] = 0;
+  values[0] = YYSTYPE{};
+  // Pushes one entry; false when the stacks are full at their limit or
+  // cannot be enlarged.  The entry that fills the stacks enlarges them.
+  auto push = [&](int state, YYSTYPE value) {
+    ++top;
+    states[top] = int16_t(state);
+    values[top] = value;
+    if (top < last) return true;
+    if (!stack.grow()) return false;
+    states = stack.states;
+    values = stack.values + kGuard;
+    last = stack.capacity - 1;
+    return true;
+  };
   int term = yy_tables::kNoLookahead;  // the lookahead's column
   YYSTYPE lookahead_value{};
   int state = 0;  // the state on top of the stack
@@ -101,7 +113,7 @@ int parse(ParseStack& stack) {
         yyerror("syntax error");
         return 1;
       }
-      if (!stack.push(action, lookahead_value)) return exhausted();
+      if (!push(action, lookahead_value)) return exhausted();
       state = action;
       term = yy_tables::kNoLookahead;
       continue;
@@ -110,22 +122,27 @@ int parse(ParseStack& stack) {
     // Production 1 is `accept : translation_unit END`: END has been shifted.
     if (prod == 1) return 0;
     const yy_tables::Prod rule = yy_tables::prods[prod];
-    YYSTYPE* v = stack.values + kGuard + stack.top - rule.length;
+    YYSTYPE* v = values + top - rule.length;
     bool run_action = rule.has_action;
     if constexpr (kHooked) run_action = reduce_hook(prod, v) && run_action;
     if (!rule.has_action && rule.length > 0) {
       // $1 passes on, and it already stands where the new entry goes: pop
-      // all but that entry and change the state on top.
-      stack.top -= rule.length - 1;
-      state = yy_tables::go[stack.states[stack.top - 1]][rule.lhs];
-      stack.states[stack.top] = int16_t(state);
+      // all but that entry and change the state on top.  For a unit
+      // production the tables know where the chain of such reductions that
+      // begins here leads; only the hook must see each of them.
+      top -= rule.length - 1;
+      const int below = states[top - 1];
+      int lhs = rule.lhs;
+      if (!kHooked && rule.unit >= 0) lhs = yy_tables::unit_goal[yy_tables::unit_row[below][rule.unit]][term];
+      state = yy_tables::go[below][lhs];
+      states[top] = int16_t(state);
       continue;
     }
     YYSTYPE result = rule.length > 0 ? v[1] : YYSTYPE{};
     if (run_action) gram_action(prod, v, result);
-    stack.top -= rule.length;
-    state = yy_tables::go[stack.states[stack.top]][rule.lhs];
-    if (!stack.push(state, result)) return exhausted();
+    top -= rule.length;
+    state = yy_tables::go[states[top]][rule.lhs];
+    if (!push(state, result)) return exhausted();
   }
 }
 }  // namespace
@@ -137,6 +154,5 @@ void yyerror(const char* text) { error("%s (column %d)", text, yy_column()); }
 int yyparse() {
   ParseStack stack;
   if (!stack.grow()) return exhausted();
-  if (!stack.push(0, YYSTYPE{})) return exhausted();
   return reduce_hook == nullptr ? parse<false>(stack) : parse<true>(stack);
 }
