@@ -85,12 +85,10 @@ int parse(ParseStack& stack) {
   int top = 0;                    // index of the top entry: the start state
   states[0] = 0;
   values[0] = YYSTYPE{};
-  // Pushes one entry; false when the stacks are full at their limit or
-  // cannot be enlarged.  The entry that fills the stacks enlarges them.
-  auto push = [&](int state, YYSTYPE value) {
-    ++top;
-    states[top] = int16_t(state);
-    values[top] = value;
+  // After an entry was pushed at `top`: the entry that fills the stacks
+  // enlarges them; false when they are full at their limit or cannot be
+  // enlarged.
+  auto room_after_push = [&]() {
     if (top < last) return true;
     if (!stack.grow()) return false;
     states = stack.states;
@@ -108,41 +106,49 @@ int parse(ParseStack& stack) {
       lookahead_value = yy_lval();
       action = yy_tables::action[state][term];
     }
-    if (action >= 0) {
-      if (action == yy_tables::kError) {
-        yyerror("syntax error");
-        return 1;
+    if (action < 0) {
+      const int prod = -action;
+      const yy_tables::Prod rule = yy_tables::prods[prod];
+      YYSTYPE* v = values + top - rule.length;
+      bool run_action = rule.has_action;
+      if constexpr (kHooked) run_action = reduce_hook(prod, v) && run_action;
+      // The new entry takes the place of the right side's first symbol.  A
+      // production without an action passes that symbol's value on, and it
+      // already stands there.
+      if (run_action) {
+        YYSTYPE result = rule.length > 0 ? v[1] : YYSTYPE{};
+        gram_action(prod, v, result);
+        v[1] = result;
+      } else if (rule.length == 0) {
+        v[1] = YYSTYPE{};
       }
-      if (!push(action, lookahead_value)) return exhausted();
+      top = top - rule.length + 1;
+      const int below = states[top - 1];
+      if constexpr (kHooked) {
+        state = yy_tables::go[below][rule.lhs];
+      } else {
+        // Where the unit productions without an action that follow end: the
+        // hook must see each of them, the plain parse goes there at once.
+        const int chain = yy_tables::chain_row[below][rule.lhs];
+        state = yy_tables::go[below][yy_tables::chain_end[chain][term]];
+      }
+      states[top] = int16_t(state);
+      if (rule.length == 0 && !room_after_push()) return exhausted();
+      continue;
+    }
+    if (action < yy_tables::kStates) {
+      ++top;
+      states[top] = int16_t(action);
+      values[top] = lookahead_value;
+      if (!room_after_push()) return exhausted();
       state = action;
       term = yy_tables::kNoLookahead;
       continue;
     }
-    const int prod = -action;
-    // Production 1 is `accept : translation_unit END`: END has been shifted.
-    if (prod == 1) return 0;
-    const yy_tables::Prod rule = yy_tables::prods[prod];
-    YYSTYPE* v = values + top - rule.length;
-    bool run_action = rule.has_action;
-    if constexpr (kHooked) run_action = reduce_hook(prod, v) && run_action;
-    if (!rule.has_action && rule.length > 0) {
-      // $1 passes on, and it already stands where the new entry goes: pop
-      // all but that entry and change the state on top.  For a unit
-      // production the tables know where the chain of such reductions that
-      // begins here leads; only the hook must see each of them.
-      top -= rule.length - 1;
-      const int below = states[top - 1];
-      int lhs = rule.lhs;
-      if (!kHooked && rule.unit >= 0) lhs = yy_tables::unit_goal[yy_tables::unit_row[below][rule.unit]][term];
-      state = yy_tables::go[below][lhs];
-      states[top] = int16_t(state);
-      continue;
-    }
-    YYSTYPE result = rule.length > 0 ? v[1] : YYSTYPE{};
-    if (run_action) gram_action(prod, v, result);
-    top -= rule.length;
-    state = yy_tables::go[states[top]][rule.lhs];
-    if (!push(state, result)) return exhausted();
+    // Production 1, `accept : translation_unit END`: END has been shifted.
+    if (action == yy_tables::kAccept) return 0;
+    yyerror("syntax error");
+    return 1;
   }
 }
 }  // namespace

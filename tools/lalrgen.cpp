@@ -22,7 +22,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -529,79 +528,70 @@ void write_row(FILE* out, const std::vector<int>& row) {
   fprintf(out, "},\n");
 }
 
-// The dense action row of state si: kNoTerminal and kNoLookahead are the two
-// columns after the terminals (see write_tables).
-std::vector<int> action_row(const Automaton& a, size_t si, size_t nterms, int read) {
-  std::vector<int> row(nterms + 2, 0);
+// Special action values, above every state number.
+constexpr int kAccept = 32765, kError = 32766, kRead = 32767;
+
+// The dense action row of state si (see write_tables).
+std::vector<int> action_row(const Automaton& a, size_t si, size_t nterms) {
+  std::vector<int> row(nterms + 2, kError);
   if (a.default_reduction[si] != 0) {
-    std::fill(row.begin(), row.end(), -a.default_reduction[si]);
+    // Production 1, `start : symbol END`, accepts.
+    std::fill(row.begin(), row.end(), a.default_reduction[si] == 1 ? kAccept : -a.default_reduction[si]);
     return row;
   }
   for (const Action& act : a.actions[si]) {
     if (act.kind == ACT_SHIFT && act.target == 0) die("a shift into the start state");
-    row[size_t(act.term)] = act.kind == ACT_SHIFT ? act.target : -act.target;
+    row[size_t(act.term)] = act.kind == ACT_SHIFT ? act.target : act.target == 1 ? kAccept : -act.target;
   }
-  row[nterms + 1] = read;
+  row[nterms + 1] = kRead;
   return row;
 }
 
-// Where a chain of unit productions without an action leads.  Reducing such
-// a production Y : X only replaces the state on top: over state B it goes to
-// go(B, Y), which may reduce another one on the same lookahead column, and
-// so on.  The end of the chain depends on B, Y and the column alone: the
-// nonterminal Z last reduced to, from which the engine goes to go(B, Z) at
-// once.  The generator computes Z for every state B, every such Y that B
-// has a goto on, and every column; (B, Y) pairs with equal rows of Z share
-// one row.
-struct UnitChains {
-  std::vector<int> index;                      // by nonterminal: its number among the Y, or -1
-  std::vector<std::vector<int>> row_of;        // by state B and index of Y: the row
-  std::vector<std::vector<int>> goal;          // by row and column: Z
+// Chains of unit productions without an action.  Reducing such a production
+// Y : X only replaces the state on top: over state B it goes to go(B, Y),
+// whose action on the same lookahead column may reduce another one, and so
+// on.  So where a reduction to Y over B on column c really ends depends on
+// B, Y and c alone: in go(B, Z), Z the nonterminal reached last (Y itself
+// when no such production follows).  The generator computes Z for every
+// goto (B, Y) and every column; gotos with equal rows of Z share one row.
+struct Chains {
+  std::vector<std::vector<int>> row_of;  // by state B and nonterminal Y: the row
+  std::vector<std::vector<int>> end;     // by row and column: Z
 };
 
-UnitChains unit_chains(const Grammar& g, const Automaton& a, size_t nterms) {
+Chains unit_chains(const Grammar& g, const Automaton& a, size_t nterms) {
   size_t nstates = a.states.size();
   std::vector<std::vector<int>> rows(nstates);
-  for (size_t si = 0; si < nstates; ++si) rows[si] = action_row(a, si, nterms, 0);
-  // The left side (symbol index) of the unit production without an action that act reduces, or -1.
+  for (size_t si = 0; si < nstates; ++si) rows[si] = action_row(a, si, nterms);
+  // The left side (symbol index) of the unit production without an action
+  // that `act` reduces, or -1.
   auto unit_lhs = [&](int act) {
     if (act >= 0) return -1;
     const Production& p = g.prods[size_t(-act)];
     return g.no_action[size_t(-act)] && p.rhs.size() == 1 ? p.lhs : -1;
   };
-  UnitChains u;
-  u.index.assign(g.nonterminals.size(), -1);
-  std::vector<int> ys;  // symbol indices
-  for (size_t p = 2; p < g.prods.size(); ++p) {
-    int y = g.prods[p].lhs;
-    if (unit_lhs(-int(p)) >= 0 && u.index[size_t(g.number[y])] < 0) {
-      u.index[size_t(g.number[y])] = int(ys.size());
-      ys.push_back(y);
-    }
-  }
+  Chains chains;
   std::map<std::vector<int>, int> seen;
-  u.row_of.assign(nstates, std::vector<int>(ys.size(), 0));
+  chains.row_of.assign(nstates, std::vector<int>(g.nonterminals.size(), 0));
   for (size_t b = 0; b < nstates; ++b) {
-    for (size_t i = 0; i < ys.size(); ++i) {
-      auto to = a.states[b].next.find(ys[i]);
-      if (to == a.states[b].next.end()) continue;  // row 0, never used
-      std::vector<int> goal(nterms + 2);
+    for (auto& [sym, target] : a.states[b].next) {
+      if (g.symbols[sym].terminal) continue;
+      std::vector<int> end(nterms + 2);
       for (size_t c = 0; c < nterms + 2; ++c) {
-        int z = ys[i];
+        int z = sym;
         size_t steps = 0;
-        for (int st = to->second, y; (y = unit_lhs(rows[size_t(st)][c])) >= 0; st = a.states[b].next.at(y)) {
+        for (int st = target, y; (y = unit_lhs(rows[size_t(st)][c])) >= 0; st = a.states[b].next.at(y)) {
           if (++steps > g.nonterminals.size()) die("a cycle of unit productions");
           z = y;
         }
-        goal[c] = g.number[z];
+        end[c] = g.number[z];
       }
-      auto [it, fresh] = seen.insert({goal, int(u.goal.size())});
-      if (fresh) u.goal.push_back(goal);
-      u.row_of[b][i] = it->second;
+      auto [it, fresh] = seen.insert({end, int(chains.end.size())});
+      if (fresh) chains.end.push_back(end);
+      chains.row_of[b][size_t(g.number[sym])] = it->second;
     }
   }
-  if (u.goal.empty()) u.goal.push_back(std::vector<int>(nterms + 2, 0));
-  return u;
+  return chains;
 }
 
 // The tables are dense, one entry per (state, column) and per (state,
@@ -616,12 +606,13 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
   size_t nstates = a.states.size();
   size_t nterms = g.terminals.size();
   size_t nnt = g.nonterminals.size();
-  // Entries hold states and productions in 16 bits, with one value kept for kRead.
-  if (nstates >= 32767 || g.prods.size() >= 32767) die("too many states or productions for 16-bit tables");
+  // Entries hold states and productions in 16 bits, below the special values.
+  if (nstates >= size_t(kAccept) || g.prods.size() >= size_t(kAccept))
+    die("too many states or productions for 16-bit tables");
+  if (nnt > 127) die("too many nonterminals for 8-bit tables");
   int max_code = 0;
   for (int t : g.terminals) max_code = std::max(max_code, g.symbols[t].code);
-  const int kNoTerminal = int(nterms), kNoLookahead = int(nterms) + 1, kRead = 32767;
-  UnitChains u = unit_chains(g, a, nterms);
+  const int kNoTerminal = int(nterms), kNoLookahead = int(nterms) + 1;
   fprintf(out, "// Parser tables generated by tools/lalrgen from %s; do not edit.\n", source.c_str());
   fprintf(out, "namespace yy_tables {\n\n");
   fprintf(out, "constexpr int kStates = %zu;\n", nstates);
@@ -633,15 +624,15 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
   fprintf(out, "constexpr int kNoTerminal = %d;   // a token code that no production knows\n", kNoTerminal);
   fprintf(out, "constexpr int kNoLookahead = %d;  // no lookahead is held\n", kNoLookahead);
   fprintf(out, "constexpr int kColumns = %d;\n\n", kNoLookahead + 1);
-  fprintf(out, "// Actions: a value > 0 shifts to that state, a value < 0 reduces by\n");
-  fprintf(out, "// production -value, kError is a syntax error, kRead asks for a token.\n");
-  fprintf(out, "constexpr int16_t kError = 0;\n");
+  fprintf(out, "// Actions: a value < 0 reduces by production -value, a value from 1 to\n");
+  fprintf(out, "// kStates - 1 shifts to that state; kAccept reduces production 1 (the input\n");
+  fprintf(out, "// is accepted), kError is a syntax error, kRead asks for a token.\n");
+  fprintf(out, "constexpr int16_t kAccept = %d;\n", kAccept);
+  fprintf(out, "constexpr int16_t kError = %d;\n", kError);
   fprintf(out, "constexpr int16_t kRead = %d;\n\n", kRead);
-  fprintf(out, "// A production's left side (nonterminal number), its length, whether it has\n");
-  fprintf(out, "// a translation action (gram.y lists those without in %%no-action), and for a\n");
-  fprintf(out, "// unit production without one the number of its left side among the left\n");
-  fprintf(out, "// sides of such productions (see unit_row; -1 for the others).\n");
-  fprintf(out, "struct Prod { int16_t lhs; uint8_t length; bool has_action; int16_t unit; };\n\n");
+  fprintf(out, "// A production's left side (nonterminal number), its length, and whether it\n");
+  fprintf(out, "// has a translation action (gram.y lists those without in %%no-action).\n");
+  fprintf(out, "struct Prod { int16_t lhs; uint8_t length; bool has_action; };\n\n");
   // Token codes the scanner shares with the grammar.
   for (int t : g.terminals) {
     const Symbol& s = g.symbols[t];
@@ -653,20 +644,18 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
   fprintf(out, "const int16_t translate[kMaxCode + 1] = {");
   for (size_t i = 0; i < translate.size(); ++i) fprintf(out, "%s%d", list_sep(i), translate[i]);
   fprintf(out, ",\n};\n\n");
-  fprintf(out, "const Prod prods[kProductions + 1] = {\n    {-1, 0, false, -1},  // 0 (unused)\n");
+  fprintf(out, "const Prod prods[kProductions + 1] = {\n    {-1, 0, false},  // 0 (unused)\n");
   for (size_t i = 1; i < g.prods.size(); ++i) {
     const Production& p = g.prods[i];
     if (p.rhs.size() > 255) die("a production longer than 255 symbols");
-    int unit = g.no_action[i] && p.rhs.size() == 1 ? u.index[size_t(g.number[p.lhs])] : -1;
-    fprintf(out, "    {%d, %zu, %s, %d},  // %zu %s\n", g.number[p.lhs], p.rhs.size(), g.no_action[i] ? "false" : "true",
-            unit, i, c_comment(prod_text(g, int(i))).c_str());
+    fprintf(out, "    {%d, %zu, %s},  // %zu %s\n", g.number[p.lhs], p.rhs.size(), g.no_action[i] ? "false" : "true", i,
+            c_comment(prod_text(g, int(i))).c_str());
   }
   fprintf(out, "};\n\n");
   fprintf(out, "const int16_t action[kStates][kColumns] = {\n");
   for (size_t si = 0; si < nstates; ++si) {
-    std::vector<int> row = action_row(a, si, nterms, kRead);
     fprintf(out, "    // state %zu: %s\n", si, c_comment(item_text(g, a.states[si].items[0])).c_str());
-    write_row(out, row);
+    write_row(out, action_row(a, si, nterms));
   }
   fprintf(out, "};\n\n");
   fprintf(out, "// The state reached from a state through a nonterminal (-1: none).\n");
@@ -679,17 +668,17 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
     write_row(out, row);
   }
   fprintf(out, "};\n\n");
-  if (nnt > 127 || u.goal.size() > 255) die("too many nonterminals or unit chains for the tables");
-  fprintf(out, "// Chains of unit productions without an action: over state B, a reduction\n");
-  fprintf(out, "// to nonterminal Y (unit number prods[].unit) on column c ends in nonterminal\n");
-  fprintf(out, "// unit_goal[unit_row[B][unit]][c].\n");
-  fprintf(out, "constexpr int kUnitLhs = %zu;\n", u.row_of.empty() ? 0 : u.row_of[0].size());
-  fprintf(out, "constexpr int kUnitRows = %zu;\n", u.goal.size());
-  fprintf(out, "const uint8_t unit_row[kStates][kUnitLhs] = {\n");
-  for (size_t si = 0; si < nstates; ++si) write_row(out, u.row_of[si]);
+  Chains chains = unit_chains(g, a, nterms);
+  if (chains.end.size() > 256) die("too many rows of unit chains for 8-bit tables");
+  fprintf(out, "// Where a reduction to nonterminal Y over state B with the lookahead in\n");
+  fprintf(out, "// column c ends after the unit productions without an action that follow\n");
+  fprintf(out, "// it: in go[B][Z] with Z = chain_end[chain_row[B][Y]][c].\n");
+  fprintf(out, "constexpr int kChainRows = %zu;\n", chains.end.size());
+  fprintf(out, "const uint8_t chain_row[kStates][kNonterminals] = {\n");
+  for (size_t si = 0; si < nstates; ++si) write_row(out, chains.row_of[si]);
   fprintf(out, "};\n\n");
-  fprintf(out, "const int8_t unit_goal[kUnitRows][kColumns] = {\n");
-  for (const std::vector<int>& row : u.goal) write_row(out, row);
+  fprintf(out, "const int8_t chain_end[kChainRows][kColumns] = {\n");
+  for (const std::vector<int>& row : chains.end) write_row(out, row);
   fprintf(out, "};\n\n}  // namespace yy_tables\n");
 }
 
