@@ -4,15 +4,20 @@
 // from weaker and stronger constructions or that must fail.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "front/gram.h"
 #include "tests/support/run.h"
 
 namespace {
+#include "front/gram_tables.inc"
 
 const std::string kGenerator = std::string(ONECC_BINARY_DIR) + "/tools/lalrgen";
 
@@ -167,6 +172,78 @@ TEST(GeneratedTables, CarryEachProductionsTextBesideItsRow) {
     EXPECT_NE(tables.find(row), std::string::npos) << row;
 }
 
+// The productions whose case in the action switch holds nothing but
+// `break;` (comments aside).  A case with no statement of its own falls
+// through into the next one's action, so it is not empty.
+std::set<int> empty_cases_of_the_switch() {
+  std::string text = read_file(ONECC_SOURCE_DIR "/front/gram.cpp");
+  text = std::regex_replace(text, std::regex("//[^\n]*"), "");
+  text = std::regex_replace(text, std::regex("/\\*[^*]*\\*+([^/*][^*]*\\*+)*/"), "");
+  size_t at = text.find("switch (prod)");
+  EXPECT_NE(at, std::string::npos);
+  std::set<int> empty;
+  std::regex label("\\b(case\\s+(\\d+)|default)\\s*:");
+  std::sregex_iterator it(text.begin() + std::ptrdiff_t(at), text.end(), label), end;
+  for (; it != end; ++it) {
+    if ((*it)[2].length() == 0) break;  // default: the last label
+    auto next = std::next(it);
+    if (next == end) break;
+    size_t from = size_t(it->position() + it->length()) + at;
+    std::string body = text.substr(from, size_t(next->position()) + at - from);
+    body = std::regex_replace(body, std::regex("\\s+"), "");
+    if (body == "break;") empty.insert(std::stoi((*it)[2]));
+  }
+  return empty;
+}
+
+// The engine reduces the productions without an action (the %no-action lines
+// of gram.y) without calling the action switch, so those lines must name
+// exactly the switch's empty cases, and the generated tables must say so.
+TEST(GeneratedTables, ProductionsWithoutActionAreTheEmptyCasesOfTheSwitch) {
+  std::set<int> empty = empty_cases_of_the_switch();
+  EXPECT_GT(empty.size(), 40u);  // the expression chain alone has 17
+  EXPECT_TRUE(empty.count(7) && empty.count(18) && empty.count(62) && empty.count(220));
+  std::set<int> listed;
+  std::istringstream grammar(read_file(ONECC_SOURCE_DIR "/front/gram.y"));
+  for (std::string line; std::getline(grammar, line);) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first != "%no-action") continue;
+    for (int prod; words >> prod;) EXPECT_TRUE(listed.insert(prod).second) << prod;
+  }
+  EXPECT_EQ(listed, empty);
+  for (int prod = 1; prod <= yy_tables::kProductions; ++prod)
+    EXPECT_EQ(yy_tables::prods[prod].has_action, empty.count(prod) == 0) << prod;
+}
+
+// The engine goes from a goto straight to the end of the chain of unit
+// productions without an action that follows it.  That end must be where
+// reducing them one at a time, as the action table says, arrives: for every
+// goto and every lookahead column, not only for those the test inputs meet.
+TEST(GeneratedTables, UnitChainsEndWhereStepwiseReductionsEnd) {
+  int chains = 0;
+  for (int below = 0; below < yy_tables::kStates; ++below) {
+    for (int y = 0; y < yy_tables::kNonterminals; ++y) {
+      if (yy_tables::go[below][y] < 0) continue;
+      for (int column = 0; column < yy_tables::kColumns; ++column) {
+        int z = y;
+        for (int steps = 0;; ++steps) {
+          ASSERT_LT(steps, yy_tables::kNonterminals);
+          int action = yy_tables::action[yy_tables::go[below][z]][column];
+          if (action >= 0) break;
+          const yy_tables::Prod& rule = yy_tables::prods[-action];
+          if (rule.has_action || rule.length != 1) break;
+          z = rule.lhs;
+          chains += steps == 0;
+        }
+        EXPECT_EQ(yy_tables::chain_end[yy_tables::chain_row[below][y]][column], z)
+            << "state " << below << ", nonterminal " << y << ", column " << column;
+      }
+    }
+  }
+  EXPECT_GT(chains, 100);
+}
+
 struct ToyCase {
   const char* name;
   std::string grammar;
@@ -206,6 +283,13 @@ const ToyCase kToys[] = {
     {"undefined_nonterminal", "1 start : S END\n2 S : T\n", 1, {}, "nonterminal T has no production"},
     {"misnumbered_production", "1 start : S END\n3 S : 'x'\n", 1, {}, "numbered"},
     {"start_without_end", "1 start : S\n2 S : 'x'\n", 1, {}, "production 1"},
+    {"no_action_for_an_unknown_production", "%no-action 2 3\n1 start : S END\n2 S : 'x'\n", 1, {},
+     "%no-action names an unknown production"},
+    {"no_action_for_the_start", "%no-action 1\n1 start : S END\n2 S : 'x'\n", 1, {},
+     "%no-action names an unknown production (or the start)"},
+    {"no_action_twice", "%no-action 2\n%no-action 2\n1 start : S END\n2 S : 'x'\n", 1, {}, "twice"},
+    {"unit_chain_without_actions",
+     "%no-action 3 4\n1 start : A END\n2 A : A '+' B\n3 A : B\n4 B : C\n5 C : 'x'\n", 0, {"conflicts: 0"}, ""},
 };
 
 class Toy : public testing::TestWithParam<ToyCase> {};
