@@ -16,6 +16,7 @@
 // side, so the engine only changes the state on top and calls no action.
 #include "front/gram.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -47,8 +48,9 @@ struct ParseStack {
     free(values);
   }
 
-  // False when the stacks are at their limit or cannot be enlarged.
-  bool grow() {
+  // False when the stacks are at their limit or cannot be enlarged.  Out of
+  // line: it runs a few times per parse at most.
+  [[gnu::noinline]] bool grow() {
     if (capacity == kMaxDepth) return false;
     int cap = capacity == 0 ? kInitialDepth : capacity * 2;
     if (cap > kMaxDepth) cap = kMaxDepth;
@@ -79,21 +81,20 @@ int exhausted() {
 // happens and may skip the action.
 template <bool kHooked>
 int parse(ParseStack& stack) {
-  int16_t* states = stack.states;
-  YYSTYPE* values = stack.values + kGuard;
-  int last = stack.capacity - 1;  // the entry that fills the stacks
-  int top = 0;                    // index of the top entry: the start state
-  states[0] = 0;
-  values[0] = YYSTYPE{};
-  // After an entry was pushed at `top`: the entry that fills the stacks
-  // enlarges them; false when they are full at their limit or cannot be
-  // enlarged.
+  int16_t* sp = stack.states;          // the top entry's state
+  YYSTYPE* vp = stack.values + kGuard;  // and its value
+  int16_t* fill = stack.states + stack.capacity - 1;  // the entry that fills the stacks
+  *sp = 0;  // the start state
+  *vp = YYSTYPE{};
+  // After an entry was pushed: the entry that fills the stacks enlarges
+  // them; false when they are full at their limit or cannot be enlarged.
   auto room_after_push = [&]() {
-    if (top < last) return true;
+    if (sp < fill) return true;
+    const ptrdiff_t top = sp - stack.states;
     if (!stack.grow()) return false;
-    states = stack.states;
-    values = stack.values + kGuard;
-    last = stack.capacity - 1;
+    sp = stack.states + top;
+    vp = stack.values + kGuard + top;
+    fill = stack.states + stack.capacity - 1;
     return true;
   };
   int term = yy_tables::kNoLookahead;  // the lookahead's column
@@ -109,7 +110,7 @@ int parse(ParseStack& stack) {
     if (action < 0) {
       const int prod = -action;
       const yy_tables::Prod rule = yy_tables::prods[prod];
-      YYSTYPE* v = values + top - rule.length;
+      YYSTYPE* v = vp - rule.length;
       bool run_action = rule.has_action;
       if constexpr (kHooked) run_action = reduce_hook(prod, v) && run_action;
       // The new entry takes the place of the right side's first symbol.  A
@@ -122,8 +123,9 @@ int parse(ParseStack& stack) {
       } else if (rule.length == 0) {
         v[1] = YYSTYPE{};
       }
-      top = top - rule.length + 1;
-      const int below = states[top - 1];
+      sp += 1 - rule.length;
+      vp = v + 1;
+      const int below = sp[-1];
       if constexpr (kHooked) {
         state = yy_tables::go[below][rule.lhs];
       } else {
@@ -132,14 +134,13 @@ int parse(ParseStack& stack) {
         const int chain = yy_tables::chain_row[below][rule.lhs];
         state = yy_tables::go[below][yy_tables::chain_end[chain][term]];
       }
-      states[top] = int16_t(state);
+      *sp = int16_t(state);
       if (rule.length == 0 && !room_after_push()) return exhausted();
       continue;
     }
     if (action < yy_tables::kStates) {
-      ++top;
-      states[top] = int16_t(action);
-      values[top] = lookahead_value;
+      *++sp = int16_t(action);
+      *++vp = lookahead_value;
       if (!room_after_push()) return exhausted();
       state = action;
       term = yy_tables::kNoLookahead;
