@@ -4,10 +4,11 @@
 // from weaker and stronger constructions or that must fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -172,26 +173,64 @@ TEST(GeneratedTables, CarryEachProductionsTextBesideItsRow) {
     EXPECT_NE(tables.find(row), std::string::npos) << row;
 }
 
-// The productions whose case in the action switch holds nothing but
-// `break;` (comments aside).  A case with no statement of its own falls
-// through into the next one's action, so it is not empty.
-std::set<int> empty_cases_of_the_switch() {
+// gram.cpp's text from its action switch on, without comments and blanks.
+std::string compact_switch_text() {
   std::string text = read_file(ONECC_SOURCE_DIR "/front/gram.cpp");
-  text = std::regex_replace(text, std::regex("//[^\n]*"), "");
-  text = std::regex_replace(text, std::regex("/\\*[^*]*\\*+([^/*][^*]*\\*+)*/"), "");
   size_t at = text.find("switch (prod)");
   EXPECT_NE(at, std::string::npos);
+  std::string out;
+  for (size_t i = at == std::string::npos ? text.size() : at; i < text.size(); ++i) {
+    if (text.compare(i, 2, "//") == 0) {
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      ++i;
+    } else if (!isspace((unsigned char)text[i])) {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The productions whose case in the action switch holds nothing but
+// `break;`.  A case with no statement of its own falls through into the next
+// one's action, so it is not empty.
+std::set<int> empty_cases_of_the_switch() {
+  std::string text = compact_switch_text();
+  // The next label "caseN:" or "default:" from `from`; *number gets N (-1 for default).
+  auto next_label = [&](size_t from, int* number, size_t* body) {
+    for (size_t at = from; at < text.size(); ++at) {
+      if (text.compare(at, 8, "default:") == 0) {
+        *number = -1;
+        *body = at + 8;
+        return at;
+      }
+      if (text.compare(at, 4, "case") != 0 || (at > 0 && (isalnum((unsigned char)text[at - 1]) || text[at - 1] == '_')))
+        continue;
+      size_t colon = at + 4;
+      while (colon < text.size() && isdigit((unsigned char)text[colon])) ++colon;
+      if (colon == at + 4 || colon == text.size() || text[colon] != ':') continue;
+      *number = std::stoi(text.substr(at + 4, colon - at - 4));
+      *body = colon + 1;
+      return at;
+    }
+    *number = -1;
+    *body = text.size();
+    return text.size();
+  };
   std::set<int> empty;
-  std::regex label("\\b(case\\s+(\\d+)|default)\\s*:");
-  std::sregex_iterator it(text.begin() + std::ptrdiff_t(at), text.end(), label), end;
-  for (; it != end; ++it) {
-    if ((*it)[2].length() == 0) break;  // default: the last label
-    auto next = std::next(it);
-    if (next == end) break;
-    size_t from = size_t(it->position() + it->length()) + at;
-    std::string body = text.substr(from, size_t(next->position()) + at - from);
-    body = std::regex_replace(body, std::regex("\\s+"), "");
-    if (body == "break;") empty.insert(std::stoi((*it)[2]));
+  int number = -1;
+  size_t body = 0;
+  next_label(0, &number, &body);
+  while (number >= 0) {
+    int next_number = -1;
+    size_t next_body = 0;
+    size_t end = next_label(body, &next_number, &next_body);
+    if (text.substr(body, end - body) == "break;") empty.insert(number);
+    number = next_number;
+    body = next_body;
   }
   return empty;
 }
