@@ -9,11 +9,17 @@
 // while its text still stands in the scanner's buffer, and the empty markers
 // that need no lookahead run before the token after them is read.
 //
-// Most reductions are of productions without an action, above all the unit
-// productions of the expression chain (postfix_expression -> unary_expression
-// -> ... -> expression): such a production passes its first value on, and
-// that value already sits in the slot of the entry that replaces the right
-// side, so the engine only changes the state on top and calls no action.
+// Most reductions are of productions without an action (gram.y lists them
+// in %no-action), above all the unit productions of the expression chain
+// (postfix_expression -> unary_expression -> ... -> expression, a dozen for
+// every operand): such a production passes its first value on, and that
+// value already sits in the slot of the entry that replaces the right side,
+// so the engine calls no action and only changes the state on top.  A chain
+// of such unit reductions reads no token and runs no action, and where it
+// ends depends only on the state below, the nonterminal reduced to and the
+// lookahead: the generator tabulates that end, and the engine goes there in
+// one step after every reduction.  With the test hook set, the engine makes
+// each of those reductions one by one, so that the hook sees them all.
 #include "front/gram.h"
 
 #include <cstddef>
@@ -36,8 +42,8 @@ constexpr int kGuard = 2;
 yy_reduce_hook reduce_hook = nullptr;
 
 // The two stacks, grown together: 200, 400, ... 6400, then 10000 entries.
-// The parse loop keeps the top index and the bases in locals and comes here
-// only to enlarge them.
+// The parse loop keeps pointers to the top entries in locals and comes here
+// only to enlarge the stacks.
 struct ParseStack {
   int16_t* states = nullptr;
   YYSTYPE* values = nullptr;  // values[kGuard] is the bottom entry

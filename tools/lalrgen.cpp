@@ -4,9 +4,12 @@
 // front/gram.y), builds the LR(0) automaton, computes LALR(1) lookahead sets
 // by propagating them to a fixed point over the automaton (inside a state
 // from an item to the closure items it adds, and from an item to its
-// successor across each transition), and writes compact tables for the parse
-// engine: per state a sorted list of (terminal, action) pairs and a default
-// reduction, per nonterminal a sorted goto list with a most common target.
+// successor across each transition), and writes dense tables for the parse
+// engine: the action of each state on each terminal (and with no lookahead
+// held), the goto of each state on each nonterminal, each production's left
+// side, length and whether it has an action (%no-action names those that
+// have none), and where each goto ends after the unit productions without an
+// action that follow it, so that the engine skips such chains in one step.
 //
 // A state has a default reduction only when its one and only action is a
 // single reduction; every other state needs the lookahead, and a terminal
