@@ -4,7 +4,9 @@
 // values inherited from the enclosing construct.  `result` starts as v[1]
 // (the value a production without an action passes on; zero for an empty
 // production).  The parse engine (gram_engine.cpp) calls gram_action at each
-// reduction, before it pops the right side.
+// reduction, before it pops the right side, except for the productions whose
+// case is empty: gram.y lists those in %no-action (a test checks the list
+// against this switch), and the engine reduces them without a call.
 #include "front/gram.h"
 
 #include "symtab/symtab.h"

@@ -110,6 +110,8 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result);
 // Test hook: called before each reduction with the production number and
 // the values as gram_action sees them (v[1] is $1); when it returns false the
 // production's action is skipped (its value is then v[1], or zero for an
-// empty production).  nullptr restores the default.
+// empty production).  It sees every reduction, also of the productions
+// without an action that the engine otherwise passes in one step.  nullptr
+// restores the default.
 using yy_reduce_hook = bool (*)(int prod, const YYSTYPE* v);
 void yy_set_reduce_hook(yy_reduce_hook hook);

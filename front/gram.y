@@ -72,6 +72,14 @@
 # unmatched if.  Any other conflict fails the build.
 %prefer-shift ELSE 201
 
+# The productions whose case in gram.cpp's action switch is empty: they pass
+# the value of their first symbol on (an empty one carries zero).  The engine
+# reduces them without calling the action switch, so this list must name
+# exactly the empty cases; tests/test_lalrgen.cpp compares it with gram.cpp.
+%no-action 7 15 18 30 32 36 39 42 47 50 52 54 56 58 60 62 75 77 79
+%no-action 112 113 114 117 118 119 123 124 125 126 127 128 129 130 131 132 133 134 135 138
+%no-action 148 150 158 173 174 178 181 182 183 184 187 189 190 191 193 195 196 217 218 219 220
+
 1 accept : translation_unit END
 2 primary_expression : identifier
 3 primary_expression : INT_CONSTANT

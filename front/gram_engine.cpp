@@ -8,8 +8,21 @@
 // IDENTIFIER is reduced to `identifier` before the next token is scanned,
 // while its text still stands in the scanner's buffer, and the empty markers
 // that need no lookahead run before the token after them is read.
+//
+// Most reductions are of productions without an action (gram.y lists them
+// in %no-action), above all the unit productions of the expression chain
+// (postfix_expression -> unary_expression -> ... -> expression, a dozen for
+// every operand): such a production passes its first value on, and that
+// value already sits in the slot of the entry that replaces the right side,
+// so the engine calls no action and only changes the state on top.  A chain
+// of such unit reductions reads no token and runs no action, and where it
+// ends depends only on the state below, the nonterminal reduced to and the
+// lookahead: the generator tabulates that end, and the engine goes there in
+// one step after every reduction.  With the test hook set, the engine makes
+// each of those reductions one by one, so that the hook sees them all.
 #include "front/gram.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,18 +42,22 @@ constexpr int kGuard = 2;
 yy_reduce_hook reduce_hook = nullptr;
 
 // The two stacks, grown together: 200, 400, ... 6400, then 10000 entries.
+// The parse loop keeps pointers to the top entries in locals and comes here
+// only to enlarge the stacks.
 struct ParseStack {
   int16_t* states = nullptr;
   YYSTYPE* values = nullptr;  // values[kGuard] is the bottom entry
   int capacity = 0;
-  int top = -1;  // index of the top entry
 
   ~ParseStack() {
     free(states);
     free(values);
   }
 
-  bool grow() {
+  // False when the stacks are at their limit or cannot be enlarged.  Out of
+  // line: it runs a few times per parse at most.
+  [[gnu::noinline]] bool grow() {
+    if (capacity == kMaxDepth) return false;
     int cap = capacity == 0 ? kInitialDepth : capacity * 2;
     if (cap > kMaxDepth) cap = kMaxDepth;
     auto* s = static_cast<int16_t*>(realloc(states, sizeof(int16_t) * size_t(cap)));
@@ -53,83 +70,93 @@ struct ParseStack {
     capacity = cap;
     return true;
   }
-
-  // Pushes one entry; false when the stacks are full at their limit or
-  // cannot be enlarged.  The entry that fills the stacks enlarges them.
-  bool push(int state, YYSTYPE value) {
-    ++top;
-    states[top] = int16_t(state);
-    values[kGuard + top] = value;
-    if (top + 1 < capacity) return true;
-    return capacity < kMaxDepth && grow();
-  }
 };
 
-// The action of `state` on terminal `term`: >= 0 shift, < 0 reduce, or
-// kNoAction.
-constexpr int kNoAction = 1 << 20;
-
-// The generated tables list the actions and gotos of each state sorted by
-// key.  The engine looks them up in dense copies instead, one entry per
-// (state, terminal) and per (state, nonterminal), filled once from the lists
-// before the first parse: one array read per decision where a binary search
-// would take several unpredictable branches.
-constexpr int16_t kDenseNoAction = INT16_MIN;
-static_assert(yy_tables::kStates <= INT16_MAX && yy_tables::kProductions < -(INT16_MIN + 1));
-
-// The action table has one column more than there are terminals, for a
-// token code that is no terminal (which has no action anywhere).  A state
-// whose only action is a reduction gets that reduction in every column, so
-// that with a lookahead in hand one read decides; without one the engine
-// consults default_reduction first and reads no token for such a state.
-constexpr int kNoTerminal = yy_tables::kTerminals;
-
-struct DenseTables {
-  int16_t action[yy_tables::kStates][yy_tables::kTerminals + 1];
-  int16_t go[yy_tables::kStates][yy_tables::kNonterminals];
-};
-DenseTables dense;
-bool dense_ready = false;
-
-void fill_dense_tables() {
-  for (int state = 0; state < yy_tables::kStates; ++state) {
-    const int16_t fill = yy_tables::default_reduction[state] != 0
-                             ? int16_t(-yy_tables::default_reduction[state])
-                             : kDenseNoAction;
-    for (int term = 0; term <= kNoTerminal; ++term) dense.action[state][term] = fill;
-    if (fill != kDenseNoAction) continue;
-    for (int i = yy_tables::action_start[state]; i < yy_tables::action_start[state + 1]; ++i) {
-      int term = yy_tables::actions[i].key;
-      if (term >= 0 && term < yy_tables::kTerminals) dense.action[state][term] = yy_tables::actions[i].value;
-    }
-  }
-  for (int nonterminal = 0; nonterminal < yy_tables::kNonterminals; ++nonterminal) {
-    for (int state = 0; state < yy_tables::kStates; ++state)
-      dense.go[state][nonterminal] = yy_tables::goto_default[nonterminal];
-    for (int i = yy_tables::goto_start[nonterminal]; i < yy_tables::goto_start[nonterminal + 1]; ++i) {
-      int state = yy_tables::gotos[i].key;
-      if (state >= 0 && state < yy_tables::kStates) dense.go[state][nonterminal] = yy_tables::gotos[i].value;
-    }
-  }
-  dense_ready = true;
-}
-
-int find_action(int state, int term) {
-  int action = dense.action[state][term];
-  return action == kDenseNoAction ? kNoAction : action;
-}
-
-int find_goto(int state, int nonterminal) { return dense.go[state][nonterminal]; }
-
-int terminal_of(int code) {
-  if (code < 0 || code > yy_tables::kMaxCode) return kNoTerminal;
-  int term = yy_tables::translate[code];
-  return term < 0 || term >= yy_tables::kTerminals ? kNoTerminal : term;
+int column_of(int code) {
+  if (code < 0 || code > yy_tables::kMaxCode) return yy_tables::kNoTerminal;
+  return yy_tables::translate[code];
 }
 
 int exhausted() {
   yyerror("memory exhausted");
   return 2;
+}
+
+// The parse loop, compiled twice: without the test hook, and with it, where
+// the hook sees every reduction (also those without an action) before it
+// happens and may skip the action.
+template <bool kHooked>
+int parse(ParseStack& stack) {
+  int16_t* sp = stack.states;          // the top entry's state
+  YYSTYPE* vp = stack.values + kGuard;  // and its value
+  int16_t* fill = stack.states + stack.capacity - 1;  // the entry that fills the stacks
+  *sp = 0;  // the start state
+  *vp = YYSTYPE{};
+  // After an entry was pushed: the entry that fills the stacks enlarges
+  // them; false when they are full at their limit or cannot be enlarged.
+  auto room_after_push = [&]() {
+    if (sp < fill) return true;
+    const ptrdiff_t top = sp - stack.states;
+    if (!stack.grow()) return false;
+    sp = stack.states + top;
+    vp = stack.values + kGuard + top;
+    fill = stack.states + stack.capacity - 1;
+    return true;
+  };
+  int term = yy_tables::kNoLookahead;  // the lookahead's column
+  YYSTYPE lookahead_value{};
+  int state = 0;  // the state on top of the stack
+  for (;;) {
+    int action = yy_tables::action[state][term];
+    if (action == yy_tables::kRead) {
+      term = column_of(yylex());
+      lookahead_value = yy_lval();
+      action = yy_tables::action[state][term];
+    }
+    if (action < 0) {
+      const int prod = -action;
+      const yy_tables::Prod rule = yy_tables::prods[prod];
+      YYSTYPE* v = vp - rule.length;
+      bool run_action = rule.has_action;
+      if constexpr (kHooked) run_action = reduce_hook(prod, v) && run_action;
+      // The new entry takes the place of the right side's first symbol.  A
+      // production without an action passes that symbol's value on, and it
+      // already stands there.
+      if (run_action) {
+        YYSTYPE result = rule.length > 0 ? v[1] : YYSTYPE{};
+        gram_action(prod, v, result);
+        v[1] = result;
+      } else if (rule.length == 0) {
+        v[1] = YYSTYPE{};
+      }
+      sp += 1 - rule.length;
+      vp = v + 1;
+      const int below = sp[-1];
+      if constexpr (kHooked) {
+        state = yy_tables::go[below][rule.lhs];
+      } else {
+        // Where the unit productions without an action that follow end: the
+        // hook must see each of them, the plain parse goes there at once.
+        const int chain = yy_tables::chain_row[below][rule.lhs];
+        state = yy_tables::go[below][yy_tables::chain_end[chain][term]];
+      }
+      *sp = int16_t(state);
+      if (rule.length == 0 && !room_after_push()) return exhausted();
+      continue;
+    }
+    if (action < yy_tables::kStates) {
+      *++sp = int16_t(action);
+      *++vp = lookahead_value;
+      if (!room_after_push()) return exhausted();
+      state = action;
+      term = yy_tables::kNoLookahead;
+      continue;
+    }
+    // Production 1, `accept : translation_unit END`: END has been shifted.
+    if (action == yy_tables::kAccept) return 0;
+    yyerror("syntax error");
+    return 1;
+  }
 }
 }  // namespace
 
@@ -138,48 +165,7 @@ void yy_set_reduce_hook(yy_reduce_hook hook) { reduce_hook = hook; }
 void yyerror(const char* text) { error("%s (column %d)", text, yy_column()); }
 
 int yyparse() {
-  if (!dense_ready) fill_dense_tables();
   ParseStack stack;
   if (!stack.grow()) return exhausted();
-  YYSTYPE zero{};  // all bits zero: the pointer member spans the union
-  if (!stack.push(0, zero)) return exhausted();
-  bool have_lookahead = false;
-  int term = kNoTerminal;
-  YYSTYPE lookahead_value = zero;
-  int state = 0;  // the state on top of the stack
-  for (;;) {
-    int prod = 0;
-    if (!have_lookahead) {
-      prod = yy_tables::default_reduction[state];
-      if (prod == 0) {
-        int code = yylex();
-        term = terminal_of(code);
-        lookahead_value = yy_lval();
-        have_lookahead = true;
-      }
-    }
-    if (prod == 0) {
-      int action = find_action(state, term);
-      if (action == kNoAction) {
-        yyerror("syntax error");
-        return 1;
-      }
-      if (action >= 0) {
-        if (!stack.push(action, lookahead_value)) return exhausted();
-        state = action;
-        have_lookahead = false;
-        continue;
-      }
-      prod = -action;
-    }
-    // Production 1 is `accept : translation_unit END`: END has been shifted.
-    if (prod == 1) return 0;
-    const yy_tables::Prod rule = yy_tables::prods[prod];
-    YYSTYPE* v = stack.values + kGuard + stack.top - rule.length;
-    YYSTYPE result = rule.length > 0 ? v[1] : zero;
-    if (reduce_hook == nullptr || reduce_hook(prod, v)) gram_action(prod, v, result);
-    stack.top -= rule.length;
-    state = find_goto(stack.states[stack.top], rule.lhs);
-    if (!stack.push(state, result)) return exhausted();
-  }
+  return reduce_hook == nullptr ? parse<false>(stack) : parse<true>(stack);
 }

@@ -4,15 +4,21 @@
 // from weaker and stronger constructions or that must fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "front/gram.h"
 #include "tests/support/run.h"
 
 namespace {
+#include "front/gram_tables.inc"
 
 const std::string kGenerator = std::string(ONECC_BINARY_DIR) + "/tools/lalrgen";
 
@@ -167,6 +173,116 @@ TEST(GeneratedTables, CarryEachProductionsTextBesideItsRow) {
     EXPECT_NE(tables.find(row), std::string::npos) << row;
 }
 
+// gram.cpp's text from its action switch on, without comments and blanks.
+std::string compact_switch_text() {
+  std::string text = read_file(ONECC_SOURCE_DIR "/front/gram.cpp");
+  size_t at = text.find("switch (prod)");
+  EXPECT_NE(at, std::string::npos);
+  std::string out;
+  for (size_t i = at == std::string::npos ? text.size() : at; i < text.size(); ++i) {
+    if (text.compare(i, 2, "//") == 0) {
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      ++i;
+    } else if (!isspace((unsigned char)text[i])) {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The productions whose case in the action switch holds nothing but
+// `break;`.  A case with no statement of its own falls through into the next
+// one's action, so it is not empty.
+std::set<int> empty_cases_of_the_switch() {
+  std::string text = compact_switch_text();
+  // The next label "caseN:" or "default:" from `from`; *number gets N (-1 for default).
+  auto next_label = [&](size_t from, int* number, size_t* body) {
+    for (size_t at = from; at < text.size(); ++at) {
+      if (text.compare(at, 8, "default:") == 0) {
+        *number = -1;
+        *body = at + 8;
+        return at;
+      }
+      if (text.compare(at, 4, "case") != 0 || (at > 0 && (isalnum((unsigned char)text[at - 1]) || text[at - 1] == '_')))
+        continue;
+      size_t colon = at + 4;
+      while (colon < text.size() && isdigit((unsigned char)text[colon])) ++colon;
+      if (colon == at + 4 || colon == text.size() || text[colon] != ':') continue;
+      *number = std::stoi(text.substr(at + 4, colon - at - 4));
+      *body = colon + 1;
+      return at;
+    }
+    *number = -1;
+    *body = text.size();
+    return text.size();
+  };
+  std::set<int> empty;
+  int number = -1;
+  size_t body = 0;
+  next_label(0, &number, &body);
+  while (number >= 0) {
+    int next_number = -1;
+    size_t next_body = 0;
+    size_t end = next_label(body, &next_number, &next_body);
+    if (text.substr(body, end - body) == "break;") empty.insert(number);
+    number = next_number;
+    body = next_body;
+  }
+  return empty;
+}
+
+// The engine reduces the productions without an action (the %no-action lines
+// of gram.y) without calling the action switch, so those lines must name
+// exactly the switch's empty cases, and the generated tables must say so.
+TEST(GeneratedTables, ProductionsWithoutActionAreTheEmptyCasesOfTheSwitch) {
+  std::set<int> empty = empty_cases_of_the_switch();
+  EXPECT_GT(empty.size(), 40u);  // the expression chain alone has 17
+  EXPECT_TRUE(empty.count(7) && empty.count(18) && empty.count(62) && empty.count(220));
+  std::set<int> listed;
+  std::istringstream grammar(read_file(ONECC_SOURCE_DIR "/front/gram.y"));
+  for (std::string line; std::getline(grammar, line);) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first != "%no-action") continue;
+    for (int prod; words >> prod;) EXPECT_TRUE(listed.insert(prod).second) << prod;
+  }
+  EXPECT_EQ(listed, empty);
+  for (int prod = 1; prod <= yy_tables::kProductions; ++prod)
+    EXPECT_EQ(yy_tables::prods[prod].has_action, empty.count(prod) == 0) << prod;
+}
+
+// The engine goes from a goto straight to the end of the chain of unit
+// productions without an action that follows it.  That end must be where
+// reducing them one at a time, as the action table says, arrives: for every
+// goto and every lookahead column, not only for those the test inputs meet.
+TEST(GeneratedTables, UnitChainsEndWhereStepwiseReductionsEnd) {
+  int chains = 0;
+  for (int below = 0; below < yy_tables::kStates; ++below) {
+    for (int y = 0; y < yy_tables::kNonterminals; ++y) {
+      if (yy_tables::go[below][y] < 0) continue;
+      for (int column = 0; column < yy_tables::kColumns; ++column) {
+        int z = y;
+        for (int steps = 0;; ++steps) {
+          ASSERT_LT(steps, yy_tables::kNonterminals);
+          int action = yy_tables::action[yy_tables::go[below][z]][column];
+          if (action >= 0) break;
+          const yy_tables::Prod& rule = yy_tables::prods[-action];
+          if (rule.has_action || rule.length != 1) break;
+          z = rule.lhs;
+          chains += steps == 0;
+        }
+        EXPECT_EQ(yy_tables::chain_end[yy_tables::chain_row[below][y]][column], z)
+            << "state " << below << ", nonterminal " << y << ", column " << column;
+      }
+    }
+  }
+  EXPECT_GT(chains, 100);
+}
+
 struct ToyCase {
   const char* name;
   std::string grammar;
@@ -206,6 +322,13 @@ const ToyCase kToys[] = {
     {"undefined_nonterminal", "1 start : S END\n2 S : T\n", 1, {}, "nonterminal T has no production"},
     {"misnumbered_production", "1 start : S END\n3 S : 'x'\n", 1, {}, "numbered"},
     {"start_without_end", "1 start : S\n2 S : 'x'\n", 1, {}, "production 1"},
+    {"no_action_for_an_unknown_production", "%no-action 2 3\n1 start : S END\n2 S : 'x'\n", 1, {},
+     "%no-action names an unknown production"},
+    {"no_action_for_the_start", "%no-action 1\n1 start : S END\n2 S : 'x'\n", 1, {},
+     "%no-action names an unknown production (or the start)"},
+    {"no_action_twice", "%no-action 2\n%no-action 2\n1 start : S END\n2 S : 'x'\n", 1, {}, "twice"},
+    {"unit_chain_without_actions",
+     "%no-action 3 4\n1 start : A END\n2 A : A '+' B\n3 A : B\n4 B : C\n5 C : 'x'\n", 0, {"conflicts: 0"}, ""},
 };
 
 class Toy : public testing::TestWithParam<ToyCase> {};

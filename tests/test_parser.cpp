@@ -195,6 +195,18 @@ TEST_P(ParserGrouping, ReducesInTheOrderOfGrouping) {
 INSTANTIATE_TEST_SUITE_P(Grammar, ParserGrouping, testing::ValuesIn(kGrouping),
                          [](const testing::TestParamInfo<GroupingCase>& info) { return std::string(info.param.name); });
 
+TEST(Parser, HookSeesEveryUnitReductionOfAnOperand) {
+  // Without the hook the engine passes the chain of unit productions in one
+  // step; the hook still sees each of them, in order.
+  ASSERT_EQ(parse("f() { a; }").result, 0);
+  std::vector<size_t> ids = where(225);  // f, a
+  ASSERT_EQ(ids.size(), 2u);
+  std::vector<int> after_a;
+  for (size_t i = ids[1] + 1; i < trace.size() && trace[i].prod != 200; ++i) after_a.push_back(trace[i].prod);
+  const std::vector<int> chain = {2, 7, 18, 30, 32, 36, 39, 42, 47, 50, 52, 54, 56, 58, 60, 62, 75, 79};
+  EXPECT_EQ(after_a, chain);
+}
+
 TEST(Parser, ErrorTokenTakesNoReductionInItsPlace) {
   // The third operand of ?: is a conditional_expression: the parser stops at
   // the = without reducing the conditional.

@@ -4,9 +4,12 @@
 // front/gram.y), builds the LR(0) automaton, computes LALR(1) lookahead sets
 // by propagating them to a fixed point over the automaton (inside a state
 // from an item to the closure items it adds, and from an item to its
-// successor across each transition), and writes compact tables for the parse
-// engine: per state a sorted list of (terminal, action) pairs and a default
-// reduction, per nonterminal a sorted goto list with a most common target.
+// successor across each transition), and writes dense tables for the parse
+// engine: the action of each state on each terminal (and with no lookahead
+// held), the goto of each state on each nonterminal, each production's left
+// side, length and whether it has an action (%no-action names those that
+// have none), and where each goto ends after the unit productions without an
+// action that follow it, so that the engine skips such chains in one step.
 //
 // A state has a default reduction only when its one and only action is a
 // single reduction; every other state needs the lookahead, and a terminal
@@ -50,6 +53,7 @@ struct Grammar {
   std::vector<Production> prods;  // prods[0] unused; prods[n].number == n
   int prefer_shift_token = -1;    // symbol index
   int prefer_shift_prod = 0;
+  std::vector<bool> no_action;    // by production: it has no translation action
   std::vector<int> terminals;     // symbol index by terminal number
   std::vector<int> nonterminals;  // symbol index by nonterminal number
   std::vector<int> number;        // symbol index -> terminal or nonterminal number
@@ -133,6 +137,7 @@ Grammar read_grammar(const std::string& path) {
   std::string line;
   std::vector<std::pair<int, std::vector<std::string>>> prod_lines;
   std::vector<std::string> prefer;
+  std::vector<std::pair<int, int>> no_action;  // (production, line)
   int lineno = 0;
   while (std::getline(in, line)) {
     ++lineno;
@@ -150,6 +155,13 @@ Grammar read_grammar(const std::string& path) {
     if (w[0] == "%prefer-shift") {
       if (w.size() != 3 || !is_number(w[2])) die(where + "expected %prefer-shift TOKEN PRODUCTION");
       prefer = {w[1], w[2], std::to_string(lineno)};
+      continue;
+    }
+    if (w[0] == "%no-action") {
+      for (size_t i = 1; i < w.size(); ++i) {
+        if (!is_number(w[i])) die(where + "expected %no-action PRODUCTION...");
+        no_action.push_back({atoi(w[i].c_str()), lineno});
+      }
       continue;
     }
     if (!is_number(w[0]) || w.size() < 3 || w[2] != ":") die(where + "expected NUMBER lhs : rhs...");
@@ -197,6 +209,13 @@ Grammar read_grammar(const std::string& path) {
     g.prefer_shift_prod = atoi(prefer[1].c_str());
     if (g.prefer_shift_prod < 1 || g.prefer_shift_prod >= int(g.prods.size()))
       die(path + ":" + prefer[2] + ": %prefer-shift names an unknown production");
+  }
+  g.no_action.assign(g.prods.size(), false);
+  for (auto& [prod, ln] : no_action) {
+    std::string where = path + ":" + std::to_string(ln) + ": ";
+    if (prod < 2 || prod >= int(g.prods.size())) die(where + "%no-action names an unknown production (or the start)");
+    if (g.no_action[prod]) die(where + "%no-action names production " + std::to_string(prod) + " twice");
+    g.no_action[prod] = true;
   }
   g.number.assign(g.symbols.size(), -1);
   for (size_t s = 0; s < g.symbols.size(); ++s) {
@@ -505,104 +524,165 @@ void write_listing(const Grammar& g, const Automaton& a, FILE* out) {
 // The text before element i of a number list: 20 to a line.
 const char* list_sep(size_t i) { return i == 0 ? "\n    " : i % 20 == 0 ? ",\n    " : ", "; }
 
+// Writes one row of a dense table as a braced list, 20 numbers to a line.
+void write_row(FILE* out, const std::vector<int>& row) {
+  fprintf(out, "    {");
+  for (size_t i = 0; i < row.size(); ++i) fprintf(out, "%s%d", i == 0 ? "" : i % 20 == 0 ? ",\n     " : ", ", row[i]);
+  fprintf(out, "},\n");
+}
+
+// Special action values, above every state number.
+constexpr int kAccept = 32765, kError = 32766, kRead = 32767;
+
+// The dense action row of state si (see write_tables).
+std::vector<int> action_row(const Automaton& a, size_t si, size_t nterms) {
+  std::vector<int> row(nterms + 2, kError);
+  if (a.default_reduction[si] != 0) {
+    // Production 1, `start : symbol END`, accepts.
+    std::fill(row.begin(), row.end(), a.default_reduction[si] == 1 ? kAccept : -a.default_reduction[si]);
+    return row;
+  }
+  for (const Action& act : a.actions[si]) {
+    if (act.kind == ACT_SHIFT && act.target == 0) die("a shift into the start state");
+    row[size_t(act.term)] = act.kind == ACT_SHIFT ? act.target : act.target == 1 ? kAccept : -act.target;
+  }
+  row[nterms + 1] = kRead;
+  return row;
+}
+
+// Chains of unit productions without an action.  Reducing such a production
+// Y : X only replaces the state on top: over state B it goes to go(B, Y),
+// whose action on the same lookahead column may reduce another one, and so
+// on.  So where a reduction to Y over B on column c really ends depends on
+// B, Y and c alone: in go(B, Z), Z the nonterminal reached last (Y itself
+// when no such production follows).  The generator computes Z for every
+// goto (B, Y) and every column; gotos with equal rows of Z share one row.
+struct Chains {
+  std::vector<std::vector<int>> row_of;  // by state B and nonterminal Y: the row
+  std::vector<std::vector<int>> end;     // by row and column: Z
+};
+
+Chains unit_chains(const Grammar& g, const Automaton& a, size_t nterms) {
+  size_t nstates = a.states.size();
+  std::vector<std::vector<int>> rows(nstates);
+  for (size_t si = 0; si < nstates; ++si) rows[si] = action_row(a, si, nterms);
+  // The left side (symbol index) of the unit production without an action
+  // that `act` reduces, or -1.
+  auto unit_lhs = [&](int act) {
+    if (act >= 0) return -1;
+    const Production& p = g.prods[size_t(-act)];
+    return g.no_action[size_t(-act)] && p.rhs.size() == 1 ? p.lhs : -1;
+  };
+  Chains chains;
+  std::map<std::vector<int>, int> seen;
+  chains.row_of.assign(nstates, std::vector<int>(g.nonterminals.size(), 0));
+  for (size_t b = 0; b < nstates; ++b) {
+    for (auto& [sym, target] : a.states[b].next) {
+      if (g.symbols[sym].terminal) continue;
+      std::vector<int> end(nterms + 2);
+      for (size_t c = 0; c < nterms + 2; ++c) {
+        int z = sym;
+        size_t steps = 0;
+        for (int st = target, y; (y = unit_lhs(rows[size_t(st)][c])) >= 0; st = a.states[b].next.at(y)) {
+          if (++steps > g.nonterminals.size()) die("a cycle of unit productions");
+          z = y;
+        }
+        end[c] = g.number[z];
+      }
+      auto [it, fresh] = seen.insert({end, int(chains.end.size())});
+      if (fresh) chains.end.push_back(end);
+      chains.row_of[b][size_t(g.number[sym])] = it->second;
+    }
+  }
+  return chains;
+}
+
+// The tables are dense, one entry per (state, column) and per (state,
+// nonterminal), so that the engine decides each step with one array read.
+// The action table has two columns beyond the terminals: one for a token
+// code that is no terminal (an error everywhere) and one for "no lookahead
+// held", where a state with a default reduction has that reduction and
+// every other state says to read a token.  A default-reduction state has its
+// reduction in every column, so that with a lookahead in hand one read
+// decides too.
 void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::string& source) {
   size_t nstates = a.states.size();
-  // The tables hold states, productions and symbol numbers in 16 bits.
-  if (nstates > 32767 || g.prods.size() > 32767) die("too many states or productions for 16-bit tables");
+  size_t nterms = g.terminals.size();
+  size_t nnt = g.nonterminals.size();
+  // Entries hold states and productions in 16 bits, below the special values.
+  if (nstates >= size_t(kAccept) || g.prods.size() >= size_t(kAccept))
+    die("too many states or productions for 16-bit tables");
+  if (nnt > 127) die("too many nonterminals for 8-bit tables");
   int max_code = 0;
   for (int t : g.terminals) max_code = std::max(max_code, g.symbols[t].code);
+  const int kNoTerminal = int(nterms), kNoLookahead = int(nterms) + 1;
   fprintf(out, "// Parser tables generated by tools/lalrgen from %s; do not edit.\n", source.c_str());
-  fprintf(out, "// Actions: a value >= 0 shifts to that state, a value < 0 reduces by production -value.\n");
   fprintf(out, "namespace yy_tables {\n\n");
   fprintf(out, "constexpr int kStates = %zu;\n", nstates);
   fprintf(out, "constexpr int kProductions = %zu;\n", g.prods.size() - 1);
-  fprintf(out, "constexpr int kTerminals = %zu;\n", g.terminals.size());
-  fprintf(out, "constexpr int kNonterminals = %zu;\n", g.nonterminals.size());
+  fprintf(out, "constexpr int kTerminals = %zu;\n", nterms);
+  fprintf(out, "constexpr int kNonterminals = %zu;\n", nnt);
   fprintf(out, "constexpr int kMaxCode = %d;\n\n", max_code);
-  fprintf(out, "struct Prod { int16_t lhs; int16_t length; };\n");
-  fprintf(out, "struct Entry { int16_t key; int16_t value; };\n\n");
+  fprintf(out, "// Columns of the action table: the terminals, then these two.\n");
+  fprintf(out, "constexpr int kNoTerminal = %d;   // a token code that no production knows\n", kNoTerminal);
+  fprintf(out, "constexpr int kNoLookahead = %d;  // no lookahead is held\n", kNoLookahead);
+  fprintf(out, "constexpr int kColumns = %d;\n\n", kNoLookahead + 1);
+  fprintf(out, "// Actions: a value < 0 reduces by production -value, a value from 1 to\n");
+  fprintf(out, "// kStates - 1 shifts to that state; kAccept reduces production 1 (the input\n");
+  fprintf(out, "// is accepted), kError is a syntax error, kRead asks for a token.\n");
+  fprintf(out, "constexpr int16_t kAccept = %d;\n", kAccept);
+  fprintf(out, "constexpr int16_t kError = %d;\n", kError);
+  fprintf(out, "constexpr int16_t kRead = %d;\n\n", kRead);
+  fprintf(out, "// A production's left side (nonterminal number), its length, and whether it\n");
+  fprintf(out, "// has a translation action (gram.y lists those without in %%no-action).\n");
+  fprintf(out, "struct Prod { int16_t lhs; uint8_t length; bool has_action; };\n\n");
   // Token codes the scanner shares with the grammar.
   for (int t : g.terminals) {
     const Symbol& s = g.symbols[t];
     if (s.code >= 256) fprintf(out, "static_assert(%s == %d);\n", s.name.c_str(), s.code);
   }
-  fprintf(out, "\n// Token code -> terminal number, -1 for a code no production knows.\n");
-  std::vector<int> translate(size_t(max_code) + 1, -1);
+  fprintf(out, "\n// Token code -> column: its terminal number, or kNoTerminal.\n");
+  std::vector<int> translate(size_t(max_code) + 1, kNoTerminal);
   for (int t : g.terminals) translate[g.symbols[t].code] = g.number[t];
   fprintf(out, "const int16_t translate[kMaxCode + 1] = {");
   for (size_t i = 0; i < translate.size(); ++i) fprintf(out, "%s%d", list_sep(i), translate[i]);
   fprintf(out, ",\n};\n\n");
-  fprintf(out, "// Left side (nonterminal number) and length of each production.\n");
-  fprintf(out, "const Prod prods[kProductions + 1] = {\n    {-1, 0},  // 0 (unused)\n");
-  for (size_t i = 1; i < g.prods.size(); ++i)
-    fprintf(out, "    {%d, %zu},  // %zu %s\n", g.number[g.prods[i].lhs], g.prods[i].rhs.size(), i,
+  fprintf(out, "const Prod prods[kProductions + 1] = {\n    {-1, 0, false},  // 0 (unused)\n");
+  for (size_t i = 1; i < g.prods.size(); ++i) {
+    const Production& p = g.prods[i];
+    if (p.rhs.size() > 255) die("a production longer than 255 symbols");
+    fprintf(out, "    {%d, %zu, %s},  // %zu %s\n", g.number[p.lhs], p.rhs.size(), g.no_action[i] ? "false" : "true", i,
             c_comment(prod_text(g, int(i))).c_str());
+  }
   fprintf(out, "};\n\n");
-  fprintf(out, "// Default reduction of each state (0: the state reads a lookahead).\n");
-  fprintf(out, "const int16_t default_reduction[kStates] = {");
-  for (size_t si = 0; si < nstates; ++si)
-    fprintf(out, "%s%d", list_sep(si), a.default_reduction[si]);
-  fprintf(out, ",\n};\n\n");
-  // Action lists: a default-reduction state needs none.
-  std::vector<size_t> start(nstates + 1, 0);
-  fprintf(out, "// Actions of each state, sorted by terminal number.\n");
-  fprintf(out, "const Entry actions[] = {\n    {-1, 0},  // (a state without actions points here)\n");
-  size_t n = 1;
+  fprintf(out, "const int16_t action[kStates][kColumns] = {\n");
   for (size_t si = 0; si < nstates; ++si) {
-    start[si] = n;
-    if (a.default_reduction[si] != 0) continue;
-    const State& st = a.states[si];
-    fprintf(out, "    // state %zu: %s\n", si, c_comment(item_text(g, st.items[0])).c_str());
-    fprintf(out, "   ");
-    for (const Action& act : a.actions[si]) {
-      fprintf(out, " {%d, %d},", act.term, act.kind == ACT_SHIFT ? act.target : -act.target);
-      ++n;
-    }
-    fprintf(out, "\n");
+    fprintf(out, "    // state %zu: %s\n", si, c_comment(item_text(g, a.states[si].items[0])).c_str());
+    write_row(out, action_row(a, si, nterms));
   }
-  start[nstates] = n;
   fprintf(out, "};\n\n");
-  fprintf(out, "// First action of each state; a state's actions end where the next state's begin.\n");
-  fprintf(out, "const int32_t action_start[kStates + 1] = {");
-  // A default-reduction state gets an empty range.
-  for (size_t si = 0; si <= nstates; ++si) fprintf(out, "%s%zu", list_sep(si), start[si]);
-  fprintf(out, ",\n};\n\n");
-  // Gotos per nonterminal: the most common target is the default.
-  size_t nnt = g.nonterminals.size();
-  std::vector<std::vector<std::pair<int, int>>> gotos(nnt);
-  for (size_t si = 0; si < nstates; ++si)
+  fprintf(out, "// The state reached from a state through a nonterminal (-1: none).\n");
+  fprintf(out, "const int16_t go[kStates][kNonterminals] = {\n");
+  for (size_t si = 0; si < nstates; ++si) {
+    std::vector<int> row(nnt, -1);
     for (auto& [sym, target] : a.states[si].next)
-      if (!g.symbols[sym].terminal) gotos[g.number[sym]].push_back({int(si), target});
-  std::vector<int> goto_default(nnt, -1);
-  fprintf(out, "// Gotos of each nonterminal, sorted by state; those not listed go to the default.\n");
-  fprintf(out, "const Entry gotos[] = {\n    {-1, 0},\n");
-  std::vector<size_t> gstart(nnt + 1, 0);
-  size_t gn = 1;
-  for (size_t nt = 0; nt < nnt; ++nt) {
-    std::map<int, int> freq;
-    for (auto& [from, to] : gotos[nt]) ++freq[to];
-    int best = -1, best_count = 0;
-    for (auto& [to, count] : freq)
-      if (count > best_count) best = to, best_count = count;
-    goto_default[nt] = best;
-    gstart[nt] = gn;
-    if (gotos[nt].empty()) continue;
-    fprintf(out, "    // %s\n   ", c_comment(g.symbols[g.nonterminals[nt]].name).c_str());
-    for (auto& [from, to] : gotos[nt]) {
-      if (to == best) continue;
-      fprintf(out, " {%d, %d},", from, to);
-      ++gn;
-    }
-    fprintf(out, "\n");
+      if (!g.symbols[sym].terminal) row[size_t(g.number[sym])] = target;
+    fprintf(out, "    // state %zu\n", si);
+    write_row(out, row);
   }
-  gstart[nnt] = gn;
   fprintf(out, "};\n\n");
-  fprintf(out, "const int32_t goto_start[kNonterminals + 1] = {");
-  for (size_t nt = 0; nt <= nnt; ++nt) fprintf(out, "%s%zu", list_sep(nt), gstart[nt]);
-  fprintf(out, ",\n};\n\n");
-  fprintf(out, "const int16_t goto_default[kNonterminals] = {");
-  for (size_t nt = 0; nt < nnt; ++nt) fprintf(out, "%s%d", list_sep(nt), goto_default[nt]);
-  fprintf(out, ",\n};\n\n}  // namespace yy_tables\n");
+  Chains chains = unit_chains(g, a, nterms);
+  if (chains.end.size() > 256) die("too many rows of unit chains for 8-bit tables");
+  fprintf(out, "// Where a reduction to nonterminal Y over state B with the lookahead in\n");
+  fprintf(out, "// column c ends after the unit productions without an action that follow\n");
+  fprintf(out, "// it: in go[B][Z] with Z = chain_end[chain_row[B][Y]][c].\n");
+  fprintf(out, "constexpr int kChainRows = %zu;\n", chains.end.size());
+  fprintf(out, "const uint8_t chain_row[kStates][kNonterminals] = {\n");
+  for (size_t si = 0; si < nstates; ++si) write_row(out, chains.row_of[si]);
+  fprintf(out, "};\n\n");
+  fprintf(out, "const int8_t chain_end[kChainRows][kColumns] = {\n");
+  for (const std::vector<int>& row : chains.end) write_row(out, row);
+  fprintf(out, "};\n\n}  // namespace yy_tables\n");
 }
 
 }  // namespace
