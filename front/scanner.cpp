@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -138,27 +139,54 @@ constexpr size_t keyword_slot(const char* word, size_t len) {
          kKeywordSlots;
 }
 
+// Eight bytes as one word, in the machine's byte order, so that words read
+// from the buffer compare with these.
+constexpr size_t kWordBytes = 8;
+constexpr uint64_t as_word(const unsigned char (&bytes)[kWordBytes]) {
+  std::array<unsigned char, kWordBytes> a{};
+  for (size_t i = 0; i < kWordBytes; ++i) a[i] = bytes[i];
+  return std::bit_cast<uint64_t>(a);
+}
+
+// The keywords by slot, each as a word of its bytes padded with zeros (no
+// keyword is longer than a word), and the masks that keep the first n
+// bytes of a word.
 struct KeywordTable {
-  const Keyword* slot[kKeywordSlots];
+  struct Slot {
+    uint64_t text = 0;
+    size_t len = 0;  // 0: no keyword
+    int token = 0;
+  };
+  Slot slot[kKeywordSlots];
+  uint64_t first_bytes[kWordBytes + 1] = {};
   bool perfect = true;
-  constexpr KeywordTable() : slot() {
+  constexpr KeywordTable() {
     for (const Keyword& k : kKeywords) {
-      size_t h = keyword_slot(k.text.data(), k.text.size());
-      if (slot[h] != nullptr) perfect = false;
-      slot[h] = &k;
+      Slot& s = slot[keyword_slot(k.text.data(), k.text.size())];
+      if (s.len != 0 || k.text.size() > kWordBytes) perfect = false;
+      unsigned char bytes[kWordBytes] = {};
+      for (size_t i = 0; i < k.text.size(); ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
+      s = {as_word(bytes), k.text.size(), k.token};
+    }
+    for (size_t n = 0; n <= kWordBytes; ++n) {
+      unsigned char bytes[kWordBytes] = {};
+      for (size_t i = 0; i < n; ++i) bytes[i] = 0xff;
+      first_bytes[n] = as_word(bytes);
     }
   }
 };
 constexpr KeywordTable kKeywordTable;
 static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another keyword_slot");
 
-// The keyword token for the `len` bytes at `word`, or IDENTIFIER.
+// The keyword token for the `len` bytes at `word`, or IDENTIFIER.  The word
+// lies in the input buffer, which can always be read a whole word past
+// the end of the data (see kSlack), so it is compared as one word.
 int keyword_or_identifier(const char* word, size_t len) {
-  const Keyword* k = kKeywordTable.slot[keyword_slot(word, len)];
-  if (k == nullptr || k->text.size() != len) return IDENTIFIER;
-  for (size_t i = 0; i < len; ++i)
-    if (word[i] != k->text[i]) return IDENTIFIER;
-  return k->token;
+  if (len > kWordBytes) return IDENTIFIER;
+  const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(word, len)];
+  uint64_t w;
+  memcpy(&w, word, kWordBytes);
+  return s.len == len && (w & kKeywordTable.first_bytes[len]) == s.text ? s.token : IDENTIFIER;
 }
 
 // ---------------------------------------------------------------------------
@@ -516,22 +544,22 @@ constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is
 // Anything else, and a number that reaches the end of the data read so far
 // (the NUL sentinel), goes to number().
 int digit_number() {
-  const char* p = in.buf + in.pos;
-  const char* q = p;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in.buf + in.pos);
+  const unsigned char* q = p;
   uint64_t v = 0;  // wraps for very long numbers, which are not taken here
-  for (; cls(*q) & C_DIGIT; ++q) v = v * 10 + uint64_t(*q - '0');
+  for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
   size_t digits = size_t(q - p);
-  if (!(cls(*q) & C_NUM_MORE)) {
-    if (digits > 18 || (p[0] == '0' && digits > 1)) return number();
+  if (!(kClass.c[*q] & C_NUM_MORE)) {
+    if (digits > 18 || (digits > 1 && p[0] == '0')) return number();
     int token = take(digits, INT_CONSTANT);
     yylval.ival = int32_t(uint32_t(v));
     return token;
   }
   if (*q != '.') return number();
-  const char* f = q + 1;
-  for (; cls(*f) & C_DIGIT; ++f) v = v * 10 + uint64_t(*f - '0');
+  const unsigned char* f = q + 1;
+  for (unsigned d; (d = *f - unsigned{'0'}) <= 9; ++f) v = v * 10 + d;
   size_t fraction = size_t(f - q - 1);
-  if ((cls(*f) & C_NUM_MORE) || digits + fraction > kMaxExactDigits) return number();
+  if ((kClass.c[*f] & C_NUM_MORE) || digits + fraction > kMaxExactDigits) return number();
   int token = take(size_t(f - p), FLOAT_CONSTANT);
   yylval.dval = double(v) / kPowersOfTen[fraction];
   return token;
@@ -635,7 +663,9 @@ bool skip_layout() {
       case K_NEWLINE:
         ++in.pos;
         newline();
-        continue;
+        p = in.buf + in.pos;
+        if (*p != ' ') continue;
+        [[fallthrough]];  // the indentation of the new line
       case K_BLANK:
         // One column each; a run of spaces (the indentation after a
         // newline) is counted in one step.
@@ -712,12 +742,12 @@ int yylex() {
   const char* p = in.buf + in.pos;
   if (*p == ' ') {
     // Blanks are consumed one byte at a time, one column each; a run of
-    // spaces, the commonest layout before a token, is counted in one step.
-    const char* q = p + 1;
-    while (*q == ' ') ++q;
-    column += int(q - p);
-    in.pos += size_t(q - p);
-    p = q;
+    // spaces, the commonest layout before a token (mostly just one), is
+    // counted in one step.
+    size_t n = p[1] != ' ' ? 1 : spaces_at(p);
+    column += int(n);
+    in.pos += n;
+    p += n;
   }
   int c = static_cast<unsigned char>(*p);
   switch (kClass.kind[c]) {
