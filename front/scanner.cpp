@@ -218,11 +218,10 @@ struct Input {
   // so it is not scanned again (this keeps the scanner linear).
   uint64_t quote_fail_end = 0;
   uint64_t dquote_fail_end = 0;
-  // yytext is terminated in place only when it is wanted as a string (an
-  // identifier, a constant the C library converts, yy_text): until then
-  // text_open is set.  The terminator replaced hold_char at hold_pos, and
-  // the next call puts it back first.
-  bool text_open = false;
+  // yytext ends at pos.  It is terminated in place only when it is wanted
+  // as a string (an identifier, a constant the C library converts,
+  // yy_text); the terminator replaced hold_char at hold_pos, and the next
+  // call puts it back first.  kNoHold: not terminated (yet).
   size_t hold_pos = kNoHold;
   char hold_char = 0;
 };
@@ -351,7 +350,6 @@ void count(size_t from, size_t to) {
 inline void mark(size_t len) {
   yytext = in.buf + in.pos;
   in.pos += len;
-  in.text_open = true;
 }
 
 // Terminates yytext in place, at pos; the byte the terminator covers comes
@@ -360,7 +358,6 @@ inline void terminate_text() {
   in.hold_pos = in.pos;
   in.hold_char = in.buf[in.pos];
   in.buf[in.pos] = 0;
-  in.text_open = false;
 }
 
 // Takes the lexeme of `len` bytes at pos as `token`, when it holds no
@@ -536,8 +533,9 @@ constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is
 // - a decimal integer of at most 18 digits (no overflow in 64 bits) that does
 //   not begin with 0 unless it is 0 itself (no octal), and that is followed
 //   by a byte that cannot continue a number (no suffix, period or exponent);
-// - digits, a period and digits, 15 digits in all, followed by a byte that
-//   cannot continue a number (no exponent or suffix).  Its value is the
+// - digits, a period and digits, 15 digits in all and the first not a 0
+//   followed by a digit, followed by a byte that cannot continue a number
+//   (no exponent or suffix).  Its value is the
 //   integer of all the digits divided by a power of ten, both exact
 //   doubles, so the one rounding of the division gives the correctly
 //   rounded value that strtod gives.
@@ -545,12 +543,13 @@ constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is
 // (the NUL sentinel), goes to number().
 int digit_number() {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(in.buf + in.pos);
+  if (p[0] == '0' && p[1] - unsigned{'0'} <= 9) return number();  // octal, or decimal such as 0779
   const unsigned char* q = p;
   uint64_t v = 0;  // wraps for very long numbers, which are not taken here
   for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
   size_t digits = size_t(q - p);
   if (!(kClass.c[*q] & C_NUM_MORE)) {
-    if (digits > 18 || (digits > 1 && p[0] == '0')) return number();
+    if (digits > 18) return number();
     int token = take(digits, INT_CONSTANT);
     yylval.ival = int32_t(uint32_t(v));
     return token;
@@ -794,8 +793,7 @@ namespace {
 // token without coming back.
 [[gnu::noinline]] int token_after_layout() {
   if (skip_layout()) return yylex();
-  yytext = "";
-  in.text_open = false;
+  yytext = in.buf + in.pos;  // "": the sentinel
   return END;
 }
 
@@ -803,7 +801,7 @@ namespace {
 
 YYSTYPE yy_lval() { return yylval; }
 const char* yy_text() {
-  if (in.text_open) terminate_text();
+  if (in.hold_pos == kNoHold) terminate_text();
   return yytext;
 }
 int yy_lineno() { return yylineno; }
