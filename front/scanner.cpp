@@ -424,7 +424,7 @@ int32_t convert_int_const(const char* p, int radix) {
   uint64_t v = 0;
   bool overflow = false;
   for (;; ++p) {
-    uint8_t k = cls(*p);
+    uint16_t k = cls(*p);
     bool is_digit = radix == 16 ? (k & C_HEX) != 0 : radix == 8 ? (k & C_OCT) != 0 : (k & C_DIGIT) != 0;
     if (!is_digit) break;
     uint64_t d = uint64_t(digit_value(static_cast<unsigned char>(*p)));
@@ -528,22 +528,22 @@ int number() {
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is an exact double
 
-// A number at pos that begins with a digit.  The fast path reads its digits
-// once and converts them on the way; it takes two forms whole:
-// - a decimal integer of at most 18 digits (no overflow in 64 bits) that does
-//   not begin with 0 unless it is 0 itself (no octal), and that is followed
-//   by a byte that cannot continue a number (no suffix, period or exponent);
-// - digits, a period and digits, 15 digits in all and the first not a 0
-//   followed by a digit, followed by a byte that cannot continue a number
-//   (no exponent or suffix).  Its value is the
+// A number at pos that begins with a digit.  Unless it is a 0 followed by
+// a digit (octal, or decimal such as 0779), the fast path reads its digits
+// once and converts them on the way, and it takes two forms whole:
+// - a decimal integer of at most 18 digits (no overflow in 64 bits),
+//   followed by a byte that cannot continue a number (no suffix, period or
+//   exponent): the low 32 bits of its value, as convert_int_const gives;
+// - digits, a period and digits, 15 digits in all, followed by a byte that
+//   cannot continue a number (no exponent or suffix).  Its value is the
 //   integer of all the digits divided by a power of ten, both exact
 //   doubles, so the one rounding of the division gives the correctly
-//   rounded value that strtod gives.
+//   rounded value, which is what strtod gives.
 // Anything else, and a number that reaches the end of the data read so far
 // (the NUL sentinel), goes to number().
 int digit_number() {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(in.buf + in.pos);
-  if (p[0] == '0' && p[1] - unsigned{'0'} <= 9) return number();  // octal, or decimal such as 0779
+  if (p[0] == '0' && p[1] - unsigned{'0'} <= 9) return number();
   const unsigned char* q = p;
   uint64_t v = 0;  // wraps for very long numbers, which are not taken here
   for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
