@@ -17,11 +17,12 @@
 //
 // The common lexemes take fast paths that do in one pass what the general
 // rules do in several: a byte's kind picks its case in one table look-up,
-// runs of blanks are counted together, a word's keyword is found by a
-// perfect hash, and plain decimal integers and short fractions are
-// converted in the loop that finds their end.  Whatever a fast path cannot
-// finish within the buffer, or cannot convert exactly, goes to the general
-// code, which reads more input as it needs.
+// runs of spaces are counted eight bytes at a time, a word's keyword is
+// found by a perfect hash, plain decimal integers and short fractions are
+// converted in the loop that finds their end, and a token's text is
+// terminated in place only when it is wanted as a string.  Whatever a fast
+// path cannot finish within the buffer, or cannot convert exactly, goes to
+// the general code, which reads more input as it needs.
 #include "front/scanner.h"
 
 #include <unistd.h>
