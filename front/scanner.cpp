@@ -2,22 +2,33 @@
 //
 // Standard input is read incrementally into one buffer that always ends in
 // a NUL sentinel, a line at a time from a terminal and in large blocks
-// otherwise.  The hot loops classify bytes through a 256-entry table in which
-// NUL belongs to no class, so a run stops at the sentinel without a bounds
-// test; only then does the scanner ask whether it stands at the end of the
-// data (and reads more) or on a NUL byte of the input.  When the buffer is
-// refilled, the lexeme being recognised moves to its front and the text
-// before it is dropped; the buffer doubles when one lexeme needs more room,
-// so a lexeme may be of any length.
+// otherwise.  The hot loops classify bytes through 256-entry tables in which
+// NUL belongs to none of the classes a run continues over, so a run stops at
+// the sentinel without a bounds test; only then does the scanner ask whether
+// it stands at the end of the data (and reads more) or on a NUL byte of the
+// input.  When the buffer is refilled, the lexeme being recognised moves to
+// its front and the text before it is dropped; the buffer doubles when one
+// lexeme needs more room, so a lexeme may be of any length.
 //
 // At each point the scanner takes the longest lexeme any rule accepts, ties
 // going to the earlier rule: keywords before identifiers, octal before
 // decimal, integer before floating.  Every newline it consumes advances the
 // line counter and asks the back end for a line-number comment at once.
+//
+// The common lexemes take fast paths that do in one pass what the general
+// rules do in several: a byte's kind picks its case in one table look-up,
+// runs of spaces are counted eight bytes at a time, a word's keyword is
+// found by a perfect hash, plain decimal integers and short fractions are
+// converted in the loop that finds their end, and a token's text is
+// terminated in place only when it is wanted as a string.  Whatever a fast
+// path cannot finish within the buffer, or cannot convert exactly, goes to
+// the general code, which reads more input as it needs.
 #include "front/scanner.h"
 
 #include <unistd.h>
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +45,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Character classes
 
-enum : uint8_t {
+enum : uint16_t {
   C_LETTER = 1,       // a-z A-Z _
   C_DIGIT = 2,        // 0-9
   C_HEX = 4,          // 0-9 a-f A-F
@@ -42,30 +53,64 @@ enum : uint8_t {
   C_INT_SUFFIX = 16,  // u U l L
   C_STR_PLAIN = 32,   // a string item by itself: not \, ", NUL
   C_CMT_PLAIN = 64,   // nothing to do in a comment: not newline, tab, *, NUL
+  C_NUM_MORE = 128,   // may go on with a number after its digits: letters, period, NUL
+  C_OP_MORE = 256,    // may be the second byte of an operator: = > < + - & |, and NUL
 };
 
-constexpr uint8_t C_IDCHAR = C_LETTER | C_DIGIT;
+constexpr uint16_t C_IDCHAR = C_LETTER | C_DIGIT;
+
+// What the scanner does with a byte at the start of a lexeme.  The first
+// four may be layout: white space, and the end of the data read so far.
+enum CHAR_KIND : uint8_t {
+  K_BLANK,     // space, vertical tab, form feed: one column
+  K_TAB,
+  K_NEWLINE,
+  K_NUL,       // the sentinel at the end of the data, or a NUL byte of the input
+  K_BAD,       // no rule starts with it: BAD_CHAR
+  K_LETTER,    // an identifier or keyword
+  K_DIGIT,     // a number
+  K_PERIOD,    // a number, ELLIPSIS or '.'
+  K_SLASH,     // a comment or an operator
+  K_OPERATOR,  // the first byte of an operator that may have more
+  K_PUNCT,     // a one-byte token by itself
+  K_QUOTE,
+  K_DQUOTE,
+};
 
 struct ClassTable {
-  uint8_t c[256];
-  constexpr ClassTable() : c() {
+  uint16_t c[256];
+  CHAR_KIND kind[256];
+  constexpr ClassTable() : c(), kind() {
     for (int i = 0; i < 256; ++i) {
-      uint8_t k = 0;
+      uint16_t k = 0;
       bool lower = i >= 'a' && i <= 'z', upper = i >= 'A' && i <= 'Z', digit = i >= '0' && i <= '9';
-      if (lower || upper || i == '_') k |= C_LETTER;
+      if (lower || upper || i == '_') k |= C_LETTER | C_NUM_MORE;
       if (digit) k |= C_DIGIT | C_HEX;
       if ((i >= 'a' && i <= 'f') || (i >= 'A' && i <= 'F')) k |= C_HEX;
       if (i >= '0' && i <= '7') k |= C_OCT;
       if (i == 'u' || i == 'U' || i == 'l' || i == 'L') k |= C_INT_SUFFIX;
       if (i != '\\' && i != '"' && i != 0) k |= C_STR_PLAIN;
       if (i != '\n' && i != '\t' && i != '*' && i != 0) k |= C_CMT_PLAIN;
+      if (i == '.' || i == 0) k |= C_NUM_MORE;
+      if (i == '=' || i == '>' || i == '<' || i == '+' || i == '-' || i == '&' || i == '|' || i == 0) k |= C_OP_MORE;
       c[i] = k;
+      kind[i] = (k & C_LETTER) ? K_LETTER : digit ? K_DIGIT : K_BAD;
     }
+    kind[' '] = kind['\v'] = kind['\f'] = K_BLANK;
+    kind['\t'] = K_TAB;
+    kind['\n'] = K_NEWLINE;
+    kind[0] = K_NUL;
+    kind['.'] = K_PERIOD;
+    kind['/'] = K_SLASH;
+    for (char ch : {'>', '<', '+', '-', '*', '%', '^', '=', '!', '&', '|'}) kind[int(ch)] = K_OPERATOR;
+    for (char ch : {';', '{', '}', ',', ':', '(', ')', '[', ']', '~', '?', '#'}) kind[int(ch)] = K_PUNCT;
+    kind['\''] = K_QUOTE;
+    kind['"'] = K_DQUOTE;
   }
 };
 constexpr ClassTable kClass;
 
-inline uint8_t cls(char ch) { return kClass.c[static_cast<unsigned char>(ch)]; }
+inline uint16_t cls(char ch) { return kClass.c[static_cast<unsigned char>(ch)]; }
 
 // ---------------------------------------------------------------------------
 // Keywords
@@ -86,15 +131,63 @@ constexpr Keyword kKeywords[] = {
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
 };
 
-// The keyword token for `word`, or IDENTIFIER.  The table is sorted, so the
-// keywords with one first letter are adjacent.
-int keyword_or_identifier(std::string_view word) {
-  if (word.size() < 2 || word.size() > 8 || word[0] < 'a' || word[0] > 'w') return IDENTIFIER;
-  for (const Keyword& k : kKeywords) {
-    if (k.text[0] > word[0]) break;
-    if (k.text == word) return k.token;
+// A word's slot in the keyword table, from its length and its first and
+// last bytes.  No two keywords share a slot (checked below), so a word is a
+// keyword exactly when it equals the one keyword in its slot, if any.
+constexpr size_t kKeywordSlots = 64;
+constexpr size_t keyword_slot(const char* word, size_t len) {
+  return (static_cast<unsigned char>(word[0]) * size_t{54} + static_cast<unsigned char>(word[len - 1]) + len) %
+         kKeywordSlots;
+}
+
+// Eight bytes as one word, in the machine's byte order, so that words read
+// from the buffer compare with these.
+constexpr size_t kWordBytes = 8;
+constexpr uint64_t as_word(const unsigned char (&bytes)[kWordBytes]) {
+  std::array<unsigned char, kWordBytes> a{};
+  for (size_t i = 0; i < kWordBytes; ++i) a[i] = bytes[i];
+  return std::bit_cast<uint64_t>(a);
+}
+
+// The keywords by slot, each as a word of its bytes padded with zeros (no
+// keyword is longer than a word), and the masks that keep the first n
+// bytes of a word.
+struct KeywordTable {
+  struct Slot {
+    uint64_t text = 0;
+    size_t len = 0;  // 0: no keyword
+    int token = 0;
+  };
+  Slot slot[kKeywordSlots];
+  uint64_t first_bytes[kWordBytes + 1] = {};
+  bool perfect = true;
+  constexpr KeywordTable() {
+    for (const Keyword& k : kKeywords) {
+      Slot& s = slot[keyword_slot(k.text.data(), k.text.size())];
+      if (s.len != 0 || k.text.size() > kWordBytes) perfect = false;
+      unsigned char bytes[kWordBytes] = {};
+      for (size_t i = 0; i < k.text.size(); ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
+      s = {as_word(bytes), k.text.size(), k.token};
+    }
+    for (size_t n = 0; n <= kWordBytes; ++n) {
+      unsigned char bytes[kWordBytes] = {};
+      for (size_t i = 0; i < n; ++i) bytes[i] = 0xff;
+      first_bytes[n] = as_word(bytes);
+    }
   }
-  return IDENTIFIER;
+};
+constexpr KeywordTable kKeywordTable;
+static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another keyword_slot");
+
+// The keyword token for the `len` bytes at `word`, or IDENTIFIER.  The word
+// lies in the input buffer, which can always be read a whole word past
+// the end of the data (see kSlack), so it is compared as one word.
+int keyword_or_identifier(const char* word, size_t len) {
+  if (len > kWordBytes) return IDENTIFIER;
+  const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(word, len)];
+  uint64_t w;
+  memcpy(&w, word, kWordBytes);
+  return s.len == len && (w & kKeywordTable.first_bytes[len]) == s.text ? s.token : IDENTIFIER;
 }
 
 // ---------------------------------------------------------------------------
@@ -102,6 +195,10 @@ int keyword_or_identifier(std::string_view word) {
 
 constexpr size_t kDefaultBlock = size_t{64} << 10;
 constexpr size_t kNoHold = SIZE_MAX;
+constexpr size_t kSlack = 7;  // bytes after the sentinel: 8 bytes may be read at any position up to it
+
+// The buffer before the first read: no data, only the sentinel.
+char no_input[1 + kSlack] = {};
 
 struct Input {
   int fd = 0;
@@ -109,18 +206,24 @@ struct Input {
   bool interactive = false;
   bool at_eof = false;
   size_t block = kDefaultBlock;
-  char* buf = nullptr;  // cap bytes of room plus the sentinel
+  char* buf = no_input;  // cap bytes of room, the sentinel, kSlack (allocated once cap > 0)
   size_t cap = 0;
   size_t lim = 0;  // end of the data read; buf[lim] is the sentinel
-  size_t pos = 0;  // the scanner's position
-  size_t tok = 0;  // start of the lexeme being recognised: kept on refill
+  // The scanner's position.  It moves past whole lexemes only (and through
+  // a comment as it is read), so on a refill everything before it can go:
+  // the lexeme being recognised starts at pos.
+  size_t pos = 0;
   uint64_t base = 0;  // stream offset of buf[0]
   // A character constant or string literal that failed to close stopped at
   // these stream offsets; a quote passed by that scan fails the same way,
   // so it is not scanned again (this keeps the scanner linear).
   uint64_t quote_fail_end = 0;
   uint64_t dquote_fail_end = 0;
-  size_t hold_pos = kNoHold;  // where yytext's terminator replaced hold_char
+  // yytext ends at pos.  It is terminated in place only when it is wanted
+  // as a string (an identifier, a constant the C library converts,
+  // yy_text); the terminator replaced hold_char at hold_pos, and the next
+  // call puts it back first.  kNoHold: not terminated (yet).
+  size_t hold_pos = kNoHold;
   char hold_char = 0;
 };
 
@@ -136,11 +239,6 @@ const char* yytext = "";
   msg_exit(2);
 }
 
-void start() {
-  in.started = true;
-  in.interactive = isatty(in.fd) == 1;
-}
-
 // Makes room for `want` more bytes after lim.
 void reserve(size_t want) {
   if (in.cap - in.lim >= want) return;
@@ -149,22 +247,28 @@ void reserve(size_t want) {
     if (cap > SIZE_MAX / 4) input_failure("out of memory for the input buffer");
     cap *= 2;
   }
-  char* b = static_cast<char*>(realloc(in.buf, cap + 1));
+  char* b = static_cast<char*>(realloc(in.cap == 0 ? nullptr : in.buf, cap + 1 + kSlack));
   if (b == nullptr) input_failure("out of memory for the input buffer");
   in.buf = b;
   in.cap = cap;
 }
 
-// Reads more input after lim, first dropping the text before the current
-// lexeme (offsets from pos stay valid).  False at the end of the input.
+void start() {
+  in.started = true;
+  in.interactive = isatty(in.fd) == 1;
+}
+
+// Reads more input after lim, first dropping the text before pos, the
+// start of the current lexeme (offsets from pos stay valid).  False at the
+// end of the input.  The first call sets the scanner up.
 bool refill() {
+  if (!in.started) start();
   if (in.at_eof) return false;
-  if (in.tok > 0) {
-    memmove(in.buf, in.buf + in.tok, in.lim - in.tok);
-    in.base += in.tok;
-    in.pos -= in.tok;
-    in.lim -= in.tok;
-    in.tok = 0;
+  if (in.pos > 0) {
+    memmove(in.buf, in.buf + in.pos, in.lim - in.pos);
+    in.base += in.pos;
+    in.lim -= in.pos;
+    in.pos = 0;
   }
   reserve(in.block);
   ssize_t n;
@@ -178,7 +282,7 @@ bool refill() {
   }
   if (n == 0) in.at_eof = true;
   in.lim += size_t(n);
-  in.buf[in.lim] = 0;
+  memset(in.buf + in.lim, 0, 1 + kSlack);  // the sentinel, and defined bytes after it
   return n > 0;
 }
 
@@ -189,11 +293,33 @@ int peek(size_t k) {
   return static_cast<unsigned char>(in.buf[in.pos + k]);
 }
 
+// peek(k) when pos + k is at most lim: a byte other than NUL is a byte of
+// the data, so only a NUL needs the question whether more input follows.
+inline int look(size_t k) {
+  unsigned char c = static_cast<unsigned char>(in.buf[in.pos + k]);
+  return c != 0 ? c : peek(k);
+}
+
 // The offset after the run of bytes of class `mask` starting at pos + k.
-size_t run(size_t k, uint8_t mask) {
+size_t run(size_t k, uint16_t mask) {
   for (;;) {
     while (cls(in.buf[in.pos + k]) & mask) ++k;
     if (in.pos + k < in.lim || !refill()) return k;
+  }
+}
+
+// The length of the run of spaces at p; the sentinel ends it at the
+// latest.  Eight bytes at a time: the first byte that is not a space is
+// the first nonzero byte of the word XOR eight spaces.
+size_t spaces_at(const char* p) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020;
+  for (size_t n = 0;; n += 8) {
+    uint64_t word;
+    memcpy(&word, p + n, 8);
+    uint64_t diff = word ^ kEightSpaces;
+    if (diff == 0) continue;
+    int bits = std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+    return n + size_t(bits / 8);
   }
 }
 
@@ -220,20 +346,33 @@ void count(size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) advance_column(static_cast<unsigned char>(in.buf[i]));
 }
 
-// Makes the `len` bytes at pos yytext, terminated in place (the byte the
-// terminator covers comes back on the next call), and moves past them.
-void terminate(size_t len) {
+// Makes the `len` bytes at pos yytext, not yet terminated, and moves past
+// them.
+inline void mark(size_t len) {
   yytext = in.buf + in.pos;
   in.pos += len;
+}
+
+// Terminates yytext in place, at pos; the byte the terminator covers comes
+// back on the next call.
+inline void terminate_text() {
   in.hold_pos = in.pos;
   in.hold_char = in.buf[in.pos];
   in.buf[in.pos] = 0;
 }
 
-// Takes the lexeme of `len` bytes at pos as `token`, counting it first.
-int take(size_t len, int token) {
+// Takes the lexeme of `len` bytes at pos as `token`, when it holds no
+// newline or tab: each byte is then one column.
+inline int take(size_t len, int token) {
+  column += int(len);
+  mark(len);
+  return token;
+}
+
+// Takes a lexeme that may hold newlines and tabs, counting it byte by byte.
+int take_counted(size_t len, int token) {
   count(in.pos, in.pos + len);
-  terminate(len);
+  mark(len);
   return token;
 }
 
@@ -245,11 +384,9 @@ void comment() {
   column += 2;
   in.pos += 2;
   for (;;) {
-    in.tok = in.pos;
     size_t k = run(0, C_CMT_PLAIN);
     column += int(k);
     in.pos += k;
-    in.tok = in.pos;
     int c = peek(0);
     if (c <= 0) {
       error("open comment at EOF");
@@ -288,7 +425,7 @@ int32_t convert_int_const(const char* p, int radix) {
   uint64_t v = 0;
   bool overflow = false;
   for (;; ++p) {
-    uint8_t k = cls(*p);
+    uint16_t k = cls(*p);
     bool is_digit = radix == 16 ? (k & C_HEX) != 0 : radix == 8 ? (k & C_OCT) != 0 : (k & C_DIGIT) != 0;
     if (!is_digit) break;
     uint64_t d = uint64_t(digit_value(static_cast<unsigned char>(*p)));
@@ -350,6 +487,7 @@ int number() {
   if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && peek(2) > 0 && (cls(char(peek(2))) & C_HEX)) {
     size_t k = run(run(2, C_HEX), C_INT_SUFFIX);
     int token = take(k, INT_CONSTANT);
+    terminate_text();
     yylval.ival = convert_int_const(yytext + 2, 16);
     return token;
   }
@@ -377,11 +515,53 @@ int number() {
   }
   if (radix == 0) {
     int token = take(best, FLOAT_CONSTANT);
+    terminate_text();
     yylval.dval = strtod(yytext, nullptr);
     return token;
   }
   int token = take(best, INT_CONSTANT);
+  terminate_text();
   yylval.ival = convert_int_const(radix == 8 ? yytext + 1 : yytext, radix);
+  return token;
+}
+
+// Exact powers of ten: 1e22 is the last one a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is an exact double
+
+// A number at pos that begins with a digit.  Unless it is a 0 followed by
+// a digit (octal, or decimal such as 0779), the fast path reads its digits
+// once and converts them on the way, and it takes two forms whole:
+// - a decimal integer of at most 18 digits (no overflow in 64 bits),
+//   followed by a byte that cannot continue a number (no suffix, period or
+//   exponent): the low 32 bits of its value, as convert_int_const gives;
+// - digits, a period and digits, 15 digits in all, followed by a byte that
+//   cannot continue a number (no exponent or suffix).  Its value is the
+//   integer of all the digits divided by a power of ten, both exact
+//   doubles, so the one rounding of the division gives the correctly
+//   rounded value, which is what strtod gives.
+// Anything else, and a number that reaches the end of the data read so far
+// (the NUL sentinel), goes to number().
+int digit_number() {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in.buf + in.pos);
+  if (p[0] == '0' && p[1] - unsigned{'0'} <= 9) return number();
+  const unsigned char* q = p;
+  uint64_t v = 0;  // wraps for very long numbers, which are not taken here
+  for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
+  size_t digits = size_t(q - p);
+  if (!(kClass.c[*q] & C_NUM_MORE)) {
+    if (digits > 18) return number();
+    int token = take(digits, INT_CONSTANT);
+    yylval.ival = int32_t(uint32_t(v));
+    return token;
+  }
+  if (*q != '.') return number();
+  const unsigned char* f = q + 1;
+  for (unsigned d; (d = *f - unsigned{'0'}) <= 9; ++f) v = v * 10 + d;
+  size_t fraction = size_t(f - q - 1);
+  if ((kClass.c[*f] & C_NUM_MORE) || digits + fraction > kMaxExactDigits) return number();
+  int token = take(size_t(f - p), FLOAT_CONSTANT);
+  yylval.dval = double(v) / kPowersOfTen[fraction];
   return token;
 }
 
@@ -413,18 +593,18 @@ size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
   return 0;
 }
 
-int char_constant() {
+[[gnu::noinline]] int char_constant() {  // out of line: see yylex
   size_t len = quoted('\'', 1, in.quote_fail_end);
   if (len == 0) return take(1, BAD_CHAR);
-  int token = take(len, INT_CONSTANT);
+  int token = take_counted(len, INT_CONSTANT);
   yylval.ival = yytext[1] == '\\' ? escchar(yytext + 2) : int32_t(int8_t(yytext[1]));
   return token;
 }
 
-int string_literal() {
+[[gnu::noinline]] int string_literal() {  // out of line: see yylex
   size_t len = quoted('"', 0, in.dquote_fail_end);
   if (len == 0) return take(1, BAD_CHAR);
-  int token = take(len, STRING_LITERAL);
+  int token = take_counted(len, STRING_LITERAL);
   // Saved without the quotes, exactly as written.
   char* close = const_cast<char*>(yytext) + len - 1;
   *close = 0;
@@ -438,13 +618,13 @@ int string_literal() {
 
 // An operator of one, two or three bytes at pos beginning with `c`.
 int op(int c) {
-  int c1 = peek(1);
+  int c1 = look(1);
   switch (c) {
     case '>':
-      if (c1 == '>') return peek(2) == '=' ? take(3, SHR_ASSIGN) : take(2, SHR);
+      if (c1 == '>') return look(2) == '=' ? take(3, SHR_ASSIGN) : take(2, SHR);
       return c1 == '=' ? take(2, GE) : take(1, '>');
     case '<':
-      if (c1 == '<') return peek(2) == '=' ? take(3, SHL_ASSIGN) : take(2, SHL);
+      if (c1 == '<') return look(2) == '=' ? take(3, SHL_ASSIGN) : take(2, SHL);
       return c1 == '=' ? take(2, LE) : take(1, '<');
     case '+':
       if (c1 == '+') return take(2, INC);
@@ -466,78 +646,173 @@ int op(int c) {
       if (c1 == '|') return take(2, OR_OR);
       return c1 == '=' ? take(2, OR_ASSIGN) : take(1, '|');
     case '.':
-      if (c1 == '.' && peek(2) == '.') return take(3, ELLIPSIS);
+      if (c1 == '.' && look(2) == '.') return take(3, ELLIPSIS);
       return take(1, '.');
     default:
       return take(1, c);
   }
 }
 
+// Consumes white space and comments from pos to the start of the next
+// lexeme, reading more input as needed; false at the end of the input.
+bool skip_layout() {
+  for (;;) {
+    const char* p = in.buf + in.pos;
+    size_t k;
+    switch (kClass.kind[static_cast<unsigned char>(*p)]) {
+      case K_NEWLINE:
+        ++in.pos;
+        newline();
+        p = in.buf + in.pos;
+        if (*p != ' ') continue;
+        [[fallthrough]];  // the indentation of the new line
+      case K_BLANK:
+        // One column each; a run of spaces (the indentation after a
+        // newline) is counted in one step.
+        k = *p == ' ' ? spaces_at(p) : 1;
+        column += int(k);
+        in.pos += k;
+        continue;
+      case K_TAB:
+        column += 8 - column % 8;
+        ++in.pos;
+        continue;
+      case K_NUL:
+        if (in.pos < in.lim) return true;  // a NUL byte of the input: BAD_CHAR
+        if (!refill()) return false;
+        continue;
+      case K_SLASH:
+        if (look(1) != '*') return true;
+        comment();
+        continue;
+      case K_BAD:
+      case K_LETTER:
+      case K_DIGIT:
+      case K_PERIOD:
+      case K_OPERATOR:
+      case K_PUNCT:
+      case K_QUOTE:
+      case K_DQUOTE:
+        return true;
+    }
+    bug("scanner: byte %d of no kind", *p);
+  }
+}
+
+int token_after_layout();
+
+// Takes the word of `len` bytes at pos: a keyword's token, or IDENTIFIER
+// with its text.
+inline int take_word(size_t len) {
+  int token = keyword_or_identifier(in.buf + in.pos, len);
+  take(len, token);  // letters and digits only: no newline or tab
+  if (token != IDENTIFIER) return token;
+  terminate_text();
+  yylval.text = const_cast<char*>(yytext);
+  return token;
+}
+
+// A word whose first `len` bytes end at a NUL: the end of the data read,
+// after which it may go on, or a NUL byte of the input.
+[[gnu::noinline]] int word_at_end(size_t len) { return take_word(run(len, C_IDCHAR)); }
+
+// A lexeme at a period: a floating constant such as .5, ELLIPSIS or '.'.
+[[gnu::noinline]] int period() {  // out of line: see yylex
+  int c1 = look(1);
+  if (c1 >= '0' && c1 <= '9') return number();
+  return op('.');
+}
+
+// A lexeme at a slash: a comment (then the token after it) or an operator.
+[[gnu::noinline]] int slash() {  // out of line: see yylex
+  if (look(1) == '*') return token_after_layout();
+  return op('/');
+}
+
 }  // namespace
 
+// The hot cases are written out here; the others are calls in tail
+// position to functions kept out of line, so that yylex itself calls
+// nothing and saves no registers.
 int yylex() {
-  if (!in.started) start();
   if (in.hold_pos != kNoHold) {
     in.buf[in.hold_pos] = in.hold_char;
     in.hold_pos = kNoHold;
   }
-  for (;;) {
-    in.tok = in.pos;
-    int c = peek(0);
-    switch (c) {
-      case -1:
-        yytext = "";
-        return END;
-      case ' ': case '\t': case '\n': case '\v': case '\f':
-        advance_column(c);
-        ++in.pos;
-        continue;
-      case '/':
-        if (peek(1) == '*') {
-          comment();
-          continue;
-        }
-        return op(c);
-      case '>': case '<': case '+': case '-': case '*': case '%': case '^': case '=': case '!': case '&': case '|':
-        return op(c);
-      case '.':
-        if (peek(1) >= '0' && peek(1) <= '9') return number();
-        return op(c);
-      case ';': case '{': case '}': case ',': case ':': case '(': case ')': case '[': case ']': case '~':
-      case '?': case '#':
-        return take(1, c);
-      case '\'':
-        return char_constant();
-      case '"':
-        return string_literal();
-      default:
-        break;
-    }
-    uint8_t k = cls(char(c));
-    if (k & C_LETTER) {
-      size_t len = run(1, C_IDCHAR);
-      column += int(len);  // letters and digits only: no newline or tab
-      int token = keyword_or_identifier(std::string_view(in.buf + in.pos, len));
-      terminate(len);
-      if (token == IDENTIFIER) yylval.text = const_cast<char*>(yytext);
-      return token;
-    }
-    if (k & C_DIGIT) return number();
-    return take(1, BAD_CHAR);
+  const char* p = in.buf + in.pos;
+  if (*p == ' ') {
+    // Blanks are consumed one byte at a time, one column each; a run of
+    // spaces, the commonest layout before a token (mostly just one), is
+    // counted in one step.
+    size_t n = p[1] != ' ' ? 1 : spaces_at(p);
+    column += int(n);
+    in.pos += n;
+    p += n;
   }
+  int c = static_cast<unsigned char>(*p);
+  switch (kClass.kind[c]) {
+    case K_NUL:
+      if (in.pos < in.lim) return take(1, BAD_CHAR);  // a NUL byte of the input
+      [[fallthrough]];
+    case K_BLANK:
+    case K_TAB:
+    case K_NEWLINE:
+      return token_after_layout();
+    case K_BAD:
+      return take(1, BAD_CHAR);
+    case K_LETTER: {
+      const char* q = p + 1;
+      while (cls(*q) & C_IDCHAR) ++q;
+      if (*q == 0) return word_at_end(size_t(q - p));
+      return take_word(size_t(q - p));
+    }
+    case K_DIGIT:
+      return digit_number();
+    case K_PERIOD:
+      return period();
+    case K_SLASH:
+      return slash();
+    case K_OPERATOR:
+      // Followed by a byte that no operator has second: a one-byte token.
+      if (!(cls(p[1]) & C_OP_MORE)) return take(1, c);
+      return op(c);
+    case K_PUNCT:
+      return take(1, c);
+    case K_QUOTE:
+      return char_constant();
+    case K_DQUOTE:
+      return string_literal();
+  }
+  bug("scanner: byte %d of no kind", c);
 }
 
+namespace {
+
+// The token after the layout at pos: white space, comments, the end of the
+// data read.  Out of line, so that yylex itself is lean.  After
+// skip_layout, pos is at a lexeme, so the yylex called here returns its
+// token without coming back.
+[[gnu::noinline]] int token_after_layout() {
+  if (skip_layout()) return yylex();
+  yytext = in.buf + in.pos;  // "": the sentinel
+  return END;
+}
+
+}  // namespace
+
 YYSTYPE yy_lval() { return yylval; }
-const char* yy_text() { return yytext; }
+const char* yy_text() {
+  if (in.hold_pos == kNoHold) terminate_text();
+  return yytext;
+}
 int yy_lineno() { return yylineno; }
 int yy_column() { return column; }
 
 void yy_test_restart(int fd, size_t block_size) {
-  free(in.buf);
+  if (in.cap > 0) free(in.buf);
   in = Input();
   in.fd = fd;
   in.block = block_size == 0 ? kDefaultBlock : block_size;
-  start();
   yylineno = 1;
   column = 0;
   yylval = YYSTYPE{};

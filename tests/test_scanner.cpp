@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +134,11 @@ const StreamCase kStreams[] = {
      {"int:12", "int:10", "int:779", "int:8", "int:0", "int:7", "int:31", "int:171", "int:123"}},
     {"integers_wrap_to_32_bits", "0xFFFFFFFF 4294967296 4294967297 2147483648 0x123456789 037777777777",
      {"int:-1", "int:0", "int:1", "int:-2147483648", "int:591751049", "int:-1"}},
+    // 18 digits and 19 digits: the low 32 bits of the 64-bit value either way.
+    {"long_decimals_keep_low_32_bits",
+     "999999999999999999 123456789012345678 1000000000000000000 1234567890123456789 9223372036854775807",
+     {"int:-1486618625", "int:-1506741426", "int:-1486618624", "int:2112454933", "int:-1"}},
+    {"zeros_and_octal", "0 00 000 0; 010 0x0 0u", {"int:0", "int:0", "int:0", "int:0", "';'", "int:8", "int:0", "int:0"}},
     {"hex_prefix_without_digits", "0x 0xg",
      {"int:0", "id:x", "int:0", "id:xg"}},
     {"hex_then_fraction", "0x1.5", {"int:1", "float:0.5"}},
@@ -192,6 +198,11 @@ const PositionCase kPositions[] = {
     {"comment_advances_11", "/* a * b */x", {{1, 12}}},
     {"tabs_in_comment", "/*\t*/x", {{1, 11}}},
     {"lines_and_columns", "ab\ncd  e", {{1, 2}, {2, 2}, {2, 5}}},
+    {"runs_of_spaces", "a b  c       d        e         f                 g",
+     {{1, 1}, {1, 3}, {1, 6}, {1, 14}, {1, 23}, {1, 33}, {1, 51}}},
+    {"indentation_after_newlines", "a\n b\n        c\n                 d\n\n\t e",
+     {{1, 1}, {2, 2}, {3, 9}, {4, 18}, {6, 10}}},
+    {"blanks_then_tab", "  \v\f \tx", {{1, 9}}},
     {"newline_in_string", "\"a\nb\" x", {{2, 2}, {2, 4}}},
     {"newline_in_comment", "/*\n\n*/x", {{3, 3}}},
     {"operators", "a>>=b", {{1, 1}, {1, 4}, {1, 5}}},
@@ -223,15 +234,95 @@ TEST(Scanner, NulInCommentEndsItAndScanningGoesOn) {
 }
 
 TEST(Scanner, TextOfTheTokenIsTerminatedAfterIt) {
-  int fd = input_fd("alpha+=12;");
+  // Every kind of lexeme, with and without asking for the text of the one
+  // before: the text is terminated after its last byte, and the byte that
+  // follows is still there for the next token.
+  const std::string input = "alpha+=12;while(x)-1.5 0x1f\"s t\"'c'@ e1 .5 x";
+  const char* expected[] = {"alpha", "+=", "12", ";", "while", "(", "x", ")", "-", "1.5", "0x1f",
+                            "\"s t\"", "'c'", "@", "e1", ".5", "x"};
+  for (bool every_other : {false, true}) {
+    for (size_t block : {size_t(0), size_t(1)}) {
+      int fd = input_fd(input);
+      yy_test_restart(fd, block);
+      bool ask = true;
+      for (const char* e : expected) {
+        EXPECT_NE(yylex(), END) << e;
+        if (ask) {
+          EXPECT_STREQ(yy_text(), e);
+        }
+        if (every_other) ask = !ask;
+      }
+      EXPECT_EQ(yylex(), END);
+      EXPECT_STREQ(yy_text(), "");
+      close(fd);
+    }
+  }
+}
+
+// A floating constant is the double that the C library reads from its text,
+// to the last bit, however many digits it has and wherever its period is.
+TEST(Scanner, FloatingConstantsAreReadAsTheCLibraryReadsThem) {
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  std::vector<std::string> texts = {"0.1", "0.3", "1.", "0.", "00.5", "123456789012345.", "12345678901234.5",
+                                    "1234567890123456.", "0.000000000000001", "0.0000000000000001",
+                                    "9007199254740993.", "4.35", "2.675", "1e23", "8.5e-5", "0.5f", "7.25L"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string t;
+    uint32_t whole = next(18), fraction = next(18);
+    for (uint32_t k = 0; k < whole; ++k) t += char('0' + next(10));
+    if (whole == 0) t += char('0' + next(10));
+    t += '.';
+    for (uint32_t k = 0; k < fraction; ++k) t += char('0' + next(10));
+    texts.push_back(t);
+  }
+  std::string input;
+  for (const std::string& t : texts) input += t + " ";
+  int fd = input_fd(input);
   yy_test_restart(fd, 0);
-  const char* expected[] = {"alpha", "+=", "12", ";"};
-  for (const char* e : expected) {
-    yylex();
-    EXPECT_STREQ(yy_text(), e);
+  for (const std::string& t : texts) {
+    ASSERT_EQ(yylex(), FLOAT_CONSTANT) << t;
+    double want = strtod(t.c_str(), nullptr);
+    double got = yy_lval().dval;
+    EXPECT_EQ(memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " instead of " << want;
   }
   EXPECT_EQ(yylex(), END);
   close(fd);
+}
+
+// Every keyword, and the words next to it that are not keywords: one byte
+// changed, one more or one fewer, another case.
+TEST(Scanner, KeywordsAndTheWordsNextToThem) {
+  const std::vector<std::string> keywords = {
+      "auto",  "break", "case",   "char",   "const",    "continue", "default",  "do",
+      "double", "else", "enum",   "extern", "float",    "for",      "goto",     "if",
+      "int",   "long",  "register", "return", "short",  "signed",   "sizeof",   "static",
+      "struct", "switch", "typedef", "union", "unsigned", "void",   "volatile", "while"};
+  std::string input;
+  std::vector<std::string> tokens;
+  for (const std::string& k : keywords) {
+    std::vector<std::string> near = {k + "x", k + "9", k.substr(0, k.size() - 1), "_" + k};
+    for (size_t i = 0; i < k.size(); ++i) {
+      std::string changed = k;
+      changed[i] = k[i] == 'z' ? 'y' : char(k[i] + 1);
+      near.push_back(changed);
+      changed[i] = char(k[i] - 'a' + 'A');
+      near.push_back(changed);
+    }
+    std::string upper = k;
+    for (char& ch : upper) ch = char(ch - 'a' + 'A');
+    input += k + " ";
+    tokens.push_back(upper);  // the keyword's token is named as the keyword in capitals
+    for (const std::string& w : near) {
+      input += w + " ";
+      tokens.push_back("id:" + w);
+    }
+  }
+  EXPECT_EQ(whats(scan(input)), tokens);
+  EXPECT_EQ(whats(scan(input, 1)), tokens);
 }
 
 TEST(Scanner, LineStartsAtOneAndTextBeforeAnyNewlineIsLineOne) {
