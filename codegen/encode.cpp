@@ -12,8 +12,8 @@
 // statement would be, with labels from new_symbol: the steps between their
 // operands carry the label to jump to.
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "backend/backend-x86.h"
 #include "decl/tree.h"
@@ -28,6 +28,8 @@ enum ENCODE_STEP : int32_t {
   STEP_NODE,      // write the code of the node `e` (its operands first)
   STEP_UNARY,     // the operand of `e` is on the stack: apply its operator
   STEP_BINARY,    // both operands of `e` are on the stack: combine them
+  STEP_SIMPLE_RIGHT,  // the left operand of `e` is on the stack: write its
+                      // simple right operand at once, then combine them
   STEP_DISCARD,   // drop the value of `e`, evaluated for its effect only
   STEP_ARGUMENT,  // evaluate the argument `a` into the argument area, then the rest
   STEP_STORE_ARG, // the value of the argument `e` is on the stack: store it
@@ -46,10 +48,24 @@ struct encode_step {
   const char* label;  // the false (or true) exit of && and ||, the else of ?:
 };
 
-std::vector<encode_step> encode_steps;
+// The pending steps: a stack that doubles when full and is never shrunk, so
+// its size follows the deepest tree encoded so far.
+encode_step* steps = nullptr;
+size_t steps_used = 0;
+size_t steps_cap = 0;
 
-void push_step(ENCODE_STEP step, expr* e, actual_arg* a = nullptr, const char* label = nullptr) {
-  encode_steps.push_back({step, e, a, label});
+[[gnu::noinline]] void grow_steps() {
+  const size_t cap = steps_cap == 0 ? 256 : 2 * steps_cap;
+  auto* bigger = new encode_step[cap];
+  std::copy(steps, steps + steps_used, bigger);
+  delete[] steps;
+  steps = bigger;
+  steps_cap = cap;
+}
+
+inline void push_step(ENCODE_STEP step, expr* e, actual_arg* a = nullptr, const char* label = nullptr) {
+  if (steps_used == steps_cap) grow_steps();
+  steps[steps_used++] = {step, e, a, label};
 }
 
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
@@ -271,15 +287,18 @@ void encode_un_op(expr* e) {
   bug("encode_un_expr: illegal unary operator");
 }
 
-// Writes a leaf, or schedules a node's operands followed by its operator.
-// Steps run in the reverse order of their pushing.
-void encode_node(expr* e) {
+// A node with no operands to write: a variable, a constant, or the target
+// of a compound assignment (a copy of the address on top).
+constexpr uint32_t kLeafTags = 1u << EX_VAR | 1u << EX_INTCONST | 1u << EX_FLOATCONST | 1u << EX_STRCONST;
+
+inline bool is_leaf(const expr* e) {
+  return ((kLeafTags >> (static_cast<uint32_t>(e->tag) & 31)) & 1) != 0 || (e->tag == EX_UNOP && e->op == OP_TARGET);
+}
+
+void write_leaf(expr* e) {
   switch (e->tag) {
     case EX_VAR:
       encode_var_expr(e);
-      return;
-    case EX_FCALL:
-      encode_fcall_expr(e);
       return;
     case EX_INTCONST:
       b_push_const_int(e->ival);
@@ -290,38 +309,90 @@ void encode_node(expr* e) {
     case EX_STRCONST:
       b_push_const_string(e->str);
       return;
+    case EX_UNOP:
+      // OP_TARGET: the target's address is the slot on top; its operand is
+      // not evaluated again.
+      b_duplicate();
+      return;
+    case EX_FCALL:
+    case EX_BINOP:
+    case EX_ERROR:
+      break;
+  }
+  bug("encode_expr: unknown expression tag");
+}
+
+// A leaf, or a unary operation on a leaf (the load of a variable, the
+// negation of a constant): most operands are simple, and the walk writes
+// them at once rather than scheduling each piece as a step of its own.  The
+// code written is the same either way.
+inline bool is_simple(const expr* e) { return is_leaf(e) || (e->tag == EX_UNOP && is_leaf(e->operand)); }
+
+void write_simple(expr* e) {
+  if (is_leaf(e)) {
+    write_leaf(e);
+    return;
+  }
+  write_leaf(e->operand);
+  encode_un_op(e);
+}
+
+// Writes a simple node, or schedules a node's operator (and its later
+// operands) and returns the operand to write first, so that the walk goes
+// down a chain of first operands without a round trip through the step
+// stack.  Steps run in the reverse order of their pushing.  Null when
+// nothing is to be written before the next pending step.
+expr* encode_node(expr* e) {
+  switch (e->tag) {
+    case EX_VAR:
+    case EX_INTCONST:
+    case EX_FLOATCONST:
+    case EX_STRCONST:
+      write_leaf(e);
+      return nullptr;
+    case EX_FCALL:
+      encode_fcall_expr(e);
+      return nullptr;
     case EX_BINOP:
       if (e->op == OP_COMMA) {
         // The left operand as an expression statement, then the right one.
         push_step(STEP_NODE, e->right);
         push_step(STEP_DISCARD, e->left);
-        push_step(STEP_NODE, e->left);
-        return;
+        return e->left;
       }
       if (e->op == OP_LOGAND || e->op == OP_LOGOR) {
         push_step(STEP_LOGIC_LEFT, e);
-        push_step(STEP_NODE, e->left);
-        return;
+        return e->left;
       }
       if (e->op == OP_COND) {
         push_step(STEP_COND_TEST, e);
-        push_step(STEP_NODE, e->left);
-        return;
+        return e->left;
       }
-      push_step(STEP_BINARY, e);
-      push_step(STEP_NODE, e->right);
-      push_step(STEP_NODE, e->left);
-      return;
+      if (!is_simple(e->right)) {
+        push_step(STEP_BINARY, e);
+        push_step(STEP_NODE, e->right);
+        return e->left;
+      }
+      if (!is_simple(e->left)) {
+        push_step(STEP_SIMPLE_RIGHT, e);
+        return e->left;
+      }
+      write_simple(e->left);
+      write_simple(e->right);
+      encode_bin_op(e);
+      return nullptr;
     case EX_UNOP:
       if (e->op == OP_TARGET) {
-        // The target's address is the slot on top; its operand is not
-        // evaluated again.
-        b_duplicate();
-        return;
+        write_leaf(e);
+        return nullptr;
+      }
+      if (is_leaf(e->operand)) {
+        write_leaf(e->operand);
+        encode_un_op(e);
+        return nullptr;
       }
       push_step(STEP_UNARY, e);
-      push_step(STEP_NODE, e->operand);
-      return;
+      return e->operand;
     case EX_ERROR:
       break;
   }
@@ -369,19 +440,24 @@ void encode_cond_else(expr* e, const char* other) {
 }  // namespace
 
 void encode_expr(expr* root) {
-  size_t base = encode_steps.size();
-  push_step(STEP_NODE, root);
-  while (encode_steps.size() > base) {
-    encode_step s = encode_steps.back();
-    encode_steps.pop_back();
+  const size_t base = steps_used;
+  expr* next = root;  // the node to write next, or null: take a step
+  for (;;) {
+    while (next != nullptr) next = encode_node(next);
+    if (steps_used == base) return;
+    const encode_step s = steps[--steps_used];
     switch (s.step) {
       case STEP_NODE:
-        encode_node(s.e);
+        next = s.e;
         break;
       case STEP_UNARY:
         encode_un_op(s.e);
         break;
       case STEP_BINARY:
+        encode_bin_op(s.e);
+        break;
+      case STEP_SIMPLE_RIGHT:
+        write_simple(s.e->right);
         encode_bin_op(s.e);
         break;
       case STEP_DISCARD:

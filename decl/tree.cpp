@@ -735,7 +735,7 @@ int32_t a_chunk_used = kChunkRecords;
 // The next never-used record of a pool kept in chunks of kChunkRecords;
 // a new chunk is allocated when the last one is used up.
 template <typename T>
-T* take_fresh(std::vector<T*>& chunks, int32_t& used, const char* out_of_memory) {
+[[gnu::noinline]] T* take_fresh(std::vector<T*>& chunks, int32_t& used, const char* out_of_memory) {
   if (used == kChunkRecords) {
     T* chunk = new (std::nothrow) T[kChunkRecords];
     if (chunk == nullptr) fatal("%s", out_of_memory);
@@ -745,10 +745,40 @@ T* take_fresh(std::vector<T*>& chunks, int32_t& used, const char* out_of_memory)
   return &chunks.back()[used++];
 }
 
-// The nodes still to be released by free_expr_tree.
-std::vector<expr*> release_pending;
+// The nodes still to be released by free_expr_tree: a stack that doubles
+// when full and is never shrunk.
+expr** release_pending = nullptr;
+size_t pending_used = 0;
+size_t pending_cap = 0;
 
-type_rec* basic(TYPETAG tag) { return ty_build_basic(tag); }
+[[gnu::noinline]] void grow_pending() {
+  const size_t cap = pending_cap == 0 ? 256 : 2 * pending_cap;
+  auto* bigger = new expr*[cap];
+  std::copy(release_pending, release_pending + pending_used, bigger);
+  delete[] release_pending;
+  release_pending = bigger;
+  pending_cap = cap;
+}
+
+inline void queue_release(expr* e) {
+  if (pending_used == pending_cap) grow_pending();
+  release_pending[pending_used++] = e;
+}
+
+// The records of the basic tags 0 to 11, asked for once: ty_build_basic
+// hands out the same static record of a tag for the whole run.
+struct basic_table {
+  type_rec* rec[TYSIGNEDCHAR + 1];
+  basic_table() {
+    for (int32_t t = TYVOID; t <= TYSIGNEDCHAR; ++t) rec[t] = ty_build_basic(static_cast<TYPETAG>(t));
+  }
+};
+const basic_table basic_types;
+
+type_rec* basic(TYPETAG tag) {
+  if (tag >= TYVOID && tag <= TYSIGNEDCHAR) return basic_types.rec[tag];
+  return ty_build_basic(tag);
+}
 
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
 
@@ -799,6 +829,22 @@ TYPETAG promoted(TYPETAG t) {
   if (t == TYSIGNEDCHAR || t == TYUNSIGNEDCHAR || t == TYSIGNEDSHORTINT || t == TYUNSIGNEDSHORTINT)
     return TYSIGNEDINT;
   return t;
+}
+
+// The types that the unary conversions leave as they are.
+bool is_unconverted_value_tag(TYPETAG t) { return t == TYDOUBLE || t == TYPTR || is_int_word(t); }
+
+// make_unary_conversion(rvalue(e)), the value of an operand, with its
+// common cases done here: a variable or an indirection of such a type gets
+// its load, a value of such a type stays as it is.  Anything else (an error,
+// a comma expression, an array, a char, ...) goes the long way.
+expr* operand_value(expr* e) {
+  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) {
+    if (is_unconverted_value_tag(tag_of(e))) return add_deref(e);
+  } else if (e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
+    if (is_unconverted_value_tag(tag_of(e))) return e;
+  }
+  return make_unary_conversion(rvalue(e));
 }
 
 // The common type of the usual arithmetic conversions.  long has the size
@@ -854,26 +900,37 @@ void for_each_arg(actual_arg* list, F f) {
   }
 }
 
-// Releases the nodes queued in release_pending, and everything below them.
-void release_queued() {
-  while (!release_pending.empty()) {
-    expr* e = release_pending.back();
-    release_pending.pop_back();
-    if (e->tag == kReleasedTag) continue;
+// Releases the nodes queued in release_pending, and everything below them,
+// as a stack walk: a node, then the subtrees it queues, the last queued
+// first.  The last child is carried straight on rather than queued and
+// taken back at once, which releases the nodes in the same order.  `first`
+// (if any) is taken as the node on top.
+void release_queued(expr* first = nullptr) {
+  expr* e = first;
+  for (;;) {
+    if (e == nullptr) {
+      if (pending_used == 0) return;
+      e = release_pending[--pending_used];
+    }
+    if (e->tag == kReleasedTag) {
+      e = nullptr;
+      continue;
+    }
+    expr* next = nullptr;
     switch (e->tag) {
       case EX_FCALL:
-        release_pending.push_back(e->callee);
+        queue_release(e->callee);
         for_each_arg(e->args, [](actual_arg* a) {
-          release_pending.push_back(a->arg);
+          queue_release(a->arg);
           a_free(a);
         });
         break;
       case EX_BINOP:
-        release_pending.push_back(e->left);
-        release_pending.push_back(e->right);
+        queue_release(e->left);
+        next = e->right;
         break;
       case EX_UNOP:
-        release_pending.push_back(e->operand);
+        next = e->operand;
         break;
       case EX_VAR:
       case EX_INTCONST:
@@ -883,13 +940,14 @@ void release_queued() {
         break;
     }
     e_free(e);
+    e = next;
   }
 }
 
 // Releases the argument nodes of a list and their trees.
 void free_arg_list(actual_arg* list) {
   for_each_arg(list, [](actual_arg* a) {
-    release_pending.push_back(a->arg);
+    queue_release(a->arg);
     a_free(a);
   });
   release_queued();
@@ -899,15 +957,15 @@ void free_arg_list(actual_arg* list) {
 expr* become_error(expr* e) {
   switch (e->tag) {
     case EX_FCALL:
-      release_pending.push_back(e->callee);
+      queue_release(e->callee);
       free_arg_list(e->args);
       break;
     case EX_BINOP:
-      release_pending.push_back(e->left);
-      release_pending.push_back(e->right);
+      queue_release(e->left);
+      queue_release(e->right);
       break;
     case EX_UNOP:
-      release_pending.push_back(e->operand);
+      queue_release(e->operand);
       break;
     case EX_VAR:
     case EX_INTCONST:
@@ -1416,7 +1474,7 @@ expr* fold_cast(expr* a, TYPETAG t) {
 
 // A value of type `t` for the test of a condition: loaded and unary
 // converted (a float becomes a double, a short an int, an array its address).
-expr* test_value(expr* e) { return make_unary_conversion(rvalue(e)); }
+expr* test_value(expr* e) { return operand_value(e); }
 
 // The first erroneous operand, after releasing the others (any may be null).
 expr* first_error(expr* a, expr* b, expr* c) {
@@ -1576,8 +1634,7 @@ void a_free(actual_arg* a) {
 
 void free_expr_tree(expr* e) {
   if (e == nullptr) return;
-  release_pending.push_back(e);
-  release_queued();
+  release_queued(e);
 }
 
 expr* make_int_const_expr(int32_t value) {
@@ -1669,7 +1726,7 @@ actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
     free_expr_tree(e);
     return list;
   }
-  expr* v = make_unary_conversion(rvalue(e));
+  expr* v = operand_value(e);
   if (v->tag == EX_ERROR) {
     free_expr_tree(v);
     return list;
@@ -1794,6 +1851,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
     case TYUNSIGNEDLONGINT:
     case TYSIGNEDSHORTINT:
     case TYUNSIGNEDSHORTINT: {
+      if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
       if (!is_scalar(e->type) || is_pointer(e)) {
         error("type mismatch in assignment");
         return become_error(e);
@@ -1810,6 +1868,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
       return make_convert_expr(e, t);
     }
     case TYPTR: {
+      if (e->type == t) return e;  // the same record: equal
       TYPETAG source = tag_of(e);
       if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
       if (ty_test_equality(e->type, t)) return e;
@@ -1839,6 +1898,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
 expr* make_binary_conversion(expr* e, TYPETAG other) {
   if (e->tag == EX_ERROR) return e;
   const TYPETAG own = tag_of(e);
+  if (own == other && (own == TYDOUBLE || is_int_word(own))) return e;  // already the common type
   const bool known = own == TYDOUBLE || own == TYFLOAT || is_int_word(own);
   if (!known || !(other == TYDOUBLE || other == TYFLOAT || is_int_word(other)))
     bug("make_binary_conversion: illegal operand for binary convert");
@@ -1871,7 +1931,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_INDIR:
     case OP_UPLUS:
     case OP_NEG:
-      e = make_unary_conversion(rvalue(e));
+      e = operand_value(e);
       if (e->tag == EX_ERROR) {
         e_free(n);
         return e;
@@ -1883,7 +1943,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
       break;
     case OP_BITNOT:
     case OP_LOGNOT:
-      e = make_unary_conversion(rvalue(e));
+      e = operand_value(e);
       if (e->tag == EX_ERROR) {
         e_free(n);
         return e;
@@ -1971,10 +2031,10 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
     }
     r = make_assign_conversion(rvalue(r), l->type);
   } else {
-    l = rvalue(l);
-    r = rvalue(r);
-    l = make_unary_conversion(l);
-    r = make_unary_conversion(r);
+    // The same as rvalue of both, then the unary conversion of both: only
+    // the conversions report, and they still run left first.
+    l = operand_value(l);
+    r = operand_value(r);
   }
   if (l->tag == EX_ERROR || r->tag == EX_ERROR) {
     e_free(n);
@@ -1989,8 +2049,13 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   // and || are tested each on its own.
   const bool separate = op == OP_SHL || op == OP_SHR || op == OP_LOGAND || op == OP_LOGOR;
   if (op != OP_ASSIGN && !separate && !is_pointer(l) && !is_pointer(r)) {
-    l = make_binary_conversion(l, tag_of(r));
-    r = make_binary_conversion(r, tag_of(l));
+    // Two operands of one type that the unary conversions keep (int with
+    // int, double with double) are already of their common type.
+    const TYPETAG lt = tag_of(l);
+    if (lt != tag_of(r) || !is_unconverted_value_tag(lt)) {
+      l = make_binary_conversion(l, tag_of(r));
+      r = make_binary_conversion(r, tag_of(l));
+    }
   }
   if (op == OP_EQ || op == OP_NE) {
     if (is_pointer(l))

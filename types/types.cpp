@@ -160,9 +160,8 @@ type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params) {
   return t;
 }
 
-TYPETAG ty_query(type_rec* t) {
-  if (t == nullptr) fatal("NULL type in ty_query (%d %s).", __LINE__, __FILE_NAME__);
-  return t->tag;
+void ty_query_null_type() {
+  fatal("NULL type in ty_query (%d %s).", __LINE__, __FILE_NAME__);
 }
 
 type_rec* ty_query_array(type_rec* t, DIMFLAG* dimflag, int32_t* dim) {
@@ -179,11 +178,7 @@ type_rec* ty_query_func(type_rec* t, PARAMSTYLE* style, plist** params) {
   return t->result;
 }
 
-type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual) {
-  if (ty_query(t) != TYPTR) bug("illegal type in \"ty_query_pointer\"");
-  if (qual != nullptr) *qual = t->qualifier;
-  return t->target;
-}
+void ty_query_pointer_not_pointer() { bug("illegal type in \"ty_query_pointer\""); }
 
 // The tests run in this order; for functions the results are compared
 // before the parameter styles.  An array with a dimension equals one of an
