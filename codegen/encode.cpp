@@ -39,13 +39,18 @@ enum ENCODE_STEP : int32_t {
   STEP_COND_TEST,    // the condition of ?: `e` is on the stack: test it
   STEP_COND_ELSE,    // the second operand is done: jump over the third one
   STEP_LABEL,        // place `label`
+  STEP_HELD_LABEL,   // `label`, taken by the step pushed above it: the false
+                     // (or true) exit of && and ||, the else of ?:
 };
 
+// A step names one thing: a node, an argument or a label.
 struct encode_step {
   ENCODE_STEP step;
-  expr* e;
-  actual_arg* a;
-  const char* label;  // the false (or true) exit of && and ||, the else of ?:
+  union {
+    expr* e;
+    actual_arg* a;
+    const char* label;
+  };
 };
 
 // The pending steps: a stack that doubles when full and is never shrunk, so
@@ -63,9 +68,22 @@ size_t steps_cap = 0;
   steps_cap = cap;
 }
 
-inline void push_step(ENCODE_STEP step, expr* e, actual_arg* a = nullptr, const char* label = nullptr) {
+inline encode_step& new_step(ENCODE_STEP step) {
   if (steps_used == steps_cap) grow_steps();
-  steps[steps_used++] = {step, e, a, label};
+  encode_step& s = steps[steps_used++];
+  s.step = step;
+  return s;
+}
+
+inline void push_step(ENCODE_STEP step, expr* e) { new_step(step).e = e; }
+void push_argument(actual_arg* a) { new_step(STEP_ARGUMENT).a = a; }
+void push_label(ENCODE_STEP step, const char* label) { new_step(step).label = label; }
+
+// The label of the STEP_HELD_LABEL beneath the step just taken.
+const char* take_held_label() {
+  const encode_step& s = steps[--steps_used];
+  if (s.step != STEP_HELD_LABEL) bug("encode_expr: a held label is missing");
+  return s.label;
 }
 
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
@@ -112,14 +130,14 @@ void encode_fcall_expr(expr* e) {
   b_alloc_arglist(total);
   push_step(STEP_CALL, e);
   if (e->callee->tag != EX_VAR) push_step(STEP_NODE, e->callee);
-  if (first != nullptr) push_step(STEP_ARGUMENT, nullptr, first);
+  if (first != nullptr) push_argument(first);
 }
 
 // One argument of push_args: its value, stored into the argument area, and
 // then the arguments after it.
 void push_args(actual_arg* a) {
   if (tag_of(a->arg) == TYFLOAT) bug("push_args: unconverted float argument");
-  if (a->next != nullptr) push_step(STEP_ARGUMENT, nullptr, a->next);
+  if (a->next != nullptr) push_argument(a->next);
   push_step(STEP_STORE_ARG, a->arg);
   push_step(STEP_NODE, a->arg);
 }
@@ -131,7 +149,7 @@ void finish_fcall(expr* e) {
     b_funcall_by_ptr(tag_of(e));
 }
 
-void encode_bin_op(expr* e) {
+[[gnu::always_inline]] inline void encode_bin_op(expr* e) {
   TYPETAG l = tag_of(e->left);
   TYPETAG r = tag_of(e->right);
   switch (e->op) {
@@ -218,7 +236,7 @@ void encode_inc_dec(expr* e, IDOP kind) {
   b_inc_dec(t, kind, t == TYPTR ? pointee_size(e->operand) : 0);
 }
 
-void encode_un_op(expr* e) {
+[[gnu::always_inline]] inline void encode_un_op(expr* e) {
   TYPETAG t = tag_of(e->operand);
   switch (e->op) {
     case OP_CONVERT:
@@ -295,7 +313,7 @@ inline bool is_leaf(const expr* e) {
   return ((kLeafTags >> (static_cast<uint32_t>(e->tag) & 31)) & 1) != 0 || (e->tag == EX_UNOP && e->op == OP_TARGET);
 }
 
-void write_leaf(expr* e) {
+[[gnu::always_inline]] inline void write_leaf(expr* e) {
   switch (e->tag) {
     case EX_VAR:
       encode_var_expr(e);
@@ -328,7 +346,7 @@ void write_leaf(expr* e) {
 // code written is the same either way.
 inline bool is_simple(const expr* e) { return is_leaf(e) || (e->tag == EX_UNOP && is_leaf(e->operand)); }
 
-void write_simple(expr* e) {
+[[gnu::always_inline]] inline void write_simple(expr* e) {
   if (is_leaf(e)) {
     write_leaf(e);
     return;
@@ -391,6 +409,11 @@ expr* encode_node(expr* e) {
         encode_un_op(e);
         return nullptr;
       }
+      if (e->op == OP_INDIR || e->op == OP_ADDR || e->op == OP_UPLUS) {
+        // These write nothing of their own: the operand's code leaves the
+        // address or value the node stands for.
+        return e->operand;
+      }
       push_step(STEP_UNARY, e);
       return e->operand;
     case EX_ERROR:
@@ -405,7 +428,8 @@ expr* encode_node(expr* e) {
 void encode_logic_left(expr* e) {
   char* exit = new_symbol();
   b_cond_jump(tag_of(e->left), e->op == OP_LOGOR, exit);
-  push_step(STEP_LOGIC_RIGHT, e, nullptr, exit);
+  push_label(STEP_HELD_LABEL, exit);
+  push_step(STEP_LOGIC_RIGHT, e);
   push_step(STEP_NODE, e->right);
 }
 
@@ -425,7 +449,8 @@ void encode_logic_right(expr* e, const char* exit) {
 void encode_cond_test(expr* e) {
   char* other = new_symbol();
   b_cond_jump(tag_of(e->left), false, other);
-  push_step(STEP_COND_ELSE, e, nullptr, other);
+  push_label(STEP_HELD_LABEL, other);
+  push_step(STEP_COND_ELSE, e);
   push_step(STEP_NODE, e->right->left);
 }
 
@@ -433,7 +458,7 @@ void encode_cond_else(expr* e, const char* other) {
   char* end = new_symbol();
   b_jump(end);
   b_label(other);
-  push_step(STEP_LABEL, nullptr, nullptr, end);
+  push_label(STEP_LABEL, end);
   push_step(STEP_NODE, e->right->right);
 }
 
@@ -477,17 +502,19 @@ void encode_expr(expr* root) {
         encode_logic_left(s.e);
         break;
       case STEP_LOGIC_RIGHT:
-        encode_logic_right(s.e, s.label);
+        encode_logic_right(s.e, take_held_label());
         break;
       case STEP_COND_TEST:
         encode_cond_test(s.e);
         break;
       case STEP_COND_ELSE:
-        encode_cond_else(s.e, s.label);
+        encode_cond_else(s.e, take_held_label());
         break;
       case STEP_LABEL:
         b_label(s.label);
         break;
+      case STEP_HELD_LABEL:
+        bug("encode_expr: a held label out of place");
     }
   }
 }

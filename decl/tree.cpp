@@ -838,7 +838,7 @@ bool is_unconverted_value_tag(TYPETAG t) { return t == TYDOUBLE || t == TYPTR ||
 // common cases done here: a variable or an indirection of such a type gets
 // its load, a value of such a type stays as it is.  Anything else (an error,
 // a comma expression, an array, a char, ...) goes the long way.
-expr* operand_value(expr* e) {
+[[gnu::always_inline]] inline expr* operand_value(expr* e) {
   if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) {
     if (is_unconverted_value_tag(tag_of(e))) return add_deref(e);
   } else if (e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
@@ -906,10 +906,13 @@ void for_each_arg(actual_arg* list, F f) {
 // taken back at once, which releases the nodes in the same order.  `first`
 // (if any) is taken as the node on top.
 void release_queued(expr* first = nullptr) {
+  // The free list's head is held here for the walk (each node is put on it
+  // as e_free would) and stored back at the end.
+  expr* free_list = e_free_list;
   expr* e = first;
   for (;;) {
     if (e == nullptr) {
-      if (pending_used == 0) return;
+      if (pending_used == 0) break;
       e = release_pending[--pending_used];
     }
     if (e->tag == kReleasedTag) {
@@ -939,9 +942,12 @@ void release_queued(expr* first = nullptr) {
       case EX_ERROR:
         break;
     }
-    e_free(e);
+    e->tag = kReleasedTag;
+    e->next_free = free_list;
+    free_list = e;
     e = next;
   }
+  e_free_list = free_list;
 }
 
 // Releases the argument nodes of a list and their trees.
@@ -2044,6 +2050,21 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
     }
     free_expr_tree(l);
     return r;
+  }
+  // The most common case: an arithmetic operator or a comparison on two int
+  // values, or on two doubles (but for %).  The conversions and checks below
+  // leave such operands as they are, and the result has their type, or int
+  // for a comparison.
+  if (op >= OP_MUL && op <= OP_NE) {
+    const TYPETAG lt = tag_of(l);
+    if (lt == tag_of(r) && (lt == TYSIGNEDINT || (lt == TYDOUBLE && op != OP_MOD))) {
+      n->tag = EX_BINOP;
+      n->type = op >= OP_LT ? basic(TYSIGNEDINT) : l->type;
+      n->op = op;
+      n->left = l;
+      n->right = r;
+      return n;
+    }
   }
   // The operands of a shift are promoted each on its own, and those of &&
   // and || are tested each on its own.
