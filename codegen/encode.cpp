@@ -8,7 +8,10 @@
 // node to one back-end operation; the front end has already inserted every
 // load, conversion and scaling decision.  The walk keeps its own stack of
 // pending steps instead of recursing, so that a statement with a million
-// operands needs no deep C++ stack.  &&, || and ?: are written as an if
+// operands needs no deep C++ stack.  Most operands are simple (a variable, a
+// constant, the load of a variable) and are written at once rather than
+// scheduled, and a node goes straight on to its first operand, so that the
+// step stack holds only what must wait.  &&, || and ?: are written as an if
 // statement would be, with labels from new_symbol: the steps between their
 // operands carry the label to jump to.
 
@@ -149,6 +152,9 @@ void finish_fcall(expr* e) {
     b_funcall_by_ptr(tag_of(e));
 }
 
+// encode_bin_op, encode_un_op, write_leaf and write_simple run once per
+// node and are forced inline into the walk (the compiler would otherwise
+// call them), which saves a call for nearly every operation written.
 [[gnu::always_inline]] inline void encode_bin_op(expr* e) {
   TYPETAG l = tag_of(e->left);
   TYPETAG r = tag_of(e->right);
@@ -372,22 +378,31 @@ expr* encode_node(expr* e) {
       encode_fcall_expr(e);
       return nullptr;
     case EX_BINOP:
-      if (e->op == OP_COMMA) {
-        // The left operand as an expression statement, then the right one.
-        push_step(STEP_NODE, e->right);
-        push_step(STEP_DISCARD, e->left);
-        return e->left;
-      }
-      if (e->op == OP_LOGAND || e->op == OP_LOGOR) {
-        push_step(STEP_LOGIC_LEFT, e);
-        return e->left;
-      }
-      if (e->op == OP_COND) {
-        push_step(STEP_COND_TEST, e);
-        return e->left;
+      // The comma, &&, || and ?: (which are not one operation) come after
+      // OP_NE in the operator codes, so the arithmetic and comparison
+      // operators skip their tests.
+      if (e->op > OP_NE) {
+        if (e->op == OP_COMMA) {
+          // The left operand as an expression statement, then the right one.
+          push_step(STEP_NODE, e->right);
+          push_step(STEP_DISCARD, e->left);
+          return e->left;
+        }
+        if (e->op == OP_LOGAND || e->op == OP_LOGOR) {
+          push_step(STEP_LOGIC_LEFT, e);
+          return e->left;
+        }
+        if (e->op == OP_COND) {
+          push_step(STEP_COND_TEST, e);
+          return e->left;
+        }
       }
       if (!is_simple(e->right)) {
         push_step(STEP_BINARY, e);
+        if (is_simple(e->left)) {
+          write_simple(e->left);
+          return e->right;
+        }
         push_step(STEP_NODE, e->right);
         return e->left;
       }

@@ -837,7 +837,8 @@ bool is_unconverted_value_tag(TYPETAG t) { return t == TYDOUBLE || t == TYPTR ||
 // make_unary_conversion(rvalue(e)), the value of an operand, with its
 // common cases done here: a variable or an indirection of such a type gets
 // its load, a value of such a type stays as it is.  Anything else (an error,
-// a comma expression, an array, a char, ...) goes the long way.
+// a comma expression, an array, a char, ...) goes the long way.  Forced
+// inline: every binary operator asks for two operands.
 [[gnu::always_inline]] inline expr* operand_value(expr* e) {
   if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) {
     if (is_unconverted_value_tag(tag_of(e))) return add_deref(e);
@@ -903,8 +904,9 @@ void for_each_arg(actual_arg* list, F f) {
 // Releases the nodes queued in release_pending, and everything below them,
 // as a stack walk: a node, then the subtrees it queues, the last queued
 // first.  The last child is carried straight on rather than queued and
-// taken back at once, which releases the nodes in the same order.  `first`
-// (if any) is taken as the node on top.
+// taken back at once.  A node reached twice (the target of a compound
+// assignment) is found released the second time and skipped.  `first` (if
+// any) is taken as the node on top.
 void release_queued(expr* first = nullptr) {
   // The free list's head is held here for the walk (each node is put on it
   // as e_free would) and stored back at the end.
