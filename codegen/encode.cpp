@@ -94,7 +94,8 @@ TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
 // The size of what a pointer-typed node points to (the step of its arithmetic).
 uint32_t pointee_size(const expr* e) { return ty_sizeof(ty_query_pointer(e->type, nullptr)); }
 
-void encode_var_expr(expr* e) {
+// Forced inline, as the other per-node writers below (see encode_bin_op).
+[[gnu::always_inline]] inline void encode_var_expr(expr* e) {
   switch (e->sc) {
     case AUTO_SC:
       b_push_loc_addr(e->offset);
@@ -152,9 +153,9 @@ void finish_fcall(expr* e) {
     b_funcall_by_ptr(tag_of(e));
 }
 
-// encode_bin_op, encode_un_op, write_leaf and write_simple run once per
-// node and are forced inline into the walk (the compiler would otherwise
-// call them), which saves a call for nearly every operation written.
+// encode_bin_op, encode_un_op, write_leaf, write_simple and encode_var_expr
+// run once per node and are forced inline into the walk (the compiler would
+// otherwise call them), which saves a call for nearly every operation written.
 [[gnu::always_inline]] inline void encode_bin_op(expr* e) {
   TYPETAG l = tag_of(e->left);
   TYPETAG r = tag_of(e->right);

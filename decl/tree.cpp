@@ -2102,8 +2102,11 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   n->op = op == OP_SUBSCRIPT ? OP_ADD : op;
   n->left = l;
   n->right = r;
-  if (op == OP_SUBSCRIPT) return make_un_expr(n, OP_INDIR);
-  return n;
+  if (op != OP_SUBSCRIPT) return n;
+  // a[i] is *(a + i); the sum of a pointer and an int is a pointer, which
+  // make_un_expr would take as it is (the common case, built here).
+  if (is_pointer(n)) return new_unop(OP_INDIR, ty_query_pointer(n->type, nullptr), n);
+  return make_un_expr(n, OP_INDIR);
 }
 
 expr* make_comma_expr(expr* l, expr* r) {
