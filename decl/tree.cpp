@@ -848,6 +848,19 @@ bool is_unconverted_value_tag(TYPETAG t) { return t == TYDOUBLE || t == TYPTR ||
   return make_unary_conversion(rvalue(e));
 }
 
+// make_assign_conversion(rvalue(e), t), the value stored by an assignment,
+// with its common case done here: an operand already of the target's type
+// record (the targets that make_assign_conversion passes unchanged then)
+// needs at most its load.
+expr* assigned_value(expr* e, type_rec* t) {
+  if (e->type == t && e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
+    const TYPETAG tag = tag_of(e);
+    if (is_arith_tag(tag) || tag == TYPTR)
+      return e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR) ? add_deref(e) : e;
+  }
+  return make_assign_conversion(rvalue(e), t);
+}
+
 // The common type of the usual arithmetic conversions.  long has the size
 // of int, so it cannot hold every unsigned int: long and unsigned int meet
 // in unsigned long.  int + unsigned is unsigned, int + long is long.
@@ -2037,7 +2050,7 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
       error("left side of assignment is not an l-value");
       return fail_node(n, l, r);
     }
-    r = make_assign_conversion(rvalue(r), l->type);
+    r = assigned_value(r, l->type);
   } else {
     // The same as rvalue of both, then the unary conversion of both: only
     // the conversions report, and they still run left first.

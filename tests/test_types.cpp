@@ -114,7 +114,9 @@ TEST_F(Types, PointersAreShared) {
 
 TEST_F(Types, InitForgetsDerivedTypes) {
   type_rec* int_t = basic(TYSIGNEDINT);
-  type_rec* p = ty_build_ptr(int_t, NO_QUAL);
+  // Kept reachable: ty_types_init abandons the records built before it.
+  static type_rec* p = nullptr;
+  p = ty_build_ptr(int_t, NO_QUAL);
   ty_types_init();
   // The storage lists are empty again: the same request builds a new
   // record, which is then shared as before.
