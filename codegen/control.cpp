@@ -297,8 +297,7 @@ user_label& label_of(hash_rec* id) {
   return labels[it->second];
 }
 
-// Most statements sit on the fixed mark, which is told without a lookup.
-bool is_mark(const YYSTYPE& v) { return v.ptr == &fixed_mark || marks.count(v.ptr) != 0; }
+bool is_mark(const YYSTYPE& v) { return marks.count(v.ptr) != 0; }
 
 // Places the label of `id`, then lowers %esp below every block storage
 // taken so far, so that a jump from anywhere, into or out of blocks, finds
@@ -343,7 +342,8 @@ void statement_unmark(void* value) {
 // are encoded by their statement's action.
 void place_statement_labels(const YYSTYPE* before) {
   // L1: L2: s leaves L1 ':' L2 ':' below s; the walk meets L2 first.
-  // No label, the common case: most statements sit on the fixed mark.
+  // No label, the common case: most statements sit on the fixed mark,
+  // which is told without a lookup.
   if (before[0].ptr == &fixed_mark || is_mark(before[0])) return;
   size_t first = open_labels.size();
   for (const YYSTYPE* v = before; !is_mark(v[0]) && !is_mark(v[-1]); v -= 2) open_labels.push_back(v[-1].id);
