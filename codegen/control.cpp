@@ -342,6 +342,9 @@ void statement_unmark(void* value) {
 // are encoded by their statement's action.
 void place_statement_labels(const YYSTYPE* before) {
   // L1: L2: s leaves L1 ':' L2 ':' below s; the walk meets L2 first.
+  // No label, the common case: most statements sit on the fixed mark,
+  // which is told without a lookup.
+  if (before[0].ptr == &fixed_mark || is_mark(before[0])) return;
   size_t first = open_labels.size();
   for (const YYSTYPE* v = before; !is_mark(v[0]) && !is_mark(v[-1]); v -= 2) open_labels.push_back(v[-1].id);
   std::reverse(open_labels.begin() + std::ptrdiff_t(first), open_labels.end());

@@ -8,12 +8,15 @@
 // node to one back-end operation; the front end has already inserted every
 // load, conversion and scaling decision.  The walk keeps its own stack of
 // pending steps instead of recursing, so that a statement with a million
-// operands needs no deep C++ stack.  &&, || and ?: are written as an if
+// operands needs no deep C++ stack.  Most operands are simple (a variable, a
+// constant, the load of a variable) and are written at once rather than
+// scheduled, and a node goes straight on to its first operand, so that the
+// step stack holds only what must wait.  &&, || and ?: are written as an if
 // statement would be, with labels from new_symbol: the steps between their
 // operands carry the label to jump to.
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "backend/backend-x86.h"
 #include "decl/tree.h"
@@ -28,6 +31,8 @@ enum ENCODE_STEP : int32_t {
   STEP_NODE,      // write the code of the node `e` (its operands first)
   STEP_UNARY,     // the operand of `e` is on the stack: apply its operator
   STEP_BINARY,    // both operands of `e` are on the stack: combine them
+  STEP_SIMPLE_RIGHT,  // the left operand of `e` is on the stack: write its
+                      // simple right operand at once, then combine them
   STEP_DISCARD,   // drop the value of `e`, evaluated for its effect only
   STEP_ARGUMENT,  // evaluate the argument `a` into the argument area, then the rest
   STEP_STORE_ARG, // the value of the argument `e` is on the stack: store it
@@ -37,19 +42,51 @@ enum ENCODE_STEP : int32_t {
   STEP_COND_TEST,    // the condition of ?: `e` is on the stack: test it
   STEP_COND_ELSE,    // the second operand is done: jump over the third one
   STEP_LABEL,        // place `label`
+  STEP_HELD_LABEL,   // `label`, taken by the step pushed above it: the false
+                     // (or true) exit of && and ||, the else of ?:
 };
 
+// A step names one thing: a node, an argument or a label.
 struct encode_step {
   ENCODE_STEP step;
-  expr* e;
-  actual_arg* a;
-  const char* label;  // the false (or true) exit of && and ||, the else of ?:
+  union {
+    expr* e;
+    actual_arg* a;
+    const char* label;
+  };
 };
 
-std::vector<encode_step> encode_steps;
+// The pending steps: a stack that doubles when full and is never shrunk, so
+// its size follows the deepest tree encoded so far.
+encode_step* steps = nullptr;
+size_t steps_used = 0;
+size_t steps_cap = 0;
 
-void push_step(ENCODE_STEP step, expr* e, actual_arg* a = nullptr, const char* label = nullptr) {
-  encode_steps.push_back({step, e, a, label});
+[[gnu::noinline]] void grow_steps() {
+  const size_t cap = steps_cap == 0 ? 256 : 2 * steps_cap;
+  auto* bigger = new encode_step[cap];
+  std::copy(steps, steps + steps_used, bigger);
+  delete[] steps;
+  steps = bigger;
+  steps_cap = cap;
+}
+
+inline encode_step& new_step(ENCODE_STEP step) {
+  if (steps_used == steps_cap) grow_steps();
+  encode_step& s = steps[steps_used++];
+  s.step = step;
+  return s;
+}
+
+inline void push_step(ENCODE_STEP step, expr* e) { new_step(step).e = e; }
+void push_argument(actual_arg* a) { new_step(STEP_ARGUMENT).a = a; }
+void push_label(ENCODE_STEP step, const char* label) { new_step(step).label = label; }
+
+// The label of the STEP_HELD_LABEL beneath the step just taken.
+const char* take_held_label() {
+  const encode_step& s = steps[--steps_used];
+  if (s.step != STEP_HELD_LABEL) bug("encode_expr: a held label is missing");
+  return s.label;
 }
 
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
@@ -57,7 +94,8 @@ TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
 // The size of what a pointer-typed node points to (the step of its arithmetic).
 uint32_t pointee_size(const expr* e) { return ty_sizeof(ty_query_pointer(e->type, nullptr)); }
 
-void encode_var_expr(expr* e) {
+// Forced inline, as the other per-node writers below (see encode_bin_op).
+[[gnu::always_inline]] inline void encode_var_expr(expr* e) {
   switch (e->sc) {
     case AUTO_SC:
       b_push_loc_addr(e->offset);
@@ -96,14 +134,14 @@ void encode_fcall_expr(expr* e) {
   b_alloc_arglist(total);
   push_step(STEP_CALL, e);
   if (e->callee->tag != EX_VAR) push_step(STEP_NODE, e->callee);
-  if (first != nullptr) push_step(STEP_ARGUMENT, nullptr, first);
+  if (first != nullptr) push_argument(first);
 }
 
 // One argument of push_args: its value, stored into the argument area, and
 // then the arguments after it.
 void push_args(actual_arg* a) {
   if (tag_of(a->arg) == TYFLOAT) bug("push_args: unconverted float argument");
-  if (a->next != nullptr) push_step(STEP_ARGUMENT, nullptr, a->next);
+  if (a->next != nullptr) push_argument(a->next);
   push_step(STEP_STORE_ARG, a->arg);
   push_step(STEP_NODE, a->arg);
 }
@@ -115,7 +153,10 @@ void finish_fcall(expr* e) {
     b_funcall_by_ptr(tag_of(e));
 }
 
-void encode_bin_op(expr* e) {
+// encode_bin_op, encode_un_op, write_leaf, write_simple and encode_var_expr
+// run once per node and are forced inline into the walk (the compiler would
+// otherwise call them), which saves a call for nearly every operation written.
+[[gnu::always_inline]] inline void encode_bin_op(expr* e) {
   TYPETAG l = tag_of(e->left);
   TYPETAG r = tag_of(e->right);
   switch (e->op) {
@@ -202,7 +243,7 @@ void encode_inc_dec(expr* e, IDOP kind) {
   b_inc_dec(t, kind, t == TYPTR ? pointee_size(e->operand) : 0);
 }
 
-void encode_un_op(expr* e) {
+[[gnu::always_inline]] inline void encode_un_op(expr* e) {
   TYPETAG t = tag_of(e->operand);
   switch (e->op) {
     case OP_CONVERT:
@@ -271,15 +312,18 @@ void encode_un_op(expr* e) {
   bug("encode_un_expr: illegal unary operator");
 }
 
-// Writes a leaf, or schedules a node's operands followed by its operator.
-// Steps run in the reverse order of their pushing.
-void encode_node(expr* e) {
+// A node with no operands to write: a variable, a constant, or the target
+// of a compound assignment (a copy of the address on top).
+constexpr uint32_t kLeafTags = 1u << EX_VAR | 1u << EX_INTCONST | 1u << EX_FLOATCONST | 1u << EX_STRCONST;
+
+inline bool is_leaf(const expr* e) {
+  return ((kLeafTags >> (static_cast<uint32_t>(e->tag) & 31)) & 1) != 0 || (e->tag == EX_UNOP && e->op == OP_TARGET);
+}
+
+[[gnu::always_inline]] inline void write_leaf(expr* e) {
   switch (e->tag) {
     case EX_VAR:
       encode_var_expr(e);
-      return;
-    case EX_FCALL:
-      encode_fcall_expr(e);
       return;
     case EX_INTCONST:
       b_push_const_int(e->ival);
@@ -290,38 +334,104 @@ void encode_node(expr* e) {
     case EX_STRCONST:
       b_push_const_string(e->str);
       return;
-    case EX_BINOP:
-      if (e->op == OP_COMMA) {
-        // The left operand as an expression statement, then the right one.
-        push_step(STEP_NODE, e->right);
-        push_step(STEP_DISCARD, e->left);
-        push_step(STEP_NODE, e->left);
-        return;
-      }
-      if (e->op == OP_LOGAND || e->op == OP_LOGOR) {
-        push_step(STEP_LOGIC_LEFT, e);
-        push_step(STEP_NODE, e->left);
-        return;
-      }
-      if (e->op == OP_COND) {
-        push_step(STEP_COND_TEST, e);
-        push_step(STEP_NODE, e->left);
-        return;
-      }
-      push_step(STEP_BINARY, e);
-      push_step(STEP_NODE, e->right);
-      push_step(STEP_NODE, e->left);
+    case EX_UNOP:
+      // OP_TARGET: the target's address is the slot on top; its operand is
+      // not evaluated again.
+      b_duplicate();
       return;
+    case EX_FCALL:
+    case EX_BINOP:
+    case EX_ERROR:
+      break;
+  }
+  bug("encode_expr: unknown expression tag");
+}
+
+// A leaf, or a unary operation on a leaf (the load of a variable, the
+// negation of a constant): most operands are simple, and the walk writes
+// them at once rather than scheduling each piece as a step of its own.  The
+// code written is the same either way.
+inline bool is_simple(const expr* e) { return is_leaf(e) || (e->tag == EX_UNOP && is_leaf(e->operand)); }
+
+[[gnu::always_inline]] inline void write_simple(expr* e) {
+  if (is_leaf(e)) {
+    write_leaf(e);
+    return;
+  }
+  write_leaf(e->operand);
+  encode_un_op(e);
+}
+
+// Writes a simple node, or schedules a node's operator (and its later
+// operands) and returns the operand to write first, so that the walk goes
+// down a chain of first operands without a round trip through the step
+// stack.  Steps run in the reverse order of their pushing.  Null when
+// nothing is to be written before the next pending step.
+expr* encode_node(expr* e) {
+  switch (e->tag) {
+    case EX_VAR:
+    case EX_INTCONST:
+    case EX_FLOATCONST:
+    case EX_STRCONST:
+      write_leaf(e);
+      return nullptr;
+    case EX_FCALL:
+      encode_fcall_expr(e);
+      return nullptr;
+    case EX_BINOP:
+      // The comma, &&, || and ?: (which are not one operation) come after
+      // OP_NE in the operator codes, so the arithmetic and comparison
+      // operators skip their tests.
+      if (e->op > OP_NE) {
+        if (e->op == OP_COMMA) {
+          // The left operand as an expression statement, then the right one.
+          push_step(STEP_NODE, e->right);
+          push_step(STEP_DISCARD, e->left);
+          return e->left;
+        }
+        if (e->op == OP_LOGAND || e->op == OP_LOGOR) {
+          push_step(STEP_LOGIC_LEFT, e);
+          return e->left;
+        }
+        if (e->op == OP_COND) {
+          push_step(STEP_COND_TEST, e);
+          return e->left;
+        }
+      }
+      if (!is_simple(e->right)) {
+        push_step(STEP_BINARY, e);
+        if (is_simple(e->left)) {
+          write_simple(e->left);
+          return e->right;
+        }
+        push_step(STEP_NODE, e->right);
+        return e->left;
+      }
+      if (!is_simple(e->left)) {
+        push_step(STEP_SIMPLE_RIGHT, e);
+        return e->left;
+      }
+      write_simple(e->left);
+      write_simple(e->right);
+      encode_bin_op(e);
+      return nullptr;
     case EX_UNOP:
       if (e->op == OP_TARGET) {
-        // The target's address is the slot on top; its operand is not
-        // evaluated again.
-        b_duplicate();
-        return;
+        write_leaf(e);
+        return nullptr;
+      }
+      if (is_leaf(e->operand)) {
+        write_leaf(e->operand);
+        encode_un_op(e);
+        return nullptr;
+      }
+      if (e->op == OP_INDIR || e->op == OP_ADDR || e->op == OP_UPLUS) {
+        // These write nothing of their own: the operand's code leaves the
+        // address or value the node stands for.
+        return e->operand;
       }
       push_step(STEP_UNARY, e);
-      push_step(STEP_NODE, e->operand);
-      return;
+      return e->operand;
     case EX_ERROR:
       break;
   }
@@ -334,7 +444,8 @@ void encode_node(expr* e) {
 void encode_logic_left(expr* e) {
   char* exit = new_symbol();
   b_cond_jump(tag_of(e->left), e->op == OP_LOGOR, exit);
-  push_step(STEP_LOGIC_RIGHT, e, nullptr, exit);
+  push_label(STEP_HELD_LABEL, exit);
+  push_step(STEP_LOGIC_RIGHT, e);
   push_step(STEP_NODE, e->right);
 }
 
@@ -354,7 +465,8 @@ void encode_logic_right(expr* e, const char* exit) {
 void encode_cond_test(expr* e) {
   char* other = new_symbol();
   b_cond_jump(tag_of(e->left), false, other);
-  push_step(STEP_COND_ELSE, e, nullptr, other);
+  push_label(STEP_HELD_LABEL, other);
+  push_step(STEP_COND_ELSE, e);
   push_step(STEP_NODE, e->right->left);
 }
 
@@ -362,26 +474,31 @@ void encode_cond_else(expr* e, const char* other) {
   char* end = new_symbol();
   b_jump(end);
   b_label(other);
-  push_step(STEP_LABEL, nullptr, nullptr, end);
+  push_label(STEP_LABEL, end);
   push_step(STEP_NODE, e->right->right);
 }
 
 }  // namespace
 
 void encode_expr(expr* root) {
-  size_t base = encode_steps.size();
-  push_step(STEP_NODE, root);
-  while (encode_steps.size() > base) {
-    encode_step s = encode_steps.back();
-    encode_steps.pop_back();
+  const size_t base = steps_used;
+  expr* next = root;  // the node to write next, or null: take a step
+  for (;;) {
+    while (next != nullptr) next = encode_node(next);
+    if (steps_used == base) return;
+    const encode_step s = steps[--steps_used];
     switch (s.step) {
       case STEP_NODE:
-        encode_node(s.e);
+        next = s.e;
         break;
       case STEP_UNARY:
         encode_un_op(s.e);
         break;
       case STEP_BINARY:
+        encode_bin_op(s.e);
+        break;
+      case STEP_SIMPLE_RIGHT:
+        write_simple(s.e->right);
         encode_bin_op(s.e);
         break;
       case STEP_DISCARD:
@@ -401,17 +518,19 @@ void encode_expr(expr* root) {
         encode_logic_left(s.e);
         break;
       case STEP_LOGIC_RIGHT:
-        encode_logic_right(s.e, s.label);
+        encode_logic_right(s.e, take_held_label());
         break;
       case STEP_COND_TEST:
         encode_cond_test(s.e);
         break;
       case STEP_COND_ELSE:
-        encode_cond_else(s.e, s.label);
+        encode_cond_else(s.e, take_held_label());
         break;
       case STEP_LABEL:
         b_label(s.label);
         break;
+      case STEP_HELD_LABEL:
+        bug("encode_expr: a held label out of place");
     }
   }
 }

@@ -35,6 +35,20 @@ constexpr uint32_t spec_range(int32_t first, int32_t last) {
 // Released buckets, most recent first.
 bucket* bucket_free_list = nullptr;
 
+// The basic-type combinations in the order build_base tries them: the first
+// one wholly present decides (long double before double, signed long int
+// before signed int, ...).  Filled by init_bucket_module.
+struct base_row {
+  uint32_t mask;
+  TYPETAG tag;
+};
+base_row base_table[12];
+
+// The last mask build_base read as a basic type, and its type: a file
+// declares most of its names with the same few specifiers.
+uint32_t last_base_mask = 0;
+type_rec* last_base_type = nullptr;
+
 bool has_any(uint32_t m, uint32_t bits) { return (m & bits) != 0; }
 bool has_all(uint32_t m, uint32_t bits) { return (m & bits) == bits; }
 
@@ -106,6 +120,25 @@ void init_bucket_module() {
   UNSIGNEDINT_MASK = UNSIGNED_MASK | INT_MASK;
   UNSIGNEDCHAR_MASK = UNSIGNED_MASK | CHAR_MASK;
   SIGNEDCHAR_MASK = SIGNED_MASK | CHAR_MASK;
+
+  const base_row rows[] = {
+      {FLOAT_MASK, TYFLOAT},
+      {VOID_MASK, TYVOID},
+      {LONGDOUBLE_MASK, TYLONGDOUBLE},
+      {UNSIGNEDLONGINT_MASK, TYUNSIGNEDLONGINT},
+      {SIGNEDLONGINT_MASK, TYSIGNEDLONGINT},
+      {SIGNEDSHORTINT_MASK, TYSIGNEDSHORTINT},
+      {UNSIGNEDSHORTINT_MASK, TYUNSIGNEDSHORTINT},
+      {DOUBLE_MASK, TYDOUBLE},
+      {SIGNEDCHAR_MASK, TYSIGNEDCHAR},
+      {UNSIGNEDCHAR_MASK, TYUNSIGNEDCHAR},
+      {UNSIGNEDINT_MASK, TYUNSIGNEDINT},
+      {SIGNEDINT_MASK, TYSIGNEDINT},
+  };
+  static_assert(sizeof rows == sizeof base_table);
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) base_table[i] = rows[i];
+  last_base_mask = 0;
+  last_base_type = nullptr;
 }
 
 bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
@@ -174,27 +207,13 @@ type_rec* build_base(bucket* b, declarator*) {
     b->spec_mask |= SIGNED_MASK;
   }
 
-  // The first combination wholly present decides; the order matters (long
-  // double before double, signed long int before signed int, ...).
-  const struct {
-    uint32_t mask;
-    TYPETAG tag;
-  } table[] = {
-      {FLOAT_MASK, TYFLOAT},
-      {VOID_MASK, TYVOID},
-      {LONGDOUBLE_MASK, TYLONGDOUBLE},
-      {UNSIGNEDLONGINT_MASK, TYUNSIGNEDLONGINT},
-      {SIGNEDLONGINT_MASK, TYSIGNEDLONGINT},
-      {SIGNEDSHORTINT_MASK, TYSIGNEDSHORTINT},
-      {UNSIGNEDSHORTINT_MASK, TYUNSIGNEDSHORTINT},
-      {DOUBLE_MASK, TYDOUBLE},
-      {SIGNEDCHAR_MASK, TYSIGNEDCHAR},
-      {UNSIGNEDCHAR_MASK, TYUNSIGNEDCHAR},
-      {UNSIGNEDINT_MASK, TYUNSIGNEDINT},
-      {SIGNEDINT_MASK, TYSIGNEDINT},
-  };
-  for (const auto& row : table) {
-    if (has_all(b->spec_mask, row.mask)) return ty_build_basic(row.tag);
+  if (b->spec_mask == last_base_mask && last_base_type != nullptr) return last_base_type;
+  for (const base_row& row : base_table) {
+    if (has_all(b->spec_mask, row.mask)) {
+      last_base_mask = b->spec_mask;
+      last_base_type = ty_build_basic(row.tag);
+      return last_base_type;
+    }
   }
   if (has_any(b->spec_mask, STRUCT_MASK | UNION_MASK | ENUM_MASK | TYPENAME_MASK)) return b->type;
   bug("Illegal Declaration in build_base_type");

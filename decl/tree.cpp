@@ -735,7 +735,7 @@ int32_t a_chunk_used = kChunkRecords;
 // The next never-used record of a pool kept in chunks of kChunkRecords;
 // a new chunk is allocated when the last one is used up.
 template <typename T>
-T* take_fresh(std::vector<T*>& chunks, int32_t& used, const char* out_of_memory) {
+[[gnu::noinline]] T* take_fresh(std::vector<T*>& chunks, int32_t& used, const char* out_of_memory) {
   if (used == kChunkRecords) {
     T* chunk = new (std::nothrow) T[kChunkRecords];
     if (chunk == nullptr) fatal("%s", out_of_memory);
@@ -745,10 +745,40 @@ T* take_fresh(std::vector<T*>& chunks, int32_t& used, const char* out_of_memory)
   return &chunks.back()[used++];
 }
 
-// The nodes still to be released by free_expr_tree.
-std::vector<expr*> release_pending;
+// The nodes still to be released by free_expr_tree: a stack that doubles
+// when full and is never shrunk.
+expr** release_pending = nullptr;
+size_t pending_used = 0;
+size_t pending_cap = 0;
 
-type_rec* basic(TYPETAG tag) { return ty_build_basic(tag); }
+[[gnu::noinline]] void grow_pending() {
+  const size_t cap = pending_cap == 0 ? 256 : 2 * pending_cap;
+  auto* bigger = new expr*[cap];
+  std::copy(release_pending, release_pending + pending_used, bigger);
+  delete[] release_pending;
+  release_pending = bigger;
+  pending_cap = cap;
+}
+
+inline void queue_release(expr* e) {
+  if (pending_used == pending_cap) grow_pending();
+  release_pending[pending_used++] = e;
+}
+
+// The records of the basic tags 0 to 11, asked for once: ty_build_basic
+// hands out the same static record of a tag for the whole run.
+struct basic_table {
+  type_rec* rec[TYSIGNEDCHAR + 1];
+  basic_table() {
+    for (int32_t t = TYVOID; t <= TYSIGNEDCHAR; ++t) rec[t] = ty_build_basic(static_cast<TYPETAG>(t));
+  }
+};
+const basic_table basic_types;
+
+type_rec* basic(TYPETAG tag) {
+  if (tag >= TYVOID && tag <= TYSIGNEDCHAR) return basic_types.rec[tag];
+  return ty_build_basic(tag);
+}
 
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
 
@@ -799,6 +829,36 @@ TYPETAG promoted(TYPETAG t) {
   if (t == TYSIGNEDCHAR || t == TYUNSIGNEDCHAR || t == TYSIGNEDSHORTINT || t == TYUNSIGNEDSHORTINT)
     return TYSIGNEDINT;
   return t;
+}
+
+// The types that the unary conversions leave as they are.
+bool is_unconverted_value_tag(TYPETAG t) { return t == TYDOUBLE || t == TYPTR || is_int_word(t); }
+
+// make_unary_conversion(rvalue(e)), the value of an operand, with its
+// common cases done here: a variable or an indirection of such a type gets
+// its load, a value of such a type stays as it is.  Anything else (an error,
+// a comma expression, an array, a char, ...) goes the long way.  Forced
+// inline: every binary operator asks for two operands.
+[[gnu::always_inline]] inline expr* operand_value(expr* e) {
+  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) {
+    if (is_unconverted_value_tag(tag_of(e))) return add_deref(e);
+  } else if (e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
+    if (is_unconverted_value_tag(tag_of(e))) return e;
+  }
+  return make_unary_conversion(rvalue(e));
+}
+
+// make_assign_conversion(rvalue(e), t), the value stored by an assignment,
+// with its common case done here: an operand already of the target's type
+// record (the targets that make_assign_conversion passes unchanged then)
+// needs at most its load.
+expr* assigned_value(expr* e, type_rec* t) {
+  if (e->type == t && e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
+    const TYPETAG tag = tag_of(e);
+    if (is_arith_tag(tag) || tag == TYPTR)
+      return e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR) ? add_deref(e) : e;
+  }
+  return make_assign_conversion(rvalue(e), t);
 }
 
 // The common type of the usual arithmetic conversions.  long has the size
@@ -854,26 +914,41 @@ void for_each_arg(actual_arg* list, F f) {
   }
 }
 
-// Releases the nodes queued in release_pending, and everything below them.
-void release_queued() {
-  while (!release_pending.empty()) {
-    expr* e = release_pending.back();
-    release_pending.pop_back();
-    if (e->tag == kReleasedTag) continue;
+// Releases the nodes queued in release_pending, and everything below them,
+// as a stack walk: a node, then the subtrees it queues, the last queued
+// first.  The last child is carried straight on rather than queued and
+// taken back at once.  A node reached twice (the target of a compound
+// assignment) is found released the second time and skipped.  `first` (if
+// any) is taken as the node on top.
+void release_queued(expr* first = nullptr) {
+  // The free list's head is held here for the walk (each node is put on it
+  // as e_free would) and stored back at the end.
+  expr* free_list = e_free_list;
+  expr* e = first;
+  for (;;) {
+    if (e == nullptr) {
+      if (pending_used == 0) break;
+      e = release_pending[--pending_used];
+    }
+    if (e->tag == kReleasedTag) {
+      e = nullptr;
+      continue;
+    }
+    expr* next = nullptr;
     switch (e->tag) {
       case EX_FCALL:
-        release_pending.push_back(e->callee);
+        queue_release(e->callee);
         for_each_arg(e->args, [](actual_arg* a) {
-          release_pending.push_back(a->arg);
+          queue_release(a->arg);
           a_free(a);
         });
         break;
       case EX_BINOP:
-        release_pending.push_back(e->left);
-        release_pending.push_back(e->right);
+        queue_release(e->left);
+        next = e->right;
         break;
       case EX_UNOP:
-        release_pending.push_back(e->operand);
+        next = e->operand;
         break;
       case EX_VAR:
       case EX_INTCONST:
@@ -882,14 +957,18 @@ void release_queued() {
       case EX_ERROR:
         break;
     }
-    e_free(e);
+    e->tag = kReleasedTag;
+    e->next_free = free_list;
+    free_list = e;
+    e = next;
   }
+  e_free_list = free_list;
 }
 
 // Releases the argument nodes of a list and their trees.
 void free_arg_list(actual_arg* list) {
   for_each_arg(list, [](actual_arg* a) {
-    release_pending.push_back(a->arg);
+    queue_release(a->arg);
     a_free(a);
   });
   release_queued();
@@ -899,15 +978,15 @@ void free_arg_list(actual_arg* list) {
 expr* become_error(expr* e) {
   switch (e->tag) {
     case EX_FCALL:
-      release_pending.push_back(e->callee);
+      queue_release(e->callee);
       free_arg_list(e->args);
       break;
     case EX_BINOP:
-      release_pending.push_back(e->left);
-      release_pending.push_back(e->right);
+      queue_release(e->left);
+      queue_release(e->right);
       break;
     case EX_UNOP:
-      release_pending.push_back(e->operand);
+      queue_release(e->operand);
       break;
     case EX_VAR:
     case EX_INTCONST:
@@ -1416,7 +1495,7 @@ expr* fold_cast(expr* a, TYPETAG t) {
 
 // A value of type `t` for the test of a condition: loaded and unary
 // converted (a float becomes a double, a short an int, an array its address).
-expr* test_value(expr* e) { return make_unary_conversion(rvalue(e)); }
+expr* test_value(expr* e) { return operand_value(e); }
 
 // The first erroneous operand, after releasing the others (any may be null).
 expr* first_error(expr* a, expr* b, expr* c) {
@@ -1576,8 +1655,7 @@ void a_free(actual_arg* a) {
 
 void free_expr_tree(expr* e) {
   if (e == nullptr) return;
-  release_pending.push_back(e);
-  release_queued();
+  release_queued(e);
 }
 
 expr* make_int_const_expr(int32_t value) {
@@ -1669,7 +1747,7 @@ actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
     free_expr_tree(e);
     return list;
   }
-  expr* v = make_unary_conversion(rvalue(e));
+  expr* v = operand_value(e);
   if (v->tag == EX_ERROR) {
     free_expr_tree(v);
     return list;
@@ -1794,6 +1872,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
     case TYUNSIGNEDLONGINT:
     case TYSIGNEDSHORTINT:
     case TYUNSIGNEDSHORTINT: {
+      if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
       if (!is_scalar(e->type) || is_pointer(e)) {
         error("type mismatch in assignment");
         return become_error(e);
@@ -1810,6 +1889,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
       return make_convert_expr(e, t);
     }
     case TYPTR: {
+      if (e->type == t) return e;  // the same record: equal
       TYPETAG source = tag_of(e);
       if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
       if (ty_test_equality(e->type, t)) return e;
@@ -1839,6 +1919,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
 expr* make_binary_conversion(expr* e, TYPETAG other) {
   if (e->tag == EX_ERROR) return e;
   const TYPETAG own = tag_of(e);
+  if (own == other && (own == TYDOUBLE || is_int_word(own))) return e;  // already the common type
   const bool known = own == TYDOUBLE || own == TYFLOAT || is_int_word(own);
   if (!known || !(other == TYDOUBLE || other == TYFLOAT || is_int_word(other)))
     bug("make_binary_conversion: illegal operand for binary convert");
@@ -1871,7 +1952,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_INDIR:
     case OP_UPLUS:
     case OP_NEG:
-      e = make_unary_conversion(rvalue(e));
+      e = operand_value(e);
       if (e->tag == EX_ERROR) {
         e_free(n);
         return e;
@@ -1883,7 +1964,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
       break;
     case OP_BITNOT:
     case OP_LOGNOT:
-      e = make_unary_conversion(rvalue(e));
+      e = operand_value(e);
       if (e->tag == EX_ERROR) {
         e_free(n);
         return e;
@@ -1969,12 +2050,12 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
       error("left side of assignment is not an l-value");
       return fail_node(n, l, r);
     }
-    r = make_assign_conversion(rvalue(r), l->type);
+    r = assigned_value(r, l->type);
   } else {
-    l = rvalue(l);
-    r = rvalue(r);
-    l = make_unary_conversion(l);
-    r = make_unary_conversion(r);
+    // The same as rvalue of both, then the unary conversion of both: only
+    // the conversions report, and they still run left first.
+    l = operand_value(l);
+    r = operand_value(r);
   }
   if (l->tag == EX_ERROR || r->tag == EX_ERROR) {
     e_free(n);
@@ -1985,12 +2066,32 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
     free_expr_tree(l);
     return r;
   }
+  // The most common case: an arithmetic operator or a comparison on two int
+  // values, or on two doubles (but for %).  The conversions and checks below
+  // leave such operands as they are, and the result has their type, or int
+  // for a comparison.
+  if (op >= OP_MUL && op <= OP_NE) {
+    const TYPETAG lt = tag_of(l);
+    if (lt == tag_of(r) && (lt == TYSIGNEDINT || (lt == TYDOUBLE && op != OP_MOD))) {
+      n->tag = EX_BINOP;
+      n->type = op >= OP_LT ? basic(TYSIGNEDINT) : l->type;
+      n->op = op;
+      n->left = l;
+      n->right = r;
+      return n;
+    }
+  }
   // The operands of a shift are promoted each on its own, and those of &&
   // and || are tested each on its own.
   const bool separate = op == OP_SHL || op == OP_SHR || op == OP_LOGAND || op == OP_LOGOR;
   if (op != OP_ASSIGN && !separate && !is_pointer(l) && !is_pointer(r)) {
-    l = make_binary_conversion(l, tag_of(r));
-    r = make_binary_conversion(r, tag_of(l));
+    // Two operands of one type that the unary conversions keep (int with
+    // int, double with double) are already of their common type.
+    const TYPETAG lt = tag_of(l);
+    if (lt != tag_of(r) || !is_unconverted_value_tag(lt)) {
+      l = make_binary_conversion(l, tag_of(r));
+      r = make_binary_conversion(r, tag_of(l));
+    }
   }
   if (op == OP_EQ || op == OP_NE) {
     if (is_pointer(l))
@@ -2014,8 +2115,11 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   n->op = op == OP_SUBSCRIPT ? OP_ADD : op;
   n->left = l;
   n->right = r;
-  if (op == OP_SUBSCRIPT) return make_un_expr(n, OP_INDIR);
-  return n;
+  if (op != OP_SUBSCRIPT) return n;
+  // a[i] is *(a + i); the sum of a pointer and an int is a pointer, which
+  // make_un_expr would take as it is (the common case, built here).
+  if (is_pointer(n)) return new_unop(OP_INDIR, ty_query_pointer(n->type, nullptr), n);
+  return make_un_expr(n, OP_INDIR);
 }
 
 expr* make_comma_expr(expr* l, expr* r) {

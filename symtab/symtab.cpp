@@ -173,15 +173,19 @@ int32_t st_hash(const char* text) {
   return h;
 }
 
-hash_rec* st_enter_id(const char* text) {
-  size_t len = 0;
-  uint64_t h = text_hash(text, &len);
-  if (index_cap != 0) {
-    for (size_t i = h & (index_cap - 1); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
-      const index_slot& s = text_index[i];
-      if (s.hash == h && strcmp(s.rec->id, text) == 0) return s.rec;
-    }
-  }
+namespace {
+
+// Whether two texts are equal; most identifiers are a few characters long,
+// for which this loop is cheaper than a call of strcmp.
+bool same_text(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
+// A new identifier record for a text not yet interned, of length `len` and
+// index hash `h`.
+[[gnu::noinline]] hash_rec* intern_new(const char* text, size_t len, uint64_t h) {
   if (2 * (index_used + 1) > index_cap) index_grow();
 
   hash_rec* rec = alloc_hash_rec();
@@ -194,6 +198,20 @@ hash_rec* st_enter_id(const char* text) {
   index_insert_slot(text_index, index_cap, rec, h);
   ++index_used;
   return rec;
+}
+
+}  // namespace
+
+hash_rec* st_enter_id(const char* text) {
+  size_t len = 0;
+  uint64_t h = text_hash(text, &len);
+  if (index_cap != 0) {
+    for (size_t i = h & (index_cap - 1); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
+      const index_slot& s = text_index[i];
+      if (s.hash == h && same_text(s.rec->id, text)) return s.rec;
+    }
+  }
+  return intern_new(text, len, h);
 }
 
 char* st_get_id_str(const hash_rec* id) { return id == nullptr ? nullptr : id->id; }
@@ -213,12 +231,6 @@ int st_install(hash_rec* id, stdr* data) {
   block_stack[cur_block] = s;
   id->var_stack = s;
   return 1;
-}
-
-stdr* st_lookup(hash_rec* id, int* block) {
-  if (id == nullptr || id->var_stack == nullptr) return nullptr;
-  if (block != nullptr) *block = id->var_stack->block_num;
-  return id->var_stack->data;
 }
 
 int st_replace(hash_rec* id, stdr* data) {

@@ -47,8 +47,13 @@ int32_t st_hash(const char* text);
 // binding in the current block (nothing changes).
 int st_install(hash_rec* id, stdr* data);
 // The innermost binding's data record and, through `block`, its block number;
-// null (and `block` untouched) for a null or unbound identifier.
-stdr* st_lookup(hash_rec* id, int* block);
+// null (and `block` untouched) for a null or unbound identifier.  Inline:
+// every use of a name asks.
+inline stdr* st_lookup(hash_rec* id, int* block) {
+  if (id == nullptr || id->var_stack == nullptr) return nullptr;
+  if (block != nullptr) *block = id->var_stack->block_num;
+  return id->var_stack->data;
+}
 // Points the innermost binding at `data`: 1, or 0 for a null or unbound id.
 int st_replace(hash_rec* id, stdr* data);
 

@@ -112,6 +112,20 @@ TEST_F(Types, PointersAreShared) {
   EXPECT_EQ(q, NO_QUAL);
 }
 
+TEST_F(Types, InitForgetsDerivedTypes) {
+  type_rec* int_t = basic(TYSIGNEDINT);
+  // Kept reachable: ty_types_init abandons the records built before it.
+  static type_rec* p = nullptr;
+  p = ty_build_ptr(int_t, NO_QUAL);
+  ty_types_init();
+  // The storage lists are empty again: the same request builds a new
+  // record, which is then shared as before.
+  type_rec* q = ty_build_ptr(int_t, NO_QUAL);
+  EXPECT_NE(q, p);
+  EXPECT_EQ(ty_build_ptr(int_t, NO_QUAL), q);
+  EXPECT_EQ(ty_query_pointer(q, nullptr), int_t);
+}
+
 TEST_F(Types, ArraysAreSharedByDimensionOnlyWhenPresent) {
   type_rec* int_t = basic(TYSIGNEDINT);
   type_rec* a3 = ty_build_array(int_t, DIMENSION_PRESENT, 3);

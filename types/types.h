@@ -102,14 +102,28 @@ type_rec* ty_build_ptr(type_rec* target, TYPE_QUALIFIER qual);
 type_rec* ty_build_array(type_rec* element, DIMFLAG dimflag, int32_t dim);
 type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params);
 
-// The tag of a type (a null type is an internal error).
-TYPETAG ty_query(type_rec* t);
+// The checked path of ty_query: a null type ends the run.
+[[noreturn]] void ty_query_null_type();
+// The tag of a type (a null type is an internal error).  Inline, because
+// nearly every node of every expression asks for it, often several times.
+inline TYPETAG ty_query(type_rec* t) {
+  if (t == nullptr) ty_query_null_type();
+  return t->tag;
+}
 // The components of an array, function or pointer type; each fills its
 // out-parameters (a null out-parameter is skipped) and returns the remaining
 // component.  Applied to another kind they end the run as internal errors.
 type_rec* ty_query_array(type_rec* t, DIMFLAG* dimflag, int32_t* dim);
 type_rec* ty_query_func(type_rec* t, PARAMSTYLE* style, plist** params);
-type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual);
+// The checked path of ty_query_pointer: a type that is not a pointer ends
+// the run.
+[[noreturn]] void ty_query_pointer_not_pointer();
+// Inline: pointer arithmetic asks at every operation.
+inline type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual) {
+  if (ty_query(t) != TYPTR) ty_query_pointer_not_pointer();
+  if (qual != nullptr) *qual = t->qualifier;
+  return t->target;
+}
 // 1 when the types are equal, 0 otherwise.
 int ty_test_equality(type_rec* a, type_rec* b);
 
