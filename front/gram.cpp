@@ -3,8 +3,9 @@
 // ($1 .. $n); v[0] and v[-1] are the entries just left of the production, the
 // values inherited from the enclosing construct.  `result` starts as v[1]
 // (the value a production without an action passes on; zero for an empty
-// production).  The parse engine (gram_engine.cpp) calls gram_action at each
-// reduction, before it pops the right side, except for the productions whose
+// production) and is returned as the production's value.  The parse engine
+// (gram_engine.cpp) calls gram_action at each reduction, while the right
+// side's values still stand on the stack, except for the productions whose
 // case is empty: gram.y lists those in %no-action (a test checks the list
 // against this switch), and the engine reduces them without a call.
 #include "front/gram.h"
@@ -31,9 +32,7 @@ static void open_function_definition(bucket* b, declarator* chain) {
   free_bucket(b);
 }
 
-void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
-  (void)v;
-  (void)result;
+YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
   switch (prod) {
     case 2: {  // primary_expression : identifier
       expr* e = make_var_expr(v[1].id);
@@ -869,4 +868,5 @@ void gram_action(int prod, YYSTYPE* v, YYSTYPE& result) {
     default:
       break;
   }
+  return result;
 }

@@ -104,8 +104,11 @@ int yyparse();
 // scanner's column.
 void yyerror(const char* text);
 
-// The translation actions (gram.cpp): v[1] is $1, result starts as v[1].
-void gram_action(int prod, YYSTYPE* v, YYSTYPE& result);
+// The translation actions (gram.cpp): v[1] is $1; `result` comes in as the
+// value a production without an action passes on (v[1], or zero for an
+// empty production) and goes out as the production's value.  By value both
+// ways, so that it travels in registers.
+YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result);
 
 // Test hook: called before each reduction with the production number and
 // the values as gram_action sees them (v[1] is $1); when it returns false the

@@ -7,7 +7,8 @@
 // a token with no action in the state is a syntax error at once.  So an
 // IDENTIFIER is reduced to `identifier` before the next token is scanned,
 // while its text still stands in the scanner's buffer, and the empty markers
-// that need no lookahead run before the token after them is read.
+// that need no lookahead run before the token after them is read.  A state
+// is named by the offset of its rows in the tables, so no step multiplies.
 //
 // Most reductions are of productions without an action (gram.y lists them
 // in %no-action), above all the unit productions of the expression chain
@@ -18,8 +19,16 @@
 // of such unit reductions reads no token and runs no action, and where it
 // ends depends only on the state below, the nonterminal reduced to and the
 // lookahead: the generator tabulates that end, and the engine goes there in
-// one step after every reduction.  With the test hook set, the engine makes
-// each of those reductions one by one, so that the hook sees them all.
+// one step after every reduction.
+//
+// A shift into a state whose only action is a reduction (an IDENTIFIER, a
+// constant, a closing parenthesis) needs no look at that state: the
+// generator lists what follows as a run, the actions of the reductions of
+// length 1 over the shifting state, all known beforehand, and the state
+// where they end, or the one reduction that pops further.  The actions run
+// in the same order, on the same values, before the same token is read.
+// With the test hook set, the engine makes every step one by one, so that
+// the hook sees each reduction.
 #include "front/gram.h"
 
 #include <cstddef>
@@ -73,7 +82,7 @@ struct ParseStack {
 };
 
 int column_of(int code) {
-  if (code < 0 || code > yy_tables::kMaxCode) return yy_tables::kNoTerminal;
+  if (unsigned(code) > unsigned(yy_tables::kMaxCode)) return yy_tables::kNoTerminal;
   return yy_tables::translate[code];
 }
 
@@ -84,10 +93,14 @@ int exhausted() {
 
 // The parse loop, compiled twice: without the test hook, and with it, where
 // the hook sees every reduction (also those without an action) before it
-// happens and may skip the action.
+// happens and may skip the action.  The hooked parse makes every step of the
+// automaton one at a time; the plain parse takes the shortcuts the generator
+// worked out (runs after a shift, and the ends of unit chains).  States are
+// the offsets of their rows in the tables.
 template <bool kHooked>
 int parse(ParseStack& stack) {
-  int16_t* sp = stack.states;          // the top entry's state
+  using namespace yy_tables;
+  int16_t* sp = stack.states;           // the top entry's state
   YYSTYPE* vp = stack.values + kGuard;  // and its value
   int16_t* fill = stack.states + stack.capacity - 1;  // the entry that fills the stacks
   *sp = 0;  // the start state
@@ -103,59 +116,105 @@ int parse(ParseStack& stack) {
     fill = stack.states + stack.capacity - 1;
     return true;
   };
-  int term = yy_tables::kNoLookahead;  // the lookahead's column
+  ptrdiff_t term = kNoLookahead;  // the lookahead's column
   YYSTYPE lookahead_value{};
-  int state = 0;  // the state on top of the stack
+  const uint16_t* row = action;  // the top state's actions
   for (;;) {
-    int action = yy_tables::action[state][term];
-    if (action == yy_tables::kRead) {
+    unsigned entry = row[term];
+    if (entry == kRead) {
       term = column_of(yylex());
       lookahead_value = yy_lval();
-      action = yy_tables::action[state][term];
+      entry = row[term];
     }
-    if (action < 0) {
-      const int prod = -action;
-      const yy_tables::Prod rule = yy_tables::prods[prod];
-      YYSTYPE* v = vp - rule.length;
-      bool run_action = rule.has_action;
-      if constexpr (kHooked) run_action = reduce_hook(prod, v) && run_action;
-      // The new entry takes the place of the right side's first symbol.  A
-      // production without an action passes that symbol's value on, and it
-      // already stands there.
-      if (run_action) {
-        YYSTYPE result = rule.length > 0 ? v[1] : YYSTYPE{};
-        gram_action(prod, v, result);
-        v[1] = result;
-      } else if (rule.length == 0) {
-        v[1] = YYSTYPE{};
+    ptrdiff_t prod = 0;
+    if (entry >= kReduceBase) {
+      prod = entry - kReduceBase;
+    } else if (entry >= kUnitBase) {
+      prod = entry - kUnitBase;
+      if constexpr (!kHooked) {
+        // A unit production without an action: its value stays, and only
+        // the state on top changes, to the end of the chain of such
+        // reductions that follows with this lookahead.
+        const int below = sp[-1];
+        int state = go_chain[below + prods[prod].lhs];
+        if (state < 0) state = go[below + chain_end[~state + term]];
+        *sp = int16_t(state);
+        row = action + state;
+        continue;
       }
-      sp += 1 - rule.length;
-      vp = v + 1;
-      const int below = sp[-1];
+    } else if (entry >= kRunBase) {
+      const Run& run = runs[entry - kRunBase];
       if constexpr (kHooked) {
-        state = yy_tables::go[below][rule.lhs];
+        entry = unsigned(run.shifted);
       } else {
-        // Where the unit productions without an action that follow end: the
-        // hook must see each of them, the plain parse goes there at once.
-        const int chain = yy_tables::chain_row[below][rule.lhs];
-        state = yy_tables::go[below][yy_tables::chain_end[chain][term]];
+        // The state the shift enters has a single reduction and reads no
+        // token, so it is not written: the reduction pops its entry before
+        // anything reads it.  The token's value is pushed, and the stacks
+        // grow as for any shift.
+        ++sp;
+        *++vp = lookahead_value;
+        if (!room_after_push()) return exhausted();
+        term = kNoLookahead;
+        // Reductions of length 1 over the state that shifted: each action
+        // sees its one symbol's value on top and leaves its result there.
+        if (run.actions[0] != 0) {
+          *vp = gram_action(run.actions[0], vp - 1, *vp);
+          if (run.actions[1] != 0) *vp = gram_action(run.actions[1], vp - 1, *vp);
+        }
+        if (run.reduce == 0) {
+          *sp = run.state;
+          row = action + run.state;
+          continue;
+        }
+        prod = run.reduce;
       }
-      *sp = int16_t(state);
-      if (rule.length == 0 && !room_after_push()) return exhausted();
-      continue;
     }
-    if (action < yy_tables::kStates) {
-      *++sp = int16_t(action);
+    if (entry < kShiftEnd) {
+      *++sp = int16_t(entry);
       *++vp = lookahead_value;
       if (!room_after_push()) return exhausted();
-      state = action;
-      term = yy_tables::kNoLookahead;
+      row = action + entry;
+      term = kNoLookahead;
       continue;
     }
-    // Production 1, `accept : translation_unit END`: END has been shifted.
-    if (action == yy_tables::kAccept) return 0;
-    yyerror("syntax error");
-    return 1;
+    if (entry < kRunBase) {
+      // Production 1, `accept : translation_unit END`: END has been shifted.
+      if (entry == kAccept) return 0;
+      yyerror("syntax error");
+      return 1;
+    }
+    // Reduce by production `prod`.
+    const Prod rule = prods[prod];
+    const ptrdiff_t length = rule.length;
+    YYSTYPE* v = vp - length;
+    // The new entry takes the place of the right side's first symbol, in the
+    // state reached from the state below by the production's left side, and
+    // past the unit productions without an action that follow there with this
+    // lookahead (the hook must see each of them, so the hooked parse takes
+    // the plain goto).  The action reads only values, so the state is settled
+    // first.
+    sp -= length;
+    const int below = *sp;
+    int state;
+    if constexpr (kHooked) {
+      state = go[below + rule.lhs];
+    } else {
+      state = go_chain[below + rule.lhs];
+      if (state < 0) state = go[below + chain_end[~state + term]];
+    }
+    *++sp = int16_t(state);
+    row = action + state;
+    vp = v + 1;
+    bool run_action = rule.has_action;
+    if constexpr (kHooked) run_action = reduce_hook(int(prod), v) && run_action;
+    // A production without an action passes its first symbol's value on,
+    // and it already stands in the new entry.
+    if (run_action) {
+      v[1] = gram_action(int(prod), v, length > 0 ? v[1] : YYSTYPE{});
+    } else if (length == 0) {
+      v[1] = YYSTYPE{};
+    }
+    if (length == 0 && !room_after_push()) return exhausted();
   }
 }
 }  // namespace

@@ -255,32 +255,100 @@ TEST(GeneratedTables, ProductionsWithoutActionAreTheEmptyCasesOfTheSwitch) {
     EXPECT_EQ(yy_tables::prods[prod].has_action, empty.count(prod) == 0) << prod;
 }
 
+// The production an action entry reduces by, or 0 for another kind.
+int reduced_by(unsigned entry) {
+  if (entry >= yy_tables::kReduceBase && entry < yy_tables::kRead) return int(entry - yy_tables::kReduceBase);
+  if (entry >= yy_tables::kUnitBase && entry < yy_tables::kReduceBase) return int(entry - yy_tables::kUnitBase);
+  return 0;
+}
+
+// The entries of the in-place kind are exactly the unit productions without
+// an action.
+TEST(GeneratedTables, UnitEntriesAreTheUnitProductionsWithoutAction) {
+  for (int i = 0; i < yy_tables::kStates * yy_tables::kRowWidth; ++i) {
+    const int prod = reduced_by(yy_tables::action[i]);
+    if (prod == 0) continue;
+    const yy_tables::Prod& rule = yy_tables::prods[prod];
+    EXPECT_EQ(yy_tables::action[i] < yy_tables::kReduceBase, !rule.has_action && rule.length == 1) << prod;
+  }
+}
+
 // The engine goes from a goto straight to the end of the chain of unit
 // productions without an action that follows it.  That end must be where
 // reducing them one at a time, as the action table says, arrives: for every
 // goto and every lookahead column, not only for those the test inputs meet.
 TEST(GeneratedTables, UnitChainsEndWhereStepwiseReductionsEnd) {
+  using namespace yy_tables;
   int chains = 0;
-  for (int below = 0; below < yy_tables::kStates; ++below) {
-    for (int y = 0; y < yy_tables::kNonterminals; ++y) {
-      if (yy_tables::go[below][y] < 0) continue;
-      for (int column = 0; column < yy_tables::kColumns; ++column) {
+  for (int below = 0; below < kStates * kRowWidth; below += kRowWidth) {
+    for (int y = 0; y < kNonterminals; ++y) {
+      if (go[below + y] == kNoGoto) {
+        EXPECT_EQ(go_chain[below + y], kNoGoto);
+        continue;
+      }
+      for (int column = 0; column < kColumns; ++column) {
         int z = y;
         for (int steps = 0;; ++steps) {
-          ASSERT_LT(steps, yy_tables::kNonterminals);
-          int action = yy_tables::action[yy_tables::go[below][z]][column];
-          if (action >= 0) break;
-          const yy_tables::Prod& rule = yy_tables::prods[-action];
-          if (rule.has_action || rule.length != 1) break;
-          z = rule.lhs;
+          ASSERT_LT(steps, kNonterminals);
+          const unsigned entry = action[go[below + z] + column];
+          if (entry < kUnitBase || entry >= kReduceBase) break;
+          z = prods[entry - kUnitBase].lhs;
           chains += steps == 0;
         }
-        EXPECT_EQ(yy_tables::chain_end[yy_tables::chain_row[below][y]][column], z)
-            << "state " << below << ", nonterminal " << y << ", column " << column;
+        const int chained = go_chain[below + y];
+        EXPECT_EQ(chained >= 0 ? chained : go[below + chain_end[~chained + column]], go[below + z])
+            << "state " << below / kRowWidth << ", nonterminal " << y << ", column " << column;
       }
     }
   }
   EXPECT_GT(chains, 100);
+}
+
+// After a shift into a state whose only action is a reduction, the engine
+// runs the reductions of length 1 that follow over the shifting state, as
+// the generator listed them.  The run must do what stepping through the
+// action and goto tables does: for every shift the tables mark so.
+TEST(GeneratedTables, RunsAfterShiftsDoWhatStepwiseReductionsDo) {
+  using namespace yy_tables;
+  int runs_seen = 0;
+  for (int below = 0; below < kStates * kRowWidth; below += kRowWidth) {
+    for (int column = 0; column < kColumns; ++column) {
+      const unsigned entry = action[below + column];
+      if (entry < kRunBase || entry >= kUnitBase) continue;
+      ++runs_seen;
+      const yy_tables::Run& run = runs[entry - kRunBase];
+      std::vector<int> listed;
+      for (int prod : run.actions)
+        if (prod != 0) listed.push_back(prod);
+      // The shifted state reduces one production in every column.
+      const int first = reduced_by(action[run.shifted]);
+      ASSERT_NE(first, 0);
+      for (int c = 0; c < kColumns; ++c) ASSERT_EQ(action[run.shifted + c], action[run.shifted]);
+      ASSERT_GT(prods[first].length, 0);
+      std::vector<int> actions;
+      int state = run.shifted, reduce = 0;
+      for (int steps = 0;; ++steps) {
+        ASSERT_LT(steps, kStates);
+        const int prod = reduced_by(action[state + kNoLookahead]);
+        if (prod == 0 || prods[prod].length == 0) break;
+        if (prods[prod].length > 1) {
+          reduce = prod;
+          break;
+        }
+        if (prods[prod].has_action) {
+          if (actions.size() == listed.size()) break;
+          actions.push_back(prod);
+        }
+        state = go[below + prods[prod].lhs];
+      }
+      EXPECT_EQ(actions, listed) << "state " << below / kRowWidth << ", column " << column;
+      EXPECT_EQ(run.reduce, reduce);
+      if (reduce == 0) {
+        EXPECT_EQ(run.state, state);
+      }
+    }
+  }
+  EXPECT_GT(runs_seen, 100);
 }
 
 struct ToyCase {

@@ -8,8 +8,10 @@
 // engine: the action of each state on each terminal (and with no lookahead
 // held), the goto of each state on each nonterminal, each production's left
 // side, length and whether it has an action (%no-action names those that
-// have none), and where each goto ends after the unit productions without an
-// action that follow it, so that the engine skips such chains in one step.
+// have none), where each goto ends after the unit productions without an
+// action that follow it, so that the engine skips such chains in one step,
+// and, for each shift into a state that only reduces, the run of reductions
+// that follows it, as far as it is known beforehand.
 //
 // A state has a default reduction only when its one and only action is a
 // single reduction; every other state needs the lookahead, and a terminal
@@ -27,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -524,14 +527,15 @@ void write_listing(const Grammar& g, const Automaton& a, FILE* out) {
 // The text before element i of a number list: 20 to a line.
 const char* list_sep(size_t i) { return i == 0 ? "\n    " : i % 20 == 0 ? ",\n    " : ", "; }
 
-// Writes one row of a dense table as a braced list, 20 numbers to a line.
+// Writes one row of a flat table, 20 numbers to a line.
 void write_row(FILE* out, const std::vector<int>& row) {
-  fprintf(out, "    {");
-  for (size_t i = 0; i < row.size(); ++i) fprintf(out, "%s%d", i == 0 ? "" : i % 20 == 0 ? ",\n     " : ", ", row[i]);
-  fprintf(out, "},\n");
+  for (size_t i = 0; i < row.size(); ++i) fprintf(out, "%s%d", i == 0 ? "    " : i % 20 == 0 ? ",\n    " : ", ", row[i]);
+  fprintf(out, ",\n");
 }
 
-// Special action values, above every state number.
+// Plain action values while the tables are built: a state shifts, a
+// negative value reduces by that production, and these special values, above
+// every state number.
 constexpr int kAccept = 32765, kError = 32766, kRead = 32767;
 
 // The dense action row of state si (see write_tables).
@@ -550,36 +554,36 @@ std::vector<int> action_row(const Automaton& a, size_t si, size_t nterms) {
   return row;
 }
 
+// A unit production without an action: Y : X passes X's value on, and
+// reducing it only replaces the state on top.
+bool is_unit_without_action(const Grammar& g, int prod) { return g.no_action[size_t(prod)] && g.prods[size_t(prod)].rhs.size() == 1; }
+
 // Chains of unit productions without an action.  Reducing such a production
-// Y : X only replaces the state on top: over state B it goes to go(B, Y),
-// whose action on the same lookahead column may reduce another one, and so
-// on.  So where a reduction to Y over B on column c really ends depends on
-// B, Y and c alone: in go(B, Z), Z the nonterminal reached last (Y itself
-// when no such production follows).  The generator computes Z for every
-// goto (B, Y) and every column; gotos with equal rows of Z share one row.
+// Y : X over state B only replaces the state on top, with go(B, Y), whose
+// action on the same lookahead column may reduce another one, and so on.  So
+// where a reduction to Y over B on column c really ends depends on B, Y and
+// c alone: in go(B, Z), Z the nonterminal reached last (Y itself when no
+// such production follows).  The generator computes Z for every goto (B, Y)
+// and every column; gotos with equal rows of Z share one row, and a goto
+// after which no column moves needs none.
 struct Chains {
-  std::vector<std::vector<int>> row_of;  // by state B and nonterminal Y: the row
-  std::vector<std::vector<int>> end;     // by row and column: Z
+  std::vector<std::vector<int>> row_of;  // by state B and nonterminal Y: the row, or -1 for none
+  std::vector<std::vector<int>> end;     // by row and column: Z (a nonterminal number)
 };
 
-Chains unit_chains(const Grammar& g, const Automaton& a, size_t nterms) {
+Chains unit_chains(const Grammar& g, const Automaton& a, const std::vector<std::vector<int>>& rows, size_t nterms) {
   size_t nstates = a.states.size();
-  std::vector<std::vector<int>> rows(nstates);
-  for (size_t si = 0; si < nstates; ++si) rows[si] = action_row(a, si, nterms);
   // The left side (symbol index) of the unit production without an action
   // that `act` reduces, or -1.
-  auto unit_lhs = [&](int act) {
-    if (act >= 0) return -1;
-    const Production& p = g.prods[size_t(-act)];
-    return g.no_action[size_t(-act)] && p.rhs.size() == 1 ? p.lhs : -1;
-  };
+  auto unit_lhs = [&](int act) { return act < 0 && is_unit_without_action(g, -act) ? g.prods[size_t(-act)].lhs : -1; };
   Chains chains;
   std::map<std::vector<int>, int> seen;
-  chains.row_of.assign(nstates, std::vector<int>(g.nonterminals.size(), 0));
+  chains.row_of.assign(nstates, std::vector<int>(g.nonterminals.size(), -1));
   for (size_t b = 0; b < nstates; ++b) {
     for (auto& [sym, target] : a.states[b].next) {
       if (g.symbols[sym].terminal) continue;
       std::vector<int> end(nterms + 2);
+      bool moves = false;
       for (size_t c = 0; c < nterms + 2; ++c) {
         int z = sym;
         size_t steps = 0;
@@ -588,7 +592,9 @@ Chains unit_chains(const Grammar& g, const Automaton& a, size_t nterms) {
           z = y;
         }
         end[c] = g.number[z];
+        moves = moves || z != sym;
       }
+      if (!moves) continue;
       auto [it, fresh] = seen.insert({end, int(chains.end.size())});
       if (fresh) chains.end.push_back(end);
       chains.row_of[b][size_t(g.number[sym])] = it->second;
@@ -597,29 +603,102 @@ Chains unit_chains(const Grammar& g, const Automaton& a, size_t nterms) {
   return chains;
 }
 
-// The tables are dense, one entry per (state, column) and per (state,
-// nonterminal), so that the engine decides each step with one array read.
-// The action table has two columns beyond the terminals: one for a token
-// code that is no terminal (an error everywhere) and one for "no lookahead
-// held", where a state with a default reduction has that reduction and
-// every other state says to read a token.  A default-reduction state has its
-// reduction in every column, so that with a lookahead in hand one read
-// decides too.
+// What follows a shift into a state whose only action is one reduction (not
+// the accept; not of an empty production, whose entry stays above that
+// state): that state reads no token and decides nothing, and the reduction
+// pops its entry, so the engine pushes the token and goes on without looking
+// at the state it would have pushed.  While the reductions that follow are of
+// productions of length 1, each replaces only the entry on top, over the
+// state that shifted the token, so the generator knows them beforehand: the
+// run lists those with an action (at most kRunActions), in order, and the
+// state it ends in (one that reads a token, or whose reduction is not of
+// length 1 or would be one action too many).  When that last reduction pops
+// more than the token's entry, its goto depends on the stack, and the run
+// ends by reducing it.
+constexpr size_t kRunActions = 2;
+
+struct Run {
+  int shifted;               // the state the shift enters
+  std::vector<int> actions;  // the productions reduced in place whose actions run, in order
+  int state;                 // where the run ends ...
+  int reduce;                // ... or 0: the production it ends by reducing
+  bool operator<(const Run& o) const {
+    return std::tie(shifted, actions, state, reduce) < std::tie(o.shifted, o.actions, o.state, o.reduce);
+  }
+};
+
+Run run_after_shift(const Grammar& g, const Automaton& a, size_t below, int shifted) {
+  Run run{shifted, {}, shifted, 0};
+  for (size_t steps = 0;; ++steps) {
+    int prod = a.default_reduction[size_t(run.state)];
+    if (prod <= 1) break;  // it reads a token, or accepts
+    const Production& p = g.prods[size_t(prod)];
+    if (p.rhs.empty()) {
+      if (steps == 0) die("a shift into a state that reduces an empty production");
+      break;
+    }
+    if (p.rhs.size() > 1) {
+      run.reduce = prod;
+      break;
+    }
+    if (steps > a.states.size()) die("a cycle of reductions of length 1");
+    if (!g.no_action[size_t(prod)]) {
+      if (run.actions.size() == kRunActions) break;
+      run.actions.push_back(prod);
+    }
+    run.state = a.states[below].next.at(p.lhs);
+  }
+  return run;
+}
+
+// The tables are dense, so that the engine decides each step with one array
+// read.  A state is named by the offset of its rows, state * kRowWidth: its
+// row of actions in `action` and its row of gotos in `go` are that wide, so
+// the engine finds both without a multiplication, and keeps these offsets on
+// its state stack.  The action row has two columns beyond the terminals: one
+// for a token code that is no terminal (an error everywhere) and one for "no
+// lookahead held", where a state with a default reduction has that reduction
+// and every other state says to read a token.  A default-reduction state has
+// its reduction in every column, so that with a lookahead in hand one read
+// decides too.  An action entry tells its kind by its range, and the index
+// within the range is the entry less the range's base.
 void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::string& source) {
-  size_t nstates = a.states.size();
-  size_t nterms = g.terminals.size();
-  size_t nnt = g.nonterminals.size();
-  // Entries hold states and productions in 16 bits, below the special values.
-  if (nstates >= size_t(kAccept) || g.prods.size() >= size_t(kAccept))
-    die("too many states or productions for 16-bit tables");
-  if (nnt > 127) die("too many nonterminals for 8-bit tables");
+  const size_t nstates = a.states.size();
+  const size_t nterms = g.terminals.size();
+  const size_t nnt = g.nonterminals.size();
+  const size_t nprods = g.prods.size() - 1;
   int max_code = 0;
   for (int t : g.terminals) max_code = std::max(max_code, g.symbols[t].code);
   const int kNoTerminal = int(nterms), kNoLookahead = int(nterms) + 1;
+  const size_t width = std::max(nterms + 2, nnt);
+  std::vector<std::vector<int>> rows(nstates);
+  for (size_t si = 0; si < nstates; ++si) rows[si] = action_row(a, si, nterms);
+  // The runs after shifts.
+  std::map<Run, int> run_index;
+  std::vector<Run> runs;
+  std::vector<std::vector<int>> run_of(nstates, std::vector<int>(nterms + 2, -1));
+  for (size_t si = 0; si < nstates; ++si) {
+    for (size_t c = 0; c < nterms + 2; ++c) {
+      const int act = rows[si][c];
+      if (act <= 0 || act >= int(nstates)) continue;
+      const int prod = a.default_reduction[size_t(act)];
+      if (prod <= 1 || g.prods[size_t(prod)].rhs.empty()) continue;
+      auto [it, fresh] = run_index.insert({run_after_shift(g, a, si, act), int(runs.size())});
+      if (fresh) runs.push_back(it->first);
+      run_of[si][c] = it->second;
+    }
+  }
+  // The ranges of action entries.
+  const size_t shift_end = nstates * width, accept = shift_end, error = shift_end + 1, run_base = shift_end + 2,
+               unit_base = run_base + runs.size(), reduce_base = unit_base + nprods + 1,
+               read = reduce_base + nprods + 1;
+  if (read > 65535 || shift_end > 32767) die("too many states, productions or runs for 16-bit entries");
+  if (nnt > 127) die("too many nonterminals for 8-bit tables");
+  auto offset = [&](int state) { return size_t(state) * width; };
   fprintf(out, "// Parser tables generated by tools/lalrgen from %s; do not edit.\n", source.c_str());
   fprintf(out, "namespace yy_tables {\n\n");
   fprintf(out, "constexpr int kStates = %zu;\n", nstates);
-  fprintf(out, "constexpr int kProductions = %zu;\n", g.prods.size() - 1);
+  fprintf(out, "constexpr int kProductions = %zu;\n", nprods);
   fprintf(out, "constexpr int kTerminals = %zu;\n", nterms);
   fprintf(out, "constexpr int kNonterminals = %zu;\n", nnt);
   fprintf(out, "constexpr int kMaxCode = %d;\n\n", max_code);
@@ -627,12 +706,22 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
   fprintf(out, "constexpr int kNoTerminal = %d;   // a token code that no production knows\n", kNoTerminal);
   fprintf(out, "constexpr int kNoLookahead = %d;  // no lookahead is held\n", kNoLookahead);
   fprintf(out, "constexpr int kColumns = %d;\n\n", kNoLookahead + 1);
-  fprintf(out, "// Actions: a value < 0 reduces by production -value, a value from 1 to\n");
-  fprintf(out, "// kStates - 1 shifts to that state; kAccept reduces production 1 (the input\n");
-  fprintf(out, "// is accepted), kError is a syntax error, kRead asks for a token.\n");
-  fprintf(out, "constexpr int16_t kAccept = %d;\n", kAccept);
-  fprintf(out, "constexpr int16_t kError = %d;\n", kError);
-  fprintf(out, "constexpr int16_t kRead = %d;\n\n", kRead);
+  fprintf(out, "// A state is named by the offset of its rows in `action` and `go`:\n");
+  fprintf(out, "// state * kRowWidth.\n");
+  fprintf(out, "constexpr int kRowWidth = %zu;\n\n", width);
+  fprintf(out, "// Action entries, by range: below kShiftEnd, shift to the state of that\n");
+  fprintf(out, "// offset; from kRunBase, shift and then runs[entry - kRunBase]; from\n");
+  fprintf(out, "// kUnitBase, reduce by production entry - kUnitBase, a unit production\n");
+  fprintf(out, "// without an action; from kReduceBase, reduce by production entry -\n");
+  fprintf(out, "// kReduceBase; kAccept reduces production 1 (the input is accepted), kError\n");
+  fprintf(out, "// is a syntax error, kRead asks for a token.\n");
+  fprintf(out, "constexpr unsigned kShiftEnd = %zu;\n", shift_end);
+  fprintf(out, "constexpr unsigned kAccept = %zu;\n", accept);
+  fprintf(out, "constexpr unsigned kError = %zu;\n", error);
+  fprintf(out, "constexpr unsigned kRunBase = %zu;\n", run_base);
+  fprintf(out, "constexpr unsigned kUnitBase = %zu;\n", unit_base);
+  fprintf(out, "constexpr unsigned kReduceBase = %zu;\n", reduce_base);
+  fprintf(out, "constexpr unsigned kRead = %zu;\n\n", read);
   fprintf(out, "// A production's left side (nonterminal number), its length, and whether it\n");
   fprintf(out, "// has a translation action (gram.y lists those without in %%no-action).\n");
   fprintf(out, "struct Prod { int16_t lhs; uint8_t length; bool has_action; };\n\n");
@@ -648,40 +737,83 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
   for (size_t i = 0; i < translate.size(); ++i) fprintf(out, "%s%d", list_sep(i), translate[i]);
   fprintf(out, ",\n};\n\n");
   fprintf(out, "const Prod prods[kProductions + 1] = {\n    {-1, 0, false},  // 0 (unused)\n");
-  for (size_t i = 1; i < g.prods.size(); ++i) {
+  for (size_t i = 1; i <= nprods; ++i) {
     const Production& p = g.prods[i];
     if (p.rhs.size() > 255) die("a production longer than 255 symbols");
     fprintf(out, "    {%d, %zu, %s},  // %zu %s\n", g.number[p.lhs], p.rhs.size(), g.no_action[i] ? "false" : "true", i,
             c_comment(prod_text(g, int(i))).c_str());
   }
   fprintf(out, "};\n\n");
-  fprintf(out, "const int16_t action[kStates][kColumns] = {\n");
+  fprintf(out, "const uint16_t action[kStates * kRowWidth] = {\n");
   for (size_t si = 0; si < nstates; ++si) {
-    fprintf(out, "    // state %zu: %s\n", si, c_comment(item_text(g, a.states[si].items[0])).c_str());
-    write_row(out, action_row(a, si, nterms));
-  }
-  fprintf(out, "};\n\n");
-  fprintf(out, "// The state reached from a state through a nonterminal (-1: none).\n");
-  fprintf(out, "const int16_t go[kStates][kNonterminals] = {\n");
-  for (size_t si = 0; si < nstates; ++si) {
-    std::vector<int> row(nnt, -1);
-    for (auto& [sym, target] : a.states[si].next)
-      if (!g.symbols[sym].terminal) row[size_t(g.number[sym])] = target;
-    fprintf(out, "    // state %zu\n", si);
+    std::vector<int> row(width, int(error));
+    for (size_t c = 0; c < nterms + 2; ++c) {
+      const int act = rows[si][c];
+      if (act == kRead) {
+        row[c] = int(read);
+      } else if (act == kAccept) {
+        row[c] = int(accept);
+      } else if (act < 0) {
+        row[c] = int((is_unit_without_action(g, -act) ? unit_base : reduce_base) + size_t(-act));
+      } else if (run_of[si][c] >= 0) {
+        row[c] = int(run_base) + run_of[si][c];
+      } else if (act != kError) {
+        row[c] = int(offset(act));
+      }
+    }
+    fprintf(out, "    // state %zu (%zu): %s\n", si, offset(int(si)), c_comment(item_text(g, a.states[si].items[0])).c_str());
     write_row(out, row);
   }
   fprintf(out, "};\n\n");
-  Chains chains = unit_chains(g, a, nterms);
-  if (chains.end.size() > 256) die("too many rows of unit chains for 8-bit tables");
-  fprintf(out, "// Where a reduction to nonterminal Y over state B with the lookahead in\n");
-  fprintf(out, "// column c ends after the unit productions without an action that follow\n");
-  fprintf(out, "// it: in go[B][Z] with Z = chain_end[chain_row[B][Y]][c].\n");
-  fprintf(out, "constexpr int kChainRows = %zu;\n", chains.end.size());
-  fprintf(out, "const uint8_t chain_row[kStates][kNonterminals] = {\n");
-  for (size_t si = 0; si < nstates; ++si) write_row(out, chains.row_of[si]);
+  fprintf(out, "// After the shift into state `shifted` (whose only action is a reduction),\n");
+  fprintf(out, "// the actions of the productions in `actions` (0: none) run in order, each on\n");
+  fprintf(out, "// the entry on top, and the top entry's state becomes `state`; or, when\n");
+  fprintf(out, "// `reduce` is not 0, the run ends by reducing that production.  States are\n");
+  fprintf(out, "// offsets.\n");
+  fprintf(out, "constexpr int kRunActions = %zu;\n", kRunActions);
+  fprintf(out, "struct Run { int16_t shifted, state, reduce, actions[kRunActions]; };\n\n");
+  fprintf(out, "constexpr int kRuns = %zu;\n", runs.size());
+  fprintf(out, "const Run runs[kRuns] = {\n");
+  for (const Run& run : runs) {
+    fprintf(out, "    {%zu, %d, %d, {", offset(run.shifted), run.reduce == 0 ? int(offset(run.state)) : -1, run.reduce);
+    for (size_t i = 0; i < kRunActions; ++i)
+      fprintf(out, "%s%d", i == 0 ? "" : ", ", i < run.actions.size() ? run.actions[i] : 0);
+    fprintf(out, "}},\n");
+  }
   fprintf(out, "};\n\n");
-  fprintf(out, "const int8_t chain_end[kChainRows][kColumns] = {\n");
-  for (const std::vector<int>& row : chains.end) write_row(out, row);
+  Chains chains = unit_chains(g, a, rows, nterms);
+  fprintf(out, "// The goto of state B (an offset) through nonterminal Y: go[B + Y] (kNoGoto\n");
+  fprintf(out, "// for none).  Past the unit productions without an action that follow it\n");
+  fprintf(out, "// with the lookahead in column c: go_chain[B + Y] when that is a state (an\n");
+  fprintf(out, "// offset, and no column moves); when it is negative, go[B + Z] with\n");
+  fprintf(out, "// Z = chain_end[~go_chain[B + Y] + c], where the chain of such reductions\n");
+  fprintf(out, "// ends (Y itself in the columns where none follows).\n");
+  fprintf(out, "constexpr int16_t kNoGoto = -32768;\n");
+  fprintf(out, "constexpr int kChainRows = %zu;\n", chains.end.size());
+  std::vector<std::vector<int>> plain(nstates, std::vector<int>(width, -32768)), go_chain(plain);
+  for (size_t si = 0; si < nstates; ++si) {
+    for (auto& [sym, target] : a.states[si].next) {
+      if (g.symbols[sym].terminal) continue;
+      const size_t y = size_t(g.number[sym]);
+      const int r = chains.row_of[si][y];
+      plain[si][y] = int(offset(target));
+      go_chain[si][y] = r < 0 ? int(offset(target)) : ~(r * int(width));
+    }
+  }
+  if (chains.end.size() * width > 32767) die("too many rows of unit chains for 16-bit tables");
+  for (auto [name, table] : {std::pair{"go", &plain}, std::pair{"go_chain", &go_chain}}) {
+    fprintf(out, "const int16_t %s[kStates * kRowWidth] = {\n", name);
+    for (size_t si = 0; si < nstates; ++si) {
+      fprintf(out, "    // state %zu (%zu)\n", si, offset(int(si)));
+      write_row(out, (*table)[si]);
+    }
+    fprintf(out, "};\n\n");
+  }
+  fprintf(out, "const int8_t chain_end[kChainRows * kRowWidth] = {\n");
+  for (std::vector<int> row : chains.end) {
+    row.resize(width, -1);
+    write_row(out, row);
+  }
   fprintf(out, "};\n\n}  // namespace yy_tables\n");
 }
 
