@@ -17,10 +17,13 @@
 //
 // The common lexemes take fast paths that do in one pass what the general
 // rules do in several: a byte's kind picks its case in one table look-up,
-// runs of spaces are counted eight bytes at a time, a word's keyword is
-// found by a perfect hash, plain decimal integers and short fractions are
-// converted in the loop that finds their end, and a token's text is
-// terminated in place only when it is wanted as a string.  Whatever a fast
+// runs of spaces are counted eight bytes at a time, a word is hashed in
+// whole words as the symbol table hashes it, and that hash both finds its
+// keyword (a perfect hash) and goes with an identifier to the parser
+// (yy_identifier_key), so interning neither measures nor hashes it again;
+// plain decimal integers and short fractions are converted in the loop that
+// finds their end.  No token's text is left terminated in the buffer
+// (yy_text makes a terminated copy).  Whatever a fast
 // path cannot finish within the buffer, or cannot convert exactly, goes to
 // the general code, which reads more input as it needs.
 #include "front/scanner.h"
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "backend/backend-x86.h"
@@ -131,15 +135,6 @@ constexpr Keyword kKeywords[] = {
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
 };
 
-// A word's slot in the keyword table, from its length and its first and
-// last bytes.  No two keywords share a slot (checked below), so a word is a
-// keyword exactly when it equals the one keyword in its slot, if any.
-constexpr size_t kKeywordSlots = 64;
-constexpr size_t keyword_slot(const char* word, size_t len) {
-  return (static_cast<unsigned char>(word[0]) * size_t{54} + static_cast<unsigned char>(word[len - 1]) + len) %
-         kKeywordSlots;
-}
-
 // Eight bytes as one word, in the machine's byte order, so that words read
 // from the buffer compare with these.
 constexpr size_t kWordBytes = 8;
@@ -149,13 +144,21 @@ constexpr uint64_t as_word(const unsigned char (&bytes)[kWordBytes]) {
   return std::bit_cast<uint64_t>(a);
 }
 
-// The keywords by slot, each as a word of its bytes padded with zeros (no
-// keyword is longer than a word), and the masks that keep the first n
-// bytes of a word.
+// A word of at most eight bytes, padded with zero bytes to a whole word, has
+// the hash st_text_hash_step(0, word) (symtab.h), which the scanner computes
+// anyway to intern an identifier; the hash's top six bits are the word's
+// slot in the keyword table.  No two keywords share a slot (checked below),
+// so a word is a keyword exactly when it equals the one keyword in its slot.
+// Words hold no zero bytes, so equal padded words have equal lengths too.
+constexpr size_t kKeywordSlots = 64;
+constexpr size_t keyword_slot(uint64_t hash) { return size_t(hash >> 58); }
+
+// The keywords by slot, each as the padded word of its bytes (no keyword is
+// longer than a word; an empty slot holds 0, which no word equals), and the
+// masks that keep the first n bytes of a word.
 struct KeywordTable {
   struct Slot {
     uint64_t text = 0;
-    size_t len = 0;  // 0: no keyword
     int token = 0;
   };
   Slot slot[kKeywordSlots];
@@ -163,11 +166,13 @@ struct KeywordTable {
   bool perfect = true;
   constexpr KeywordTable() {
     for (const Keyword& k : kKeywords) {
-      Slot& s = slot[keyword_slot(k.text.data(), k.text.size())];
-      if (s.len != 0 || k.text.size() > kWordBytes) perfect = false;
       unsigned char bytes[kWordBytes] = {};
-      for (size_t i = 0; i < k.text.size(); ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
-      s = {as_word(bytes), k.text.size(), k.token};
+      if (k.text.size() > kWordBytes) perfect = false;
+      for (size_t i = 0; i < k.text.size() && i < kWordBytes; ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
+      uint64_t word = as_word(bytes);
+      Slot& s = slot[keyword_slot(st_text_hash_step(0, word))];
+      if (s.text != 0) perfect = false;
+      s = {word, k.token};
     }
     for (size_t n = 0; n <= kWordBytes; ++n) {
       unsigned char bytes[kWordBytes] = {};
@@ -177,24 +182,12 @@ struct KeywordTable {
   }
 };
 constexpr KeywordTable kKeywordTable;
-static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another keyword_slot");
-
-// The keyword token for the `len` bytes at `word`, or IDENTIFIER.  The word
-// lies in the input buffer, which can always be read a whole word past
-// the end of the data (see kSlack), so it is compared as one word.
-int keyword_or_identifier(const char* word, size_t len) {
-  if (len > kWordBytes) return IDENTIFIER;
-  const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(word, len)];
-  uint64_t w;
-  memcpy(&w, word, kWordBytes);
-  return s.len == len && (w & kKeywordTable.first_bytes[len]) == s.text ? s.token : IDENTIFIER;
-}
+static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another multiplier");
 
 // ---------------------------------------------------------------------------
 // The input buffer
 
 constexpr size_t kDefaultBlock = size_t{64} << 10;
-constexpr size_t kNoHold = SIZE_MAX;
 constexpr size_t kSlack = 7;  // bytes after the sentinel: 8 bytes may be read at any position up to it
 
 // The buffer before the first read: no data, only the sentinel.
@@ -219,12 +212,6 @@ struct Input {
   // so it is not scanned again (this keeps the scanner linear).
   uint64_t quote_fail_end = 0;
   uint64_t dquote_fail_end = 0;
-  // yytext ends at pos.  It is terminated in place only when it is wanted
-  // as a string (an identifier, a constant the C library converts,
-  // yy_text); the terminator replaced hold_char at hold_pos, and the next
-  // call puts it back first.  kNoHold: not terminated (yet).
-  size_t hold_pos = kNoHold;
-  char hold_char = 0;
 };
 
 Input in;
@@ -232,7 +219,12 @@ Input in;
 int yylineno = 1;
 int column = 0;
 YYSTYPE yylval{};
-const char* yytext = "";
+const char* yytext = "";  // not terminated: it ends at pos
+
+// The last IDENTIFIER returned: its text, length and st_text_hash.
+const char* id_text = nullptr;
+size_t id_len = 0;
+uint64_t id_hash = 0;
 
 [[noreturn]] void input_failure(const char* what) {
   fprintf(stderr, "onecc: %s\n", what);
@@ -353,12 +345,16 @@ inline void mark(size_t len) {
   in.pos += len;
 }
 
-// Terminates yytext in place, at pos; the byte the terminator covers comes
-// back on the next call.
-inline void terminate_text() {
-  in.hold_pos = in.pos;
-  in.hold_char = in.buf[in.pos];
-  in.buf[in.pos] = 0;
+// The C library's conversion `convert` of yytext, terminated in place at
+// pos for the call (the byte there is put back at once).
+template <typename Convert>
+auto converted(Convert convert) {
+  char* end = in.buf + in.pos;
+  char saved = *end;
+  *end = 0;
+  auto value = convert(yytext);
+  *end = saved;
+  return value;
 }
 
 // Takes the lexeme of `len` bytes at pos as `token`, when it holds no
@@ -487,8 +483,7 @@ int number() {
   if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && peek(2) > 0 && (cls(char(peek(2))) & C_HEX)) {
     size_t k = run(run(2, C_HEX), C_INT_SUFFIX);
     int token = take(k, INT_CONSTANT);
-    terminate_text();
-    yylval.ival = convert_int_const(yytext + 2, 16);
+    yylval.ival = converted([](const char* text) { return convert_int_const(text + 2, 16); });
     return token;
   }
   size_t digits = run(0, C_DIGIT);
@@ -515,13 +510,11 @@ int number() {
   }
   if (radix == 0) {
     int token = take(best, FLOAT_CONSTANT);
-    terminate_text();
-    yylval.dval = strtod(yytext, nullptr);
+    yylval.dval = converted([](const char* text) { return strtod(text, nullptr); });
     return token;
   }
   int token = take(best, INT_CONSTANT);
-  terminate_text();
-  yylval.ival = convert_int_const(radix == 8 ? yytext + 1 : yytext, radix);
+  yylval.ival = converted([radix](const char* text) { return convert_int_const(radix == 8 ? text + 1 : text, radix); });
   return token;
 }
 
@@ -702,14 +695,37 @@ bool skip_layout() {
 int token_after_layout();
 
 // Takes the word of `len` bytes at pos: a keyword's token, or IDENTIFIER
-// with its text.
+// with its text (not terminated), its length and its hash.  The word lies
+// in the input buffer, which can always be read a whole word past the end
+// of the data (see kSlack), so it is read in whole words, the last one
+// masked to the word's bytes.
 inline int take_word(size_t len) {
-  int token = keyword_or_identifier(in.buf + in.pos, len);
-  take(len, token);  // letters and digits only: no newline or tab
-  if (token != IDENTIFIER) return token;
-  terminate_text();
-  yylval.text = const_cast<char*>(yytext);
-  return token;
+  const char* p = in.buf + in.pos;
+  uint64_t w;
+  memcpy(&w, p, kWordBytes);
+  uint64_t h;
+  if (len <= kWordBytes) {
+    w &= kKeywordTable.first_bytes[len];
+    h = st_text_hash_step(0, w);
+    const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
+    if (s.text == w) return take(len, s.token);
+  } else {
+    h = st_text_hash_step(0, w);
+    size_t i = kWordBytes;
+    for (; i + kWordBytes <= len; i += kWordBytes) {
+      memcpy(&w, p + i, kWordBytes);
+      h = st_text_hash_step(h, w);
+    }
+    if (i < len) {
+      memcpy(&w, p + i, kWordBytes);
+      h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
+    }
+  }
+  id_text = p;
+  id_len = len;
+  id_hash = h;
+  yylval.text = const_cast<char*>(p);
+  return take(len, IDENTIFIER);  // letters and digits only: no newline or tab
 }
 
 // A word whose first `len` bytes end at a NUL: the end of the data read,
@@ -735,10 +751,6 @@ inline int take_word(size_t len) {
 // position to functions kept out of line, so that yylex itself calls
 // nothing and saves no registers.
 int yylex() {
-  if (in.hold_pos != kNoHold) {
-    in.buf[in.hold_pos] = in.hold_char;
-    in.hold_pos = kNoHold;
-  }
   const char* p = in.buf + in.pos;
   if (*p == ' ') {
     // Blanks are consumed one byte at a time, one column each; a run of
@@ -802,8 +814,14 @@ namespace {
 
 YYSTYPE yy_lval() { return yylval; }
 const char* yy_text() {
-  if (in.hold_pos == kNoHold) terminate_text();
-  return yytext;
+  static std::string text;  // a copy: yytext is not terminated
+  text.assign(yytext, size_t(in.buf + in.pos - yytext));
+  return text.c_str();
+}
+yy_id_key yy_identifier_key(const char* text) {
+  if (text == id_text) return {id_len, id_hash};
+  size_t len = strlen(text);
+  return {len, st_text_hash(text, len)};
 }
 int yy_lineno() { return yylineno; }
 int yy_column() { return column; }
@@ -817,4 +835,5 @@ void yy_test_restart(int fd, size_t block_size) {
   column = 0;
   yylval = YYSTYPE{};
   yytext = "";
+  id_text = nullptr;
 }
