@@ -202,10 +202,11 @@ struct Input {
   char* buf = no_input;  // cap bytes of room, the sentinel, kSlack (allocated once cap > 0)
   size_t cap = 0;
   size_t lim = 0;  // end of the data read; buf[lim] is the sentinel
-  // The scanner's position.  It moves past whole lexemes only (and through
-  // a comment as it is read), so on a refill everything before it can go:
-  // the lexeme being recognised starts at pos.
-  size_t pos = 0;
+  // The scanner's position, pos (a pointer, so that the hot paths need not
+  // add it to buf).  It moves past whole lexemes only (and through a comment
+  // as it is read), so on a refill everything before it can go: the lexeme
+  // being recognised starts at pos.
+  char* pos = no_input;
   uint64_t base = 0;  // stream offset of buf[0]
   // A character constant or string literal that failed to close stopped at
   // these stream offsets; a quote passed by that scan fails the same way,
@@ -256,13 +257,13 @@ void start() {
 bool refill() {
   if (!in.started) start();
   if (in.at_eof) return false;
-  if (in.pos > 0) {
-    memmove(in.buf, in.buf + in.pos, in.lim - in.pos);
-    in.base += in.pos;
-    in.lim -= in.pos;
-    in.pos = 0;
+  if (size_t start = size_t(in.pos - in.buf); start > 0) {
+    memmove(in.buf, in.pos, in.lim - start);
+    in.base += start;
+    in.lim -= start;
   }
   reserve(in.block);
+  in.pos = in.buf;  // the buffer may have moved
   ssize_t n;
   do {
     n = read(in.fd, in.buf + in.lim, in.block);
@@ -278,25 +279,28 @@ bool refill() {
   return n > 0;
 }
 
+// The number of bytes of data from pos to lim.
+inline size_t data_after_pos() { return size_t(in.buf + in.lim - in.pos); }
+
 // The byte at pos + k, reading as needed; -1 beyond the end of the input.
 int peek(size_t k) {
-  while (in.pos + k >= in.lim)
+  while (k >= data_after_pos())
     if (!refill()) return -1;
-  return static_cast<unsigned char>(in.buf[in.pos + k]);
+  return static_cast<unsigned char>(in.pos[k]);
 }
 
 // peek(k) when pos + k is at most lim: a byte other than NUL is a byte of
 // the data, so only a NUL needs the question whether more input follows.
 inline int look(size_t k) {
-  unsigned char c = static_cast<unsigned char>(in.buf[in.pos + k]);
+  unsigned char c = static_cast<unsigned char>(in.pos[k]);
   return c != 0 ? c : peek(k);
 }
 
 // The offset after the run of bytes of class `mask` starting at pos + k.
 size_t run(size_t k, uint16_t mask) {
   for (;;) {
-    while (cls(in.buf[in.pos + k]) & mask) ++k;
-    if (in.pos + k < in.lim || !refill()) return k;
+    while (cls(in.pos[k]) & mask) ++k;
+    if (k < data_after_pos() || !refill()) return k;
   }
 }
 
@@ -341,7 +345,7 @@ void count(size_t from, size_t to) {
 // Makes the `len` bytes at pos yytext, not yet terminated, and moves past
 // them.
 inline void mark(size_t len) {
-  yytext = in.buf + in.pos;
+  yytext = in.pos;
   in.pos += len;
 }
 
@@ -349,7 +353,7 @@ inline void mark(size_t len) {
 // pos for the call (the byte there is put back at once).
 template <typename Convert>
 auto converted(Convert convert) {
-  char* end = in.buf + in.pos;
+  char* end = in.pos;
   char saved = *end;
   *end = 0;
   auto value = convert(yytext);
@@ -367,7 +371,7 @@ inline int take(size_t len, int token) {
 
 // Takes a lexeme that may hold newlines and tabs, counting it byte by byte.
 int take_counted(size_t len, int token) {
-  count(in.pos, in.pos + len);
+  count(size_t(in.pos - in.buf), size_t(in.pos - in.buf) + len);
   mark(len);
   return token;
 }
@@ -536,7 +540,7 @@ constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is
 // Anything else, and a number that reaches the end of the data read so far
 // (the NUL sentinel), goes to number().
 int digit_number() {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(in.buf + in.pos);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in.pos);
   if (p[0] == '0' && p[1] - unsigned{'0'} <= 9) return number();
   const unsigned char* q = p;
   uint64_t v = 0;  // wraps for very long numbers, which are not taken here
@@ -563,7 +567,7 @@ int digit_number() {
 // byte but backslash and the quote).  `min_items` is 1 for a character
 // constant, 0 for a string literal.
 size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
-  if (in.base + in.pos < fail_end) return 0;
+  if (in.base + size_t(in.pos - in.buf) < fail_end) return 0;
   size_t k = 1, items = 0;
   for (;;) {
     if (quote == '"') k = run(k, C_STR_PLAIN);  // the long stretches of a string
@@ -582,7 +586,7 @@ size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
     }
     ++items;
   }
-  fail_end = in.base + in.pos + k;
+  fail_end = in.base + size_t(in.pos - in.buf) + k;
   return 0;
 }
 
@@ -650,13 +654,13 @@ int op(int c) {
 // lexeme, reading more input as needed; false at the end of the input.
 bool skip_layout() {
   for (;;) {
-    const char* p = in.buf + in.pos;
+    const char* p = in.pos;
     size_t k;
     switch (kClass.kind[static_cast<unsigned char>(*p)]) {
       case K_NEWLINE:
         ++in.pos;
         newline();
-        p = in.buf + in.pos;
+        p = in.pos;
         if (*p != ' ') continue;
         [[fallthrough]];  // the indentation of the new line
       case K_BLANK:
@@ -671,7 +675,7 @@ bool skip_layout() {
         ++in.pos;
         continue;
       case K_NUL:
-        if (in.pos < in.lim) return true;  // a NUL byte of the input: BAD_CHAR
+        if (in.pos < in.buf + in.lim) return true;  // a NUL byte of the input: BAD_CHAR
         if (!refill()) return false;
         continue;
       case K_SLASH:
@@ -693,6 +697,7 @@ bool skip_layout() {
 }
 
 int token_after_layout();
+int token_after_newline();
 
 // Takes the word of `len` bytes at pos: a keyword's token, or IDENTIFIER
 // with its text (not terminated), its length and its hash.  The word lies
@@ -700,7 +705,7 @@ int token_after_layout();
 // of the data (see kSlack), so it is read in whole words, the last one
 // masked to the word's bytes.
 inline int take_word(size_t len) {
-  const char* p = in.buf + in.pos;
+  const char* p = in.pos;
   uint64_t w;
   memcpy(&w, p, kWordBytes);
   uint64_t h;
@@ -751,7 +756,7 @@ inline int take_word(size_t len) {
 // position to functions kept out of line, so that yylex itself calls
 // nothing and saves no registers.
 int yylex() {
-  const char* p = in.buf + in.pos;
+  const char* p = in.pos;
   if (*p == ' ') {
     // Blanks are consumed one byte at a time, one column each; a run of
     // spaces, the commonest layout before a token (mostly just one), is
@@ -762,14 +767,18 @@ int yylex() {
     p += n;
   }
   int c = static_cast<unsigned char>(*p);
-  switch (kClass.kind[c]) {
+  const CHAR_KIND kind = kClass.kind[c];
+  // Every byte has one of the kinds: the switch needs no range check.
+  if (kind > K_DQUOTE) __builtin_unreachable();
+  switch (kind) {
     case K_NUL:
-      if (in.pos < in.lim) return take(1, BAD_CHAR);  // a NUL byte of the input
+      if (in.pos < in.buf + in.lim) return take(1, BAD_CHAR);  // a NUL byte of the input
       [[fallthrough]];
     case K_BLANK:
     case K_TAB:
-    case K_NEWLINE:
       return token_after_layout();
+    case K_NEWLINE:
+      return token_after_newline();
     case K_BAD:
       return take(1, BAD_CHAR);
     case K_LETTER: {
@@ -806,8 +815,23 @@ namespace {
 // token without coming back.
 [[gnu::noinline]] int token_after_layout() {
   if (skip_layout()) return yylex();
-  yytext = in.buf + in.pos;  // "": the sentinel
+  yytext = in.pos;  // "": the sentinel
   return END;
+}
+
+// The token after the newline at pos, the commonest layout: the newline and
+// the spaces that indent the next line are consumed here (as skip_layout
+// would), and yylex goes on from there with whatever follows.
+[[gnu::noinline]] int token_after_newline() {
+  ++in.pos;
+  newline();
+  const char* p = in.pos;
+  if (*p == ' ') {
+    size_t k = spaces_at(p);
+    column += int(k);
+    in.pos += k;
+  }
+  return yylex();
 }
 
 }  // namespace
@@ -815,7 +839,7 @@ namespace {
 YYSTYPE yy_lval() { return yylval; }
 const char* yy_text() {
   static std::string text;  // a copy: yytext is not terminated
-  text.assign(yytext, size_t(in.buf + in.pos - yytext));
+  text.assign(yytext, size_t(in.pos - yytext));
   return text.c_str();
 }
 yy_id_key yy_identifier_key(const char* text) {
