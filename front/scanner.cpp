@@ -218,7 +218,15 @@ struct Input {
 Input in;
 
 int yylineno = 1;
-int column = 0;
+// The column is not counted token by token: it is the distance of pos from
+// column_origin, the address where column 0 of the current line would
+// stand if every byte were one column.  A newline puts the origin just
+// after it; a tab, which is more than one column, moves it back by the
+// difference; a refill that moves pos moves it along.
+uintptr_t column_origin = reinterpret_cast<uintptr_t>(no_input);
+
+// The column at `at`, on the current line.
+inline int column_at(const char* at) { return int(uint32_t(reinterpret_cast<uintptr_t>(at) - column_origin)); }
 YYSTYPE yylval{};
 const char* yytext = "";  // not terminated: it ends at pos
 
@@ -257,13 +265,15 @@ void start() {
 bool refill() {
   if (!in.started) start();
   if (in.at_eof) return false;
+  const int column = column_at(in.pos);
   if (size_t start = size_t(in.pos - in.buf); start > 0) {
     memmove(in.buf, in.pos, in.lim - start);
     in.base += start;
     in.lim -= start;
   }
   reserve(in.block);
-  in.pos = in.buf;  // the buffer may have moved
+  in.pos = in.buf;  // the buffer may have moved, and the column's origin with it
+  column_origin = reinterpret_cast<uintptr_t>(in.pos) - uintptr_t(uint32_t(column));
   ssize_t n;
   do {
     n = read(in.fd, in.buf + in.lim, in.block);
@@ -322,24 +332,32 @@ size_t spaces_at(const char* p) {
 // ---------------------------------------------------------------------------
 // Position counting
 
-void newline() {
+// A newline ending just before `after` has been consumed.
+void newline(const char* after) {
   ++yylineno;
   b_lineno_comment(yylineno);
-  column = 0;
+  column_origin = reinterpret_cast<uintptr_t>(after);
 }
 
-void advance_column(int c) {
+// A tab ending just before `after` has been consumed: it counted one
+// column, it moves to the next multiple of 8 strictly greater.
+void tab(const char* after) {
+  int before = column_at(after - 1);
+  column_origin -= uintptr_t(7 - before % 8);
+}
+
+// Advances line and column over the byte c that ends just before `after`
+// (any other byte is one column, which the distance from the origin counts).
+void advance_column(int c, const char* after) {
   if (c == '\n')
-    newline();
+    newline(after);
   else if (c == '\t')
-    column += 8 - column % 8;
-  else
-    ++column;
+    tab(after);
 }
 
-// Advances line and column over buf[from, to).
-void count(size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i) advance_column(static_cast<unsigned char>(in.buf[i]));
+// Advances line and column over the `len` bytes at pos.
+void count(size_t len) {
+  for (size_t i = 0; i < len; ++i) advance_column(static_cast<unsigned char>(in.pos[i]), in.pos + i + 1);
 }
 
 // Makes the `len` bytes at pos yytext, not yet terminated, and moves past
@@ -364,14 +382,13 @@ auto converted(Convert convert) {
 // Takes the lexeme of `len` bytes at pos as `token`, when it holds no
 // newline or tab: each byte is then one column.
 inline int take(size_t len, int token) {
-  column += int(len);
   mark(len);
   return token;
 }
 
 // Takes a lexeme that may hold newlines and tabs, counting it byte by byte.
 int take_counted(size_t len, int token) {
-  count(size_t(in.pos - in.buf), size_t(in.pos - in.buf) + len);
+  count(len);
   mark(len);
   return token;
 }
@@ -381,29 +398,29 @@ int take_counted(size_t len, int token) {
 
 // Skips a comment whose /* is at pos.  The text is dropped as it is read.
 void comment() {
-  column += 2;
   in.pos += 2;
   for (;;) {
     size_t k = run(0, C_CMT_PLAIN);
-    column += int(k);
     in.pos += k;
     int c = peek(0);
     if (c <= 0) {
       error("open comment at EOF");
-      if (c == 0) ++in.pos;  // a NUL byte: scanning goes on after it
+      if (c == 0) {  // a NUL byte: scanning goes on after it, which takes no column
+        ++in.pos;
+        ++column_origin;
+      }
       return;
     }
     ++in.pos;
     if (c != '*') {
-      advance_column(c);
+      advance_column(c, in.pos);
       continue;
     }
     if (peek(0) == '/') {
       ++in.pos;
-      column += 2;
       return;
     }
-    ++column;  // the asterisk; the byte after it is looked at afresh
+    // The asterisk alone; the byte after it is looked at afresh.
   }
 }
 
@@ -659,7 +676,7 @@ bool skip_layout() {
     switch (kClass.kind[static_cast<unsigned char>(*p)]) {
       case K_NEWLINE:
         ++in.pos;
-        newline();
+        newline(in.pos);
         p = in.pos;
         if (*p != ' ') continue;
         [[fallthrough]];  // the indentation of the new line
@@ -667,12 +684,11 @@ bool skip_layout() {
         // One column each; a run of spaces (the indentation after a
         // newline) is counted in one step.
         k = *p == ' ' ? spaces_at(p) : 1;
-        column += int(k);
         in.pos += k;
         continue;
       case K_TAB:
-        column += 8 - column % 8;
         ++in.pos;
+        tab(in.pos);
         continue;
       case K_NUL:
         if (in.pos < in.buf + in.lim) return true;  // a NUL byte of the input: BAD_CHAR
@@ -762,7 +778,6 @@ int yylex() {
     // spaces, the commonest layout before a token (mostly just one), is
     // counted in one step.
     size_t n = p[1] != ' ' ? 1 : spaces_at(p);
-    column += int(n);
     in.pos += n;
     p += n;
   }
@@ -824,13 +839,9 @@ namespace {
 // would), and yylex goes on from there with whatever follows.
 [[gnu::noinline]] int token_after_newline() {
   ++in.pos;
-  newline();
+  newline(in.pos);
   const char* p = in.pos;
-  if (*p == ' ') {
-    size_t k = spaces_at(p);
-    column += int(k);
-    in.pos += k;
-  }
+  if (*p == ' ') in.pos += spaces_at(p);
   return yylex();
 }
 
@@ -848,7 +859,7 @@ yy_id_key yy_identifier_key(const char* text) {
   return {len, st_text_hash(text, len)};
 }
 int yy_lineno() { return yylineno; }
-int yy_column() { return column; }
+int yy_column() { return column_at(in.pos); }
 
 void yy_test_restart(int fd, size_t block_size) {
   if (in.cap > 0) free(in.buf);
@@ -856,7 +867,7 @@ void yy_test_restart(int fd, size_t block_size) {
   in.fd = fd;
   in.block = block_size == 0 ? kDefaultBlock : block_size;
   yylineno = 1;
-  column = 0;
+  column_origin = reinterpret_cast<uintptr_t>(in.pos);
   yylval = YYSTYPE{};
   yytext = "";
   id_text = nullptr;

@@ -215,6 +215,8 @@ const PositionCase kPositions[] = {
     {"newline_in_comment", "/*\n\n*/x", {{3, 3}}},
     {"operators", "a>>=b", {{1, 1}, {1, 4}, {1, 5}}},
     {"bad_char_column", "x\r", {{1, 1}, {1, 2}}},
+    // The NUL byte that ends an open comment is consumed but takes no column.
+    {"nul_ending_a_comment", std::string("/* a") + '\0' + "x\tb", {{1, 5}, {1, 9}}},
 };
 
 class ScannerPosition : public testing::TestWithParam<PositionCase> {};
