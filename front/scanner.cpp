@@ -114,6 +114,13 @@ struct ClassTable {
 };
 constexpr ClassTable kClass;
 
+constexpr bool every_byte_has_a_kind() {
+  for (CHAR_KIND k : kClass.kind)
+    if (k > K_DQUOTE) return false;
+  return true;
+}
+static_assert(every_byte_has_a_kind(), "yylex's switch relies on it");
+
 inline uint16_t cls(char ch) { return kClass.c[static_cast<unsigned char>(ch)]; }
 
 // ---------------------------------------------------------------------------
@@ -782,10 +789,7 @@ int yylex() {
     p += n;
   }
   int c = static_cast<unsigned char>(*p);
-  const CHAR_KIND kind = kClass.kind[c];
-  // Every byte has one of the kinds: the switch needs no range check.
-  if (kind > K_DQUOTE) __builtin_unreachable();
-  switch (kind) {
+  switch (kClass.kind[c]) {
     case K_NUL:
       if (in.pos < in.buf + in.lim) return take(1, BAD_CHAR);  // a NUL byte of the input
       [[fallthrough]];
@@ -818,8 +822,11 @@ int yylex() {
       return char_constant();
     case K_DQUOTE:
       return string_literal();
+    default:
+      // The table gives every byte one of the kinds above (checked where
+      // it is built), so the switch needs no test of the range first.
+      __builtin_unreachable();
   }
-  bug("scanner: byte %d of no kind", c);
 }
 
 namespace {
@@ -853,10 +860,20 @@ const char* yy_text() {
   text.assign(yytext, size_t(in.pos - yytext));
   return text.c_str();
 }
-yy_id_key yy_identifier_key(const char* text) {
-  if (text == id_text) return {id_len, id_hash};
+namespace {
+
+// The key of a text the scanner did not just return.  Out of line, so that
+// the common case saves no registers.
+[[gnu::noinline]] yy_id_key computed_key(const char* text) {
   size_t len = strlen(text);
   return {len, st_text_hash(text, len)};
+}
+
+}  // namespace
+
+yy_id_key yy_identifier_key(const char* text) {
+  if (text == id_text) return {id_len, id_hash};
+  return computed_key(text);
 }
 int yy_lineno() { return yylineno; }
 int yy_column() { return column_at(in.pos); }

@@ -58,9 +58,12 @@ struct index_slot {
   uint64_t hash;
   size_t len;
 };
-index_slot* text_index = nullptr;
-size_t index_cap = 0;
-int index_shift = 64;  // 64 - log2(index_cap): the hash's top bits are its best mixed
+// Before the first identifier the index is two empty slots (the top bit of
+// a hash picks one), so that a look-up needs no test for a missing table.
+index_slot no_index[2] = {};
+index_slot* text_index = no_index;
+size_t index_cap = 0;  // 0 while text_index is no_index
+int index_shift = 63;  // 64 - log2(size of text_index): the hash's top bits are its best mixed
 size_t index_used = 0;
 
 void index_insert_slot(index_slot* table, size_t cap, int shift, const index_slot& entry) {
@@ -77,7 +80,7 @@ void index_grow() {
   if (table == nullptr) fatal("Ran out of mem in \"alloc_hash\"\n");
   for (size_t i = 0; i < index_cap; ++i)
     if (text_index[i].rec != nullptr) index_insert_slot(table, cap, shift, text_index[i]);
-  free(text_index);
+  if (index_cap != 0) free(text_index);
   text_index = table;
   index_cap = cap;
   index_shift = shift;
@@ -153,7 +156,7 @@ void st_init_symtab() {
   for (auto& head : hash_table) head = nullptr;
   for (auto& head : block_stack) head = nullptr;
   cur_block = 0;
-  if (text_index != nullptr) memset(text_index, 0, index_cap * sizeof(index_slot));
+  if (index_cap != 0) memset(text_index, 0, index_cap * sizeof(index_slot));
   index_used = 0;
 }
 
@@ -206,11 +209,9 @@ namespace {
 // and length must be confirmed by its bytes.  Out of line, so that the
 // common case saves no registers.
 [[gnu::noinline]] hash_rec* enter_long_id(const char* text, size_t len, uint64_t hash) {
-  if (index_cap != 0) {
-    for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
-      const index_slot& s = text_index[i];
-      if (s.hash == hash && s.len == len && memcmp(s.rec->id, text, len) == 0) return s.rec;
-    }
+  for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
+    const index_slot& s = text_index[i];
+    if (s.hash == hash && s.len == len && memcmp(s.rec->id, text, len) == 0) return s.rec;
   }
   return intern_new(text, len, hash);
 }
@@ -219,12 +220,10 @@ namespace {
 
 hash_rec* st_enter_id_hashed(const char* text, size_t len, uint64_t hash) {
   if (len > 8) return enter_long_id(text, len, hash);
-  if (index_cap != 0) {
-    for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
-      const index_slot& s = text_index[i];
-      // Up to eight bytes, equal hashes and lengths mean equal texts.
-      if (s.hash == hash && s.len == len) return s.rec;
-    }
+  for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
+    const index_slot& s = text_index[i];
+    // Up to eight bytes, equal hashes and lengths mean equal texts.
+    if (s.hash == hash && s.len == len) return s.rec;
   }
   return intern_new(text, len, hash);
 }
