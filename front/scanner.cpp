@@ -13,7 +13,9 @@
 // At each point the scanner takes the longest lexeme any rule accepts, ties
 // going to the earlier rule: keywords before identifiers, octal before
 // decimal, integer before floating.  Every newline it consumes advances the
-// line counter and asks the back end for a line-number comment at once.
+// line counter and asks the back end for a line-number comment at once.  The
+// column is not counted byte by byte: it is the distance of the position
+// from an origin that only newlines, tabs and refills move.
 //
 // The common lexemes take fast paths that do in one pass what the general
 // rules do in several: a byte's kind picks its case in one table look-up,
@@ -22,10 +24,11 @@
 // keyword (a perfect hash) and goes with an identifier to the parser
 // (yy_identifier_key), so interning neither measures nor hashes it again;
 // plain decimal integers and short fractions are converted in the loop that
-// finds their end.  No token's text is left terminated in the buffer
-// (yy_text makes a terminated copy).  Whatever a fast
-// path cannot finish within the buffer, or cannot convert exactly, goes to
-// the general code, which reads more input as it needs.
+// finds their end; a newline and the next line's indentation are taken in
+// one step.  No token's text is left terminated in the buffer (yy_text
+// makes a terminated copy).  Whatever a fast path cannot finish within the
+// buffer, or cannot convert exactly, goes to the general code, which reads
+// more input as it needs.
 #include "front/scanner.h"
 
 #include <unistd.h>
