@@ -569,8 +569,9 @@ constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is
 int digit_number() {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(in.pos);
   if (p[0] == '0' && p[1] - unsigned{'0'} <= 9) return number();
-  const unsigned char* q = p;
-  uint64_t v = 0;  // wraps for very long numbers, which are not taken here
+  // The first byte is a digit (yylex comes here for no other).
+  const unsigned char* q = p + 1;
+  uint64_t v = *p - unsigned{'0'};  // wraps for very long numbers, which are not taken here
   for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
   size_t digits = size_t(q - p);
   if (!(kClass.c[*q] & C_NUM_MORE)) {
