@@ -370,7 +370,7 @@ void count(size_t len) {
   for (size_t i = 0; i < len; ++i) advance_column(static_cast<unsigned char>(in.pos[i]), in.pos + i + 1);
 }
 
-// Makes the `len` bytes at pos yytext, not yet terminated, and moves past
+// Makes the `len` bytes at pos yytext (not terminated) and moves past
 // them.
 inline void mark(size_t len) {
   yytext = in.pos;
