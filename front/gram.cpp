@@ -19,6 +19,7 @@
 #include "decl/tree.h"
 #include "driver/message.h"
 #include "driver/options.h"
+#include "front/scanner.h"
 
 // Opens a function definition (with -da, the symbol table is dumped after
 // its header).  open_fcn keeps none of the declaration's records, so its
@@ -862,9 +863,12 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 224:  // function_definition : declaration_specifiers declarator open_function compound_statement
       close_fcn();
       break;
-    case 225:  // identifier : IDENTIFIER
-      result.id = st_enter_id(v[1].text);
+    case 225: {  // identifier : IDENTIFIER
+      // The scanner measured and hashed the text as it read it.
+      const yy_id_key key = yy_identifier_key(v[1].text);
+      result.id = st_enter_id_hashed(v[1].text, key.len, key.hash);
       break;
+    }
     default:
       break;
   }

@@ -13,16 +13,22 @@
 // At each point the scanner takes the longest lexeme any rule accepts, ties
 // going to the earlier rule: keywords before identifiers, octal before
 // decimal, integer before floating.  Every newline it consumes advances the
-// line counter and asks the back end for a line-number comment at once.
+// line counter and asks the back end for a line-number comment at once.  The
+// column is not counted byte by byte: it is the distance of the position
+// from an origin that only newlines, tabs and refills move.
 //
 // The common lexemes take fast paths that do in one pass what the general
 // rules do in several: a byte's kind picks its case in one table look-up,
-// runs of spaces are counted eight bytes at a time, a word's keyword is
-// found by a perfect hash, plain decimal integers and short fractions are
-// converted in the loop that finds their end, and a token's text is
-// terminated in place only when it is wanted as a string.  Whatever a fast
-// path cannot finish within the buffer, or cannot convert exactly, goes to
-// the general code, which reads more input as it needs.
+// runs of spaces are counted eight bytes at a time, a word is hashed in
+// whole words as the symbol table hashes it, and that hash both finds its
+// keyword (a perfect hash) and goes with an identifier to the parser
+// (yy_identifier_key), so interning neither measures nor hashes it again;
+// plain decimal integers and short fractions are converted in the loop that
+// finds their end; a newline and the next line's indentation are taken in
+// one step.  No token's text is left terminated in the buffer (yy_text
+// makes a terminated copy).  Whatever a fast path cannot finish within the
+// buffer, or cannot convert exactly, goes to the general code, which reads
+// more input as it needs.
 #include "front/scanner.h"
 
 #include <unistd.h>
@@ -34,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "backend/backend-x86.h"
@@ -110,6 +117,13 @@ struct ClassTable {
 };
 constexpr ClassTable kClass;
 
+constexpr bool every_byte_has_a_kind() {
+  for (CHAR_KIND k : kClass.kind)
+    if (k > K_DQUOTE) return false;
+  return true;
+}
+static_assert(every_byte_has_a_kind(), "yylex's switch relies on it");
+
 inline uint16_t cls(char ch) { return kClass.c[static_cast<unsigned char>(ch)]; }
 
 // ---------------------------------------------------------------------------
@@ -131,15 +145,6 @@ constexpr Keyword kKeywords[] = {
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
 };
 
-// A word's slot in the keyword table, from its length and its first and
-// last bytes.  No two keywords share a slot (checked below), so a word is a
-// keyword exactly when it equals the one keyword in its slot, if any.
-constexpr size_t kKeywordSlots = 64;
-constexpr size_t keyword_slot(const char* word, size_t len) {
-  return (static_cast<unsigned char>(word[0]) * size_t{54} + static_cast<unsigned char>(word[len - 1]) + len) %
-         kKeywordSlots;
-}
-
 // Eight bytes as one word, in the machine's byte order, so that words read
 // from the buffer compare with these.
 constexpr size_t kWordBytes = 8;
@@ -149,13 +154,21 @@ constexpr uint64_t as_word(const unsigned char (&bytes)[kWordBytes]) {
   return std::bit_cast<uint64_t>(a);
 }
 
-// The keywords by slot, each as a word of its bytes padded with zeros (no
-// keyword is longer than a word), and the masks that keep the first n
-// bytes of a word.
+// A word of at most eight bytes, padded with zero bytes to a whole word, has
+// the hash st_text_hash_step(0, word) (symtab.h), which the scanner computes
+// anyway to intern an identifier; the hash's top six bits are the word's
+// slot in the keyword table.  No two keywords share a slot (checked below),
+// so a word is a keyword exactly when it equals the one keyword in its slot.
+// Words hold no zero bytes, so equal padded words have equal lengths too.
+constexpr size_t kKeywordSlots = 64;
+constexpr size_t keyword_slot(uint64_t hash) { return size_t(hash >> 58); }
+
+// The keywords by slot, each as the padded word of its bytes (no keyword is
+// longer than a word; an empty slot holds 0, which no word equals), and the
+// masks that keep the first n bytes of a word.
 struct KeywordTable {
   struct Slot {
     uint64_t text = 0;
-    size_t len = 0;  // 0: no keyword
     int token = 0;
   };
   Slot slot[kKeywordSlots];
@@ -163,11 +176,13 @@ struct KeywordTable {
   bool perfect = true;
   constexpr KeywordTable() {
     for (const Keyword& k : kKeywords) {
-      Slot& s = slot[keyword_slot(k.text.data(), k.text.size())];
-      if (s.len != 0 || k.text.size() > kWordBytes) perfect = false;
       unsigned char bytes[kWordBytes] = {};
-      for (size_t i = 0; i < k.text.size(); ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
-      s = {as_word(bytes), k.text.size(), k.token};
+      if (k.text.size() > kWordBytes) perfect = false;
+      for (size_t i = 0; i < k.text.size() && i < kWordBytes; ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
+      uint64_t word = as_word(bytes);
+      Slot& s = slot[keyword_slot(st_text_hash_step(0, word))];
+      if (s.text != 0) perfect = false;
+      s = {word, k.token};
     }
     for (size_t n = 0; n <= kWordBytes; ++n) {
       unsigned char bytes[kWordBytes] = {};
@@ -177,24 +192,12 @@ struct KeywordTable {
   }
 };
 constexpr KeywordTable kKeywordTable;
-static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another keyword_slot");
-
-// The keyword token for the `len` bytes at `word`, or IDENTIFIER.  The word
-// lies in the input buffer, which can always be read a whole word past
-// the end of the data (see kSlack), so it is compared as one word.
-int keyword_or_identifier(const char* word, size_t len) {
-  if (len > kWordBytes) return IDENTIFIER;
-  const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(word, len)];
-  uint64_t w;
-  memcpy(&w, word, kWordBytes);
-  return s.len == len && (w & kKeywordTable.first_bytes[len]) == s.text ? s.token : IDENTIFIER;
-}
+static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another multiplier");
 
 // ---------------------------------------------------------------------------
 // The input buffer
 
 constexpr size_t kDefaultBlock = size_t{64} << 10;
-constexpr size_t kNoHold = SIZE_MAX;
 constexpr size_t kSlack = 7;  // bytes after the sentinel: 8 bytes may be read at any position up to it
 
 // The buffer before the first read: no data, only the sentinel.
@@ -209,30 +212,38 @@ struct Input {
   char* buf = no_input;  // cap bytes of room, the sentinel, kSlack (allocated once cap > 0)
   size_t cap = 0;
   size_t lim = 0;  // end of the data read; buf[lim] is the sentinel
-  // The scanner's position.  It moves past whole lexemes only (and through
-  // a comment as it is read), so on a refill everything before it can go:
-  // the lexeme being recognised starts at pos.
-  size_t pos = 0;
+  // The scanner's position, pos (a pointer, so that the hot paths need not
+  // add it to buf).  It moves past whole lexemes only (and through a comment
+  // as it is read), so on a refill everything before it can go: the lexeme
+  // being recognised starts at pos.
+  char* pos = no_input;
   uint64_t base = 0;  // stream offset of buf[0]
   // A character constant or string literal that failed to close stopped at
   // these stream offsets; a quote passed by that scan fails the same way,
   // so it is not scanned again (this keeps the scanner linear).
   uint64_t quote_fail_end = 0;
   uint64_t dquote_fail_end = 0;
-  // yytext ends at pos.  It is terminated in place only when it is wanted
-  // as a string (an identifier, a constant the C library converts,
-  // yy_text); the terminator replaced hold_char at hold_pos, and the next
-  // call puts it back first.  kNoHold: not terminated (yet).
-  size_t hold_pos = kNoHold;
-  char hold_char = 0;
 };
 
 Input in;
 
 int yylineno = 1;
-int column = 0;
+// The column is not counted token by token: it is the distance of pos from
+// column_origin, the address where column 0 of the current line would
+// stand if every byte were one column.  A newline puts the origin just
+// after it; a tab, which is more than one column, moves it back by the
+// difference; a refill that moves pos moves it along.
+uintptr_t column_origin = reinterpret_cast<uintptr_t>(no_input);
+
+// The column at `at`, on the current line.
+inline int column_at(const char* at) { return int(uint32_t(reinterpret_cast<uintptr_t>(at) - column_origin)); }
 YYSTYPE yylval{};
-const char* yytext = "";
+const char* yytext = "";  // not terminated: it ends at pos
+
+// The last IDENTIFIER returned: its text, length and st_text_hash.
+const char* id_text = nullptr;
+size_t id_len = 0;
+uint64_t id_hash = 0;
 
 [[noreturn]] void input_failure(const char* what) {
   fprintf(stderr, "onecc: %s\n", what);
@@ -264,13 +275,15 @@ void start() {
 bool refill() {
   if (!in.started) start();
   if (in.at_eof) return false;
-  if (in.pos > 0) {
-    memmove(in.buf, in.buf + in.pos, in.lim - in.pos);
-    in.base += in.pos;
-    in.lim -= in.pos;
-    in.pos = 0;
+  const int column = column_at(in.pos);
+  if (size_t start = size_t(in.pos - in.buf); start > 0) {
+    memmove(in.buf, in.pos, in.lim - start);
+    in.base += start;
+    in.lim -= start;
   }
   reserve(in.block);
+  in.pos = in.buf;  // the buffer may have moved, and the column's origin with it
+  column_origin = reinterpret_cast<uintptr_t>(in.pos) - uintptr_t(uint32_t(column));
   ssize_t n;
   do {
     n = read(in.fd, in.buf + in.lim, in.block);
@@ -286,25 +299,28 @@ bool refill() {
   return n > 0;
 }
 
+// The number of bytes of data from pos to lim.
+inline size_t data_after_pos() { return size_t(in.buf + in.lim - in.pos); }
+
 // The byte at pos + k, reading as needed; -1 beyond the end of the input.
 int peek(size_t k) {
-  while (in.pos + k >= in.lim)
+  while (k >= data_after_pos())
     if (!refill()) return -1;
-  return static_cast<unsigned char>(in.buf[in.pos + k]);
+  return static_cast<unsigned char>(in.pos[k]);
 }
 
 // peek(k) when pos + k is at most lim: a byte other than NUL is a byte of
 // the data, so only a NUL needs the question whether more input follows.
 inline int look(size_t k) {
-  unsigned char c = static_cast<unsigned char>(in.buf[in.pos + k]);
+  unsigned char c = static_cast<unsigned char>(in.pos[k]);
   return c != 0 ? c : peek(k);
 }
 
 // The offset after the run of bytes of class `mask` starting at pos + k.
 size_t run(size_t k, uint16_t mask) {
   for (;;) {
-    while (cls(in.buf[in.pos + k]) & mask) ++k;
-    if (in.pos + k < in.lim || !refill()) return k;
+    while (cls(in.pos[k]) & mask) ++k;
+    if (k < data_after_pos() || !refill()) return k;
   }
 }
 
@@ -326,52 +342,63 @@ size_t spaces_at(const char* p) {
 // ---------------------------------------------------------------------------
 // Position counting
 
-void newline() {
+// A newline ending just before `after` has been consumed.
+void newline(const char* after) {
   ++yylineno;
   b_lineno_comment(yylineno);
-  column = 0;
+  column_origin = reinterpret_cast<uintptr_t>(after);
 }
 
-void advance_column(int c) {
+// A tab ending just before `after` has been consumed: it counted one
+// column, it moves to the next multiple of 8 strictly greater.
+void tab(const char* after) {
+  int before = column_at(after - 1);
+  column_origin -= uintptr_t(7 - before % 8);
+}
+
+// Advances line and column over the byte c that ends just before `after`
+// (any other byte is one column, which the distance from the origin counts).
+void advance_column(int c, const char* after) {
   if (c == '\n')
-    newline();
+    newline(after);
   else if (c == '\t')
-    column += 8 - column % 8;
-  else
-    ++column;
+    tab(after);
 }
 
-// Advances line and column over buf[from, to).
-void count(size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i) advance_column(static_cast<unsigned char>(in.buf[i]));
+// Advances line and column over the `len` bytes at pos.
+void count(size_t len) {
+  for (size_t i = 0; i < len; ++i) advance_column(static_cast<unsigned char>(in.pos[i]), in.pos + i + 1);
 }
 
-// Makes the `len` bytes at pos yytext, not yet terminated, and moves past
+// Makes the `len` bytes at pos yytext (not terminated) and moves past
 // them.
 inline void mark(size_t len) {
-  yytext = in.buf + in.pos;
+  yytext = in.pos;
   in.pos += len;
 }
 
-// Terminates yytext in place, at pos; the byte the terminator covers comes
-// back on the next call.
-inline void terminate_text() {
-  in.hold_pos = in.pos;
-  in.hold_char = in.buf[in.pos];
-  in.buf[in.pos] = 0;
+// The C library's conversion `convert` of yytext, terminated in place at
+// pos for the call (the byte there is put back at once).
+template <typename Convert>
+auto converted(Convert convert) {
+  char* end = in.pos;
+  char saved = *end;
+  *end = 0;
+  auto value = convert(yytext);
+  *end = saved;
+  return value;
 }
 
 // Takes the lexeme of `len` bytes at pos as `token`, when it holds no
 // newline or tab: each byte is then one column.
 inline int take(size_t len, int token) {
-  column += int(len);
   mark(len);
   return token;
 }
 
 // Takes a lexeme that may hold newlines and tabs, counting it byte by byte.
 int take_counted(size_t len, int token) {
-  count(in.pos, in.pos + len);
+  count(len);
   mark(len);
   return token;
 }
@@ -381,29 +408,29 @@ int take_counted(size_t len, int token) {
 
 // Skips a comment whose /* is at pos.  The text is dropped as it is read.
 void comment() {
-  column += 2;
   in.pos += 2;
   for (;;) {
     size_t k = run(0, C_CMT_PLAIN);
-    column += int(k);
     in.pos += k;
     int c = peek(0);
     if (c <= 0) {
       error("open comment at EOF");
-      if (c == 0) ++in.pos;  // a NUL byte: scanning goes on after it
+      if (c == 0) {  // a NUL byte: scanning goes on after it, which takes no column
+        ++in.pos;
+        ++column_origin;
+      }
       return;
     }
     ++in.pos;
     if (c != '*') {
-      advance_column(c);
+      advance_column(c, in.pos);
       continue;
     }
     if (peek(0) == '/') {
       ++in.pos;
-      column += 2;
       return;
     }
-    ++column;  // the asterisk; the byte after it is looked at afresh
+    // The asterisk alone; the byte after it is looked at afresh.
   }
 }
 
@@ -487,8 +514,7 @@ int number() {
   if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && peek(2) > 0 && (cls(char(peek(2))) & C_HEX)) {
     size_t k = run(run(2, C_HEX), C_INT_SUFFIX);
     int token = take(k, INT_CONSTANT);
-    terminate_text();
-    yylval.ival = convert_int_const(yytext + 2, 16);
+    yylval.ival = converted([](const char* text) { return convert_int_const(text + 2, 16); });
     return token;
   }
   size_t digits = run(0, C_DIGIT);
@@ -515,13 +541,11 @@ int number() {
   }
   if (radix == 0) {
     int token = take(best, FLOAT_CONSTANT);
-    terminate_text();
-    yylval.dval = strtod(yytext, nullptr);
+    yylval.dval = converted([](const char* text) { return strtod(text, nullptr); });
     return token;
   }
   int token = take(best, INT_CONSTANT);
-  terminate_text();
-  yylval.ival = convert_int_const(radix == 8 ? yytext + 1 : yytext, radix);
+  yylval.ival = converted([radix](const char* text) { return convert_int_const(radix == 8 ? text + 1 : text, radix); });
   return token;
 }
 
@@ -543,10 +567,11 @@ constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is
 // Anything else, and a number that reaches the end of the data read so far
 // (the NUL sentinel), goes to number().
 int digit_number() {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(in.buf + in.pos);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in.pos);
   if (p[0] == '0' && p[1] - unsigned{'0'} <= 9) return number();
-  const unsigned char* q = p;
-  uint64_t v = 0;  // wraps for very long numbers, which are not taken here
+  // The first byte is a digit (yylex comes here for no other).
+  const unsigned char* q = p + 1;
+  uint64_t v = *p - unsigned{'0'};  // wraps for very long numbers, which are not taken here
   for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
   size_t digits = size_t(q - p);
   if (!(kClass.c[*q] & C_NUM_MORE)) {
@@ -570,7 +595,7 @@ int digit_number() {
 // byte but backslash and the quote).  `min_items` is 1 for a character
 // constant, 0 for a string literal.
 size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
-  if (in.base + in.pos < fail_end) return 0;
+  if (in.base + size_t(in.pos - in.buf) < fail_end) return 0;
   size_t k = 1, items = 0;
   for (;;) {
     if (quote == '"') k = run(k, C_STR_PLAIN);  // the long stretches of a string
@@ -589,7 +614,7 @@ size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
     }
     ++items;
   }
-  fail_end = in.base + in.pos + k;
+  fail_end = in.base + size_t(in.pos - in.buf) + k;
   return 0;
 }
 
@@ -657,28 +682,27 @@ int op(int c) {
 // lexeme, reading more input as needed; false at the end of the input.
 bool skip_layout() {
   for (;;) {
-    const char* p = in.buf + in.pos;
+    const char* p = in.pos;
     size_t k;
     switch (kClass.kind[static_cast<unsigned char>(*p)]) {
       case K_NEWLINE:
         ++in.pos;
-        newline();
-        p = in.buf + in.pos;
+        newline(in.pos);
+        p = in.pos;
         if (*p != ' ') continue;
         [[fallthrough]];  // the indentation of the new line
       case K_BLANK:
         // One column each; a run of spaces (the indentation after a
         // newline) is counted in one step.
         k = *p == ' ' ? spaces_at(p) : 1;
-        column += int(k);
         in.pos += k;
         continue;
       case K_TAB:
-        column += 8 - column % 8;
         ++in.pos;
+        tab(in.pos);
         continue;
       case K_NUL:
-        if (in.pos < in.lim) return true;  // a NUL byte of the input: BAD_CHAR
+        if (in.pos < in.buf + in.lim) return true;  // a NUL byte of the input: BAD_CHAR
         if (!refill()) return false;
         continue;
       case K_SLASH:
@@ -700,16 +724,40 @@ bool skip_layout() {
 }
 
 int token_after_layout();
+int token_after_newline();
 
 // Takes the word of `len` bytes at pos: a keyword's token, or IDENTIFIER
-// with its text.
+// with its text (not terminated), its length and its hash.  The word lies
+// in the input buffer, which can always be read a whole word past the end
+// of the data (see kSlack), so it is read in whole words, the last one
+// masked to the word's bytes.
 inline int take_word(size_t len) {
-  int token = keyword_or_identifier(in.buf + in.pos, len);
-  take(len, token);  // letters and digits only: no newline or tab
-  if (token != IDENTIFIER) return token;
-  terminate_text();
-  yylval.text = const_cast<char*>(yytext);
-  return token;
+  const char* p = in.pos;
+  uint64_t w;
+  memcpy(&w, p, kWordBytes);
+  uint64_t h;
+  if (len <= kWordBytes) {
+    w &= kKeywordTable.first_bytes[len];
+    h = st_text_hash_step(0, w);
+    const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
+    if (s.text == w) return take(len, s.token);
+  } else {
+    h = st_text_hash_step(0, w);
+    size_t i = kWordBytes;
+    for (; i + kWordBytes <= len; i += kWordBytes) {
+      memcpy(&w, p + i, kWordBytes);
+      h = st_text_hash_step(h, w);
+    }
+    if (i < len) {
+      memcpy(&w, p + i, kWordBytes);
+      h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
+    }
+  }
+  id_text = p;
+  id_len = len;
+  id_hash = h;
+  yylval.text = const_cast<char*>(p);
+  return take(len, IDENTIFIER);  // letters and digits only: no newline or tab
 }
 
 // A word whose first `len` bytes end at a NUL: the end of the data read,
@@ -735,29 +783,25 @@ inline int take_word(size_t len) {
 // position to functions kept out of line, so that yylex itself calls
 // nothing and saves no registers.
 int yylex() {
-  if (in.hold_pos != kNoHold) {
-    in.buf[in.hold_pos] = in.hold_char;
-    in.hold_pos = kNoHold;
-  }
-  const char* p = in.buf + in.pos;
+  const char* p = in.pos;
   if (*p == ' ') {
     // Blanks are consumed one byte at a time, one column each; a run of
     // spaces, the commonest layout before a token (mostly just one), is
     // counted in one step.
     size_t n = p[1] != ' ' ? 1 : spaces_at(p);
-    column += int(n);
     in.pos += n;
     p += n;
   }
   int c = static_cast<unsigned char>(*p);
   switch (kClass.kind[c]) {
     case K_NUL:
-      if (in.pos < in.lim) return take(1, BAD_CHAR);  // a NUL byte of the input
+      if (in.pos < in.buf + in.lim) return take(1, BAD_CHAR);  // a NUL byte of the input
       [[fallthrough]];
     case K_BLANK:
     case K_TAB:
-    case K_NEWLINE:
       return token_after_layout();
+    case K_NEWLINE:
+      return token_after_newline();
     case K_BAD:
       return take(1, BAD_CHAR);
     case K_LETTER: {
@@ -782,8 +826,11 @@ int yylex() {
       return char_constant();
     case K_DQUOTE:
       return string_literal();
+    default:
+      // The table gives every byte one of the kinds above (checked where
+      // it is built), so the switch needs no test of the range first.
+      __builtin_unreachable();
   }
-  bug("scanner: byte %d of no kind", c);
 }
 
 namespace {
@@ -794,19 +841,46 @@ namespace {
 // token without coming back.
 [[gnu::noinline]] int token_after_layout() {
   if (skip_layout()) return yylex();
-  yytext = in.buf + in.pos;  // "": the sentinel
+  yytext = in.pos;  // "": the sentinel
   return END;
+}
+
+// The token after the newline at pos, the commonest layout: the newline and
+// the spaces that indent the next line are consumed here (as skip_layout
+// would), and yylex goes on from there with whatever follows.
+[[gnu::noinline]] int token_after_newline() {
+  ++in.pos;
+  newline(in.pos);
+  const char* p = in.pos;
+  if (*p == ' ') in.pos += spaces_at(p);
+  return yylex();
 }
 
 }  // namespace
 
 YYSTYPE yy_lval() { return yylval; }
 const char* yy_text() {
-  if (in.hold_pos == kNoHold) terminate_text();
-  return yytext;
+  static std::string text;  // a copy: yytext is not terminated
+  text.assign(yytext, size_t(in.pos - yytext));
+  return text.c_str();
+}
+namespace {
+
+// The key of a text the scanner did not just return.  Out of line, so that
+// the common case saves no registers.
+[[gnu::noinline]] yy_id_key computed_key(const char* text) {
+  size_t len = strlen(text);
+  return {len, st_text_hash(text, len)};
+}
+
+}  // namespace
+
+yy_id_key yy_identifier_key(const char* text) {
+  if (text == id_text) return {id_len, id_hash};
+  return computed_key(text);
 }
 int yy_lineno() { return yylineno; }
-int yy_column() { return column; }
+int yy_column() { return column_at(in.pos); }
 
 void yy_test_restart(int fd, size_t block_size) {
   if (in.cap > 0) free(in.buf);
@@ -814,7 +888,8 @@ void yy_test_restart(int fd, size_t block_size) {
   in.fd = fd;
   in.block = block_size == 0 ? kDefaultBlock : block_size;
   yylineno = 1;
-  column = 0;
+  column_origin = reinterpret_cast<uintptr_t>(in.pos);
   yylval = YYSTYPE{};
   yytext = "";
+  id_text = nullptr;
 }

@@ -2,16 +2,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "front/gram.h"
 
 // The next token's code (gram.h); 0 (END) at the end of the input.
 int yylex();
 // The value of the token just returned, as yylex left it: the text of an
-// IDENTIFIER (valid until the next yylex call), the saved text of a
+// IDENTIFIER in the input buffer (valid until the next yylex call and not
+// terminated: yy_identifier_key gives its length), the saved text of a
 // STRING_LITERAL, the value of an INT_CONSTANT or FLOAT_CONSTANT.
 YYSTYPE yy_lval();
-// The text of the token just returned, valid until the next yylex call.
+// The length of an identifier's text and its st_text_hash (symtab.h).
+struct yy_id_key {
+  size_t len;
+  uint64_t hash;
+};
+// The key of `text`: as the scanner measured and hashed it when `text` is the
+// text of the last IDENTIFIER it returned, else computed (`text` must then
+// be terminated).
+yy_id_key yy_identifier_key(const char* text);
+// The text of the token just returned, terminated, valid until the next
+// yylex call.
 const char* yy_text();
 // The current line: 1 plus the newlines consumed so far.
 int yy_lineno();

@@ -8,7 +8,8 @@
 //
 // The 997 chains keep the table's observable order, but with hundreds of
 // thousands of identifiers they grow long, so interning finds a text through
-// a second index: an open-addressing table keyed by a hash of the full text.
+// a second index: an open-addressing table keyed by a hash of the full text
+// (st_text_hash), which the scanner computes as it reads an identifier.
 #include "symtab/symtab.h"
 
 #include <cstdlib>
@@ -48,55 +49,52 @@ char* strp = nullptr;
 int32_t strpool_num = kStringChunk;
 
 // The text index: open addressing with linear probing over a power-of-two
-// table kept at most half full.  Each slot holds the record and the full
-// 64-bit hash of its text, so most probes compare no characters.
+// table kept at most half full, indexed by the top bits of st_text_hash.
+// Each slot holds the record with the hash and length of its text, so a
+// probe compares no characters for a text of up to eight bytes (its hash
+// and length determine it) and only a match's for a longer one.
 struct index_slot {
   hash_rec* rec;
   uint64_t hash;
+  size_t len;
 };
-index_slot* text_index = nullptr;
-size_t index_cap = 0;
+// Before the first identifier the index is two empty slots (the top bit of
+// a hash picks one), so that a look-up needs no test for a missing table.
+index_slot no_index[2] = {};
+index_slot* text_index = no_index;
+size_t index_cap = 0;  // 0 while text_index is no_index
+int index_shift = 63;  // 64 - log2(size of text_index): the hash's top bits are its best mixed
 size_t index_used = 0;
 
-// FNV-1a over the text; also yields the text's length.
-uint64_t text_hash(const char* text, size_t* len) {
-  uint64_t h = 14695981039346656037ull;
-  const char* p = text;
-  for (; *p != '\0'; ++p) {
-    h ^= static_cast<unsigned char>(*p);
-    h *= 1099511628211ull;
-  }
-  *len = static_cast<size_t>(p - text);
-  return h;
-}
-
-void index_insert_slot(index_slot* table, size_t cap, hash_rec* rec, uint64_t h) {
-  size_t i = h & (cap - 1);
+void index_insert_slot(index_slot* table, size_t cap, int shift, const index_slot& entry) {
+  size_t i = size_t(entry.hash >> shift);
   while (table[i].rec != nullptr) i = (i + 1) & (cap - 1);
-  table[i].rec = rec;
-  table[i].hash = h;
+  table[i] = entry;
 }
 
 // Doubles the index (first size 1024), moving every entry.
 void index_grow() {
   size_t cap = index_cap == 0 ? 1024 : index_cap * 2;
+  int shift = index_cap == 0 ? 64 - 10 : index_shift - 1;
   auto* table = static_cast<index_slot*>(calloc(cap, sizeof(index_slot)));
   if (table == nullptr) fatal("Ran out of mem in \"alloc_hash\"\n");
   for (size_t i = 0; i < index_cap; ++i)
-    if (text_index[i].rec != nullptr) index_insert_slot(table, cap, text_index[i].rec, text_index[i].hash);
-  free(text_index);
+    if (text_index[i].rec != nullptr) index_insert_slot(table, cap, shift, text_index[i]);
+  if (index_cap != 0) free(text_index);
   text_index = table;
   index_cap = cap;
+  index_shift = shift;
 }
 
-// Copies n + 1 bytes (the text and its zero byte) into the pool.  A text too
+// Copies the n bytes of the text, and a zero byte after them, into the pool.  A text too
 // long for any chunk gets a block of its own and leaves the chunk as it was.
 char* alloc_str(const char* text, size_t n) {
   size_t need = n + 1;
   if (need > static_cast<size_t>(kStringChunk)) {
     auto* own = static_cast<char*>(malloc(need));
     if (own == nullptr) fatal("Ran out of mem in \"alloc_str\"\n");
-    memcpy(own, text, need);
+    memcpy(own, text, n);
+    own[n] = '\0';
     return own;
   }
   auto bytes = static_cast<int32_t>(need);
@@ -108,7 +106,8 @@ char* alloc_str(const char* text, size_t n) {
     strpool_num += bytes;
   }
   char* copy = strp;
-  memcpy(copy, text, need);
+  memcpy(copy, text, n);
+  copy[n] = '\0';
   strp += need;
   return copy;
 }
@@ -157,7 +156,7 @@ void st_init_symtab() {
   for (auto& head : hash_table) head = nullptr;
   for (auto& head : block_stack) head = nullptr;
   cur_block = 0;
-  if (text_index != nullptr) memset(text_index, 0, index_cap * sizeof(index_slot));
+  if (index_cap != 0) memset(text_index, 0, index_cap * sizeof(index_slot));
   index_used = 0;
 }
 
@@ -173,18 +172,20 @@ int32_t st_hash(const char* text) {
   return h;
 }
 
-namespace {
-
-// Whether two texts are equal; most identifiers are a few characters long,
-// for which this loop is cheaper than a call of strcmp.
-bool same_text(const char* a, const char* b) {
-  for (; *a == *b; ++a, ++b)
-    if (*a == '\0') return true;
-  return false;
+uint64_t st_text_hash(const char* text, size_t len) {
+  uint64_t h = 0;
+  for (size_t i = 0; i < len; i += 8) {
+    uint64_t word = 0;  // the last one padded with zero bytes
+    memcpy(&word, text + i, len - i < 8 ? len - i : 8);
+    h = st_text_hash_step(h, word);
+  }
+  return h;
 }
 
-// A new identifier record for a text not yet interned, of length `len` and
-// index hash `h`.
+namespace {
+
+// A new identifier record for the `len` bytes at `text`, not yet interned,
+// whose st_text_hash is `h`.
 [[gnu::noinline]] hash_rec* intern_new(const char* text, size_t len, uint64_t h) {
   if (2 * (index_used + 1) > index_cap) index_grow();
 
@@ -192,26 +193,44 @@ bool same_text(const char* a, const char* b) {
   rec->id = alloc_str(text, len);
   rec->var_stack = nullptr;
   rec->tag_stack = nullptr;
-  int32_t bucket = st_hash(text);
+  int32_t bucket = st_hash(rec->id);  // the copy: `text` need not end in a zero byte
   rec->next_in_chain = hash_table[bucket];
   hash_table[bucket] = rec;
-  index_insert_slot(text_index, index_cap, rec, h);
+  index_insert_slot(text_index, index_cap, index_shift, {rec, h, len});
   ++index_used;
   return rec;
 }
 
 }  // namespace
 
-hash_rec* st_enter_id(const char* text) {
-  size_t len = 0;
-  uint64_t h = text_hash(text, &len);
-  if (index_cap != 0) {
-    for (size_t i = h & (index_cap - 1); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
-      const index_slot& s = text_index[i];
-      if (s.hash == h && same_text(s.rec->id, text)) return s.rec;
-    }
+namespace {
+
+// st_enter_id_hashed for a text of more than eight bytes, whose equal hash
+// and length must be confirmed by its bytes.  Out of line, so that the
+// common case saves no registers.
+[[gnu::noinline]] hash_rec* enter_long_id(const char* text, size_t len, uint64_t hash) {
+  for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
+    const index_slot& s = text_index[i];
+    if (s.hash == hash && s.len == len && memcmp(s.rec->id, text, len) == 0) return s.rec;
   }
-  return intern_new(text, len, h);
+  return intern_new(text, len, hash);
+}
+
+}  // namespace
+
+hash_rec* st_enter_id_hashed(const char* text, size_t len, uint64_t hash) {
+  if (len > 8) return enter_long_id(text, len, hash);
+  for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
+    const index_slot& s = text_index[i];
+    // Up to eight bytes, equal hashes and lengths mean equal texts.
+    if (s.hash == hash && s.len == len) return s.rec;
+  }
+  return intern_new(text, len, hash);
+}
+
+hash_rec* st_enter_id(const char* text) {
+  size_t len = strlen(text);
+  return st_enter_id_hashed(text, len, st_text_hash(text, len));
 }
 
 char* st_get_id_str(const hash_rec* id) { return id == nullptr ? nullptr : id->id; }

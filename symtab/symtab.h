@@ -2,6 +2,7 @@
 // bindings, and the stack of open blocks whose closing undoes their bindings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct stdr;
@@ -36,6 +37,18 @@ using st_dump_func = void (*)(stdr*);
 void st_init_symtab();
 // The identifier's record, created if new; never null.
 hash_rec* st_enter_id(const char* text);
+// The same for the `len` bytes at `text` (not necessarily terminated) whose
+// st_text_hash is `hash`: the scanner measures and hashes an identifier as
+// it reads it, so interning it does neither again.
+hash_rec* st_enter_id_hashed(const char* text, size_t len, uint64_t hash);
+// The hash by which interning finds a text: its bytes in words of eight, in
+// the machine's byte order, the last word padded with zero bytes, folded by
+// st_text_hash_step starting from 0.  A text of at most eight bytes is one
+// multiplication of its word by an odd number, so two such texts of the
+// same length have the same hash only if they are equal.
+constexpr uint64_t kTextHashMultiplier = 0x6495219df1f9ec3bull;
+constexpr uint64_t st_text_hash_step(uint64_t h, uint64_t word) { return (h ^ word) * kTextHashMultiplier; }
+uint64_t st_text_hash(const char* text, size_t len);
 // The identifier's text; null for a null identifier.
 char* st_get_id_str(const hash_rec* id);
 // A copy of `text` in the string pool, never freed.

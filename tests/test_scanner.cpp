@@ -14,6 +14,7 @@
 #include "driver/message.h"
 #include "front/gram.h"
 #include "front/scanner.h"
+#include "symtab/symtab.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -46,10 +47,17 @@ const std::map<int, std::string> kNames = {
     {BAD_CHAR, "BAD_CHAR"},
 };
 
+// The text of the IDENTIFIER just returned, as its value points to it (not
+// terminated) with the length the scanner measured.
+std::string identifier_text() {
+  const char* text = yy_lval().text;
+  return std::string(text, yy_identifier_key(text).len);
+}
+
 std::string describe(int code, const YYSTYPE& v) {
   char text[64];
   switch (code) {
-    case IDENTIFIER: return std::string("id:") + v.text;
+    case IDENTIFIER: return "id:" + identifier_text();
     case STRING_LITERAL: return std::string("str:") + v.text;
     case INT_CONSTANT: return "int:" + std::to_string(v.ival);
     case FLOAT_CONSTANT:
@@ -207,6 +215,8 @@ const PositionCase kPositions[] = {
     {"newline_in_comment", "/*\n\n*/x", {{3, 3}}},
     {"operators", "a>>=b", {{1, 1}, {1, 4}, {1, 5}}},
     {"bad_char_column", "x\r", {{1, 1}, {1, 2}}},
+    // The NUL byte that ends an open comment is consumed but takes no column.
+    {"nul_ending_a_comment", std::string("/* a") + '\0' + "x\tb", {{1, 5}, {1, 9}}},
 };
 
 class ScannerPosition : public testing::TestWithParam<PositionCase> {};
@@ -325,6 +335,40 @@ TEST(Scanner, KeywordsAndTheWordsNextToThem) {
   EXPECT_EQ(whats(scan(input, 1)), tokens);
 }
 
+// The scanner hashes an identifier as it reads it, in whole words from its
+// buffer; the hash must be the symbol table's for the same text, for every
+// length and wherever the word ends (also at a buffer boundary).
+TEST(Scanner, IdentifierKeyIsTheTextsLengthAndHash) {
+  std::vector<std::string> words;
+  std::string input;
+  for (size_t len = 1; len <= 40; ++len) {
+    std::string w(1, "abcXYZ_"[len % 7]);
+    for (size_t i = 1; i < len; ++i) w += "abcXYZ_9"[(i * 5 + len) % 8];
+    words.push_back(w);
+    input += w + (len % 2 ? "+" : " ");
+  }
+  for (size_t block : {size_t(0), size_t(1), size_t(7)}) {
+    int fd = input_fd(input);
+    yy_test_restart(fd, block);
+    for (const std::string& w : words) {
+      ASSERT_EQ(yylex(), IDENTIFIER) << w;
+      const char* text = yy_lval().text;
+      yy_id_key key = yy_identifier_key(text);
+      EXPECT_EQ(std::string(text, key.len), w);
+      EXPECT_EQ(key.hash, st_text_hash(w.data(), w.size())) << w;
+      if (w.size() % 2) {
+        EXPECT_EQ(yylex(), '+');
+      }
+    }
+    EXPECT_EQ(yylex(), END);
+    close(fd);
+  }
+  // A text the scanner did not just return is measured and hashed afresh.
+  yy_id_key other = yy_identifier_key("count");
+  EXPECT_EQ(other.len, 5u);
+  EXPECT_EQ(other.hash, st_text_hash("count", 5));
+}
+
 TEST(Scanner, LineStartsAtOneAndTextBeforeAnyNewlineIsLineOne) {
   int fd = input_fd("x");
   yy_test_restart(fd, 0);
@@ -394,11 +438,11 @@ TEST(Scanner, LexemesOfAnyLength) {
     int fd = input_fd(id + " \"" + body + "\" x");
     yy_test_restart(fd, block);
     ASSERT_EQ(yylex(), IDENTIFIER);
-    EXPECT_EQ(std::string(yy_lval().text), id);
+    EXPECT_EQ(identifier_text(), id);
     ASSERT_EQ(yylex(), STRING_LITERAL);
     EXPECT_EQ(std::string(yy_lval().text), body);
     ASSERT_EQ(yylex(), IDENTIFIER);
-    EXPECT_STREQ(yy_lval().text, "x");
+    EXPECT_EQ(identifier_text(), "x");
     EXPECT_EQ(yylex(), END);
     close(fd);
   }

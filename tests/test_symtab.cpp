@@ -107,6 +107,31 @@ TEST_F(Symtab, InterningIsByExactText) {
   EXPECT_EQ(st_enter_id("temp"), t);
 }
 
+// The scanner hands over texts that are not terminated, with their length
+// and hash.  Texts of up to eight bytes are found by hash and length alone;
+// longer ones that agree in length and in their first words must still be
+// told apart by their bytes.
+TEST_F(Symtab, InterningALengthAndHashFindsTheSameRecords) {
+  const std::vector<std::string> texts = {"a", "ab", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghj",
+                                          "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnoq",
+                                          "x_1234567890123456789_y", "x_1234567890123456789_z"};
+  std::vector<hash_rec*> ids;
+  for (const std::string& t : texts) {
+    // The text followed by more bytes, as it stands in the scanner's buffer.
+    std::string in_buffer = t + "+rest";
+    ids.push_back(st_enter_id_hashed(in_buffer.data(), t.size(), st_text_hash(t.data(), t.size())));
+    EXPECT_EQ(std::string(st_get_id_str(ids.back())), t);
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(st_enter_id(texts[i].c_str()), ids[i]) << texts[i];
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(ids[j], ids[i]) << texts[j] << " " << texts[i];
+  }
+  // The hash folds whole words, the last one padded with zero bytes.
+  uint64_t word = 0;
+  memcpy(&word, "abc", 3);
+  EXPECT_EQ(st_text_hash("abc", 3), st_text_hash_step(0, word));
+}
+
 TEST_F(Symtab, BytesOutsideAsciiStillFindABucket) {
   // A negative byte would make a negative remainder; such a text lands in a
   // valid bucket (here 996, the last) and is dumped with the others.
