@@ -760,7 +760,9 @@ size_t pending_cap = 0;
   pending_cap = cap;
 }
 
+// Null does nothing: an encoded root keeps no operands.
 inline void queue_release(expr* e) {
+  if (e == nullptr) return;
   if (pending_used == pending_cap) grow_pending();
   release_pending[pending_used++] = e;
 }
@@ -1635,6 +1637,11 @@ void e_free(expr* e) {
   e->tag = kReleasedTag;
   e->next_free = e_free_list;
   e_free_list = e;
+}
+
+void e_free_chain(expr* first, expr* last) {
+  last->next_free = e_free_list;
+  e_free_list = first;
 }
 
 actual_arg* a_alloc() {
