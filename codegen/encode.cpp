@@ -14,9 +14,9 @@
 // step stack holds only what must wait.  &&, || and ?: are written as an if
 // statement would be, with labels from new_symbol: the steps between their
 // operands carry the label to jump to.  The walk consumes the tree: a node
-// whose code is written (of which nothing but its type is read again) joins
-// a chain that goes back to the expression free list in one step at the end,
-// so that a statement's tree is not walked a second time to be released.
+// whose code is written (of which nothing but its type is read again) goes
+// on the expression free list, which the walk holds meanwhile, so that a
+// statement's tree is not walked a second time to be released.
 // The root stays, without operands, for the caller, who still reads its tag
 // and type and then releases it.
 
@@ -94,18 +94,15 @@ const char* take_held_label() {
   return s.label;
 }
 
-// The nodes whose code is written, linked through next_free behind a dummy
-// head, and the root of the walk, which is not among them.
-expr done_head;
-expr* done_tail = &done_head;
-const expr* walk_root = nullptr;
+// The expression free list, taken over for the walk: each node whose code
+// is written goes on its front.
+expr* free_nodes = nullptr;
 
 // `e` is written: only its type is read from here on (by the operator
 // above it), and the link overwrites its fourth word, not its type.
 inline void done(expr* e) {
-  if (e == walk_root) return;
-  done_tail->next_free = e;
-  done_tail = e;
+  e->next_free = free_nodes;
+  free_nodes = e;
 }
 
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
@@ -521,6 +518,21 @@ void encode_cond_else(expr* e, const char* other) {
   done(e);
 }
 
+// The root went on the free list with the others, nearly always last: it is
+// taken off again for the caller.
+void keep_root(expr* root) {
+  if (free_nodes == root) {
+    free_nodes = root->next_free;
+    return;
+  }
+  for (expr* p = free_nodes; p != nullptr; p = p->next_free) {
+    if (p->next_free == root) {
+      p->next_free = root->next_free;
+      return;
+    }
+  }
+}
+
 // The root's operands have been released with the rest of the tree.
 void detach_operands(expr* root) {
   switch (root->tag) {
@@ -548,8 +560,7 @@ void detach_operands(expr* root) {
 
 void encode_expr(expr* root) {
   const size_t base = steps_used;
-  walk_root = root;
-  done_tail = &done_head;
+  free_nodes = e_take_free_list();
   expr* next = root;  // the node to write next, or null: take a step
   for (;;) {
     while (next != nullptr) next = encode_node(next);
@@ -604,7 +615,8 @@ void encode_expr(expr* root) {
         bug("encode_expr: a held label out of place");
     }
   }
-  if (done_tail != &done_head) e_free_chain(done_head.next_free, done_tail);
+  keep_root(root);
+  e_put_free_list(free_nodes);
   detach_operands(root);
 }
 

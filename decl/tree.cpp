@@ -1639,10 +1639,13 @@ void e_free(expr* e) {
   e_free_list = e;
 }
 
-void e_free_chain(expr* first, expr* last) {
-  last->next_free = e_free_list;
-  e_free_list = first;
+expr* e_take_free_list() {
+  expr* list = e_free_list;
+  e_free_list = nullptr;
+  return list;
 }
+
+void e_put_free_list(expr* list) { e_free_list = list; }
 
 actual_arg* a_alloc() {
   if (a_free_list != nullptr) {
