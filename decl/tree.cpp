@@ -1663,8 +1663,19 @@ void a_free(actual_arg* a) {
   a_free_list = a;
 }
 
+// The root of an encoded tree (whose operands the encoder released) and a
+// leaf go back at once, without a walk.
 void free_expr_tree(expr* e) {
   if (e == nullptr) return;
+  const bool alone = (e->tag == EX_BINOP && e->left == nullptr && e->right == nullptr) ||
+                     (e->tag == EX_UNOP && e->operand == nullptr) ||
+                     (e->tag == EX_FCALL && e->callee == nullptr && e->args == nullptr) || e->tag == EX_VAR ||
+                     e->tag == EX_INTCONST || e->tag == EX_FLOATCONST || e->tag == EX_STRCONST ||
+                     e->tag == EX_ERROR;
+  if (alone) {
+    e_free(e);
+    return;
+  }
   release_queued(e);
 }
 
