@@ -726,6 +726,9 @@ constexpr EXPR_TAG kReleasedTag = static_cast<EXPR_TAG>(-1);
 
 expr* e_free_list = nullptr;
 std::vector<expr*> e_chunks;
+
+// The type of an identifier's node until lookup_var completes it.
+type_rec* provisional_type = nullptr;
 int32_t e_chunk_used = kChunkRecords;
 
 actual_arg* a_free_list = nullptr;
@@ -1706,10 +1709,11 @@ expr* make_string_const_expr(char* text) {
 expr* make_var_expr(hash_rec* id) {
   expr* e = e_alloc();
   // The provisional type stays only on a node that lookup_var finds in
-  // error; it is built once, not searched for at every identifier.
-  static type_rec* const provisional = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
+  // error; it is built at the first identifier, not searched for at every
+  // one.
+  if (provisional_type == nullptr) provisional_type = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
   e->tag = EX_VAR;
-  e->type = provisional;
+  e->type = provisional_type;
   e->ident = id;
   e->sc = NO_SC;
   e->offset = 0;
