@@ -1724,8 +1724,7 @@ expr* make_var_expr(hash_rec* id) {
 
 void lookup_var(expr* e) {
   if (e->tag != EX_VAR) bug("lookup_var: expression is not a variable");
-  int block = 0;
-  stdr* r = st_lookup(e->ident, &block);
+  stdr* r = st_lookup(e->ident, nullptr);
   if (r == nullptr) {
     error("`%s' is undefined", st_get_id_str(e->ident));
     e->tag = EX_ERROR;
