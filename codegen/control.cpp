@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
@@ -289,7 +290,52 @@ std::vector<hash_rec*> open_labels;
 // The live statement marks: the fixed one and the label texts of the
 // markers still on the parse stack.
 char fixed_mark;
-std::unordered_set<const void*> marks = {&fixed_mark};
+
+// The label texts among them, in an open-addressing table (linear probing,
+// a power-of-two size, at most half full with the entries left by erased
+// texts): a mark is made and dropped at nearly every if, loop and switch,
+// and a node-based set would allocate each time.
+char erased_mark;
+std::vector<const void*> mark_table(64, nullptr);
+size_t mark_slots_used = 0;  // live texts and erased entries
+
+size_t mark_slot(const void* value) {
+  return (reinterpret_cast<uintptr_t>(value) >> 4) * 0x9E3779B97F4A7C15u >> 20 & (mark_table.size() - 1);
+}
+
+// The slot holding `value`, or the empty slot where the search ends.
+size_t find_mark(const void* value) {
+  size_t i = mark_slot(value);
+  while (mark_table[i] != nullptr && mark_table[i] != value) i = (i + 1) & (mark_table.size() - 1);
+  return i;
+}
+
+void insert_mark(const void* value) {
+  if (2 * (mark_slots_used + 1) > mark_table.size()) {
+    // Rebuilt without the erased entries, twice as large if still half full.
+    std::vector<const void*> live;
+    for (const void* v : mark_table)
+      if (v != nullptr && v != &erased_mark) live.push_back(v);
+    size_t size = mark_table.size();
+    if (4 * (live.size() + 1) > size) size *= 2;
+    mark_table.assign(size, nullptr);
+    for (const void* v : live) mark_table[find_mark(v)] = v;
+    mark_slots_used = live.size();
+  }
+  const size_t i = find_mark(value);
+  if (mark_table[i] == nullptr) {
+    mark_table[i] = value;
+    ++mark_slots_used;
+  }
+}
+
+// Whether `value` was a mark; it is one no more.
+bool erase_mark(const void* value) {
+  const size_t i = find_mark(value);
+  if (mark_table[i] == nullptr) return false;
+  mark_table[i] = &erased_mark;
+  return true;
+}
 
 user_label& label_of(hash_rec* id) {
   auto [it, fresh] = label_index.try_emplace(id, labels.size());
@@ -297,7 +343,9 @@ user_label& label_of(hash_rec* id) {
   return labels[it->second];
 }
 
-bool is_mark(const YYSTYPE& v) { return marks.count(v.ptr) != 0; }
+bool is_mark(const YYSTYPE& v) {
+  return v.ptr == &fixed_mark || (v.ptr != nullptr && mark_table[find_mark(v.ptr)] != nullptr);
+}
 
 // Places the label of `id`, then lowers %esp below every block storage
 // taken so far, so that a jump from anywhere, into or out of blocks, finds
@@ -318,7 +366,7 @@ void place_user_label(hash_rec* id) {
 }  // namespace
 
 void* statement_mark(void* value) {
-  marks.insert(value);
+  insert_mark(value);
   return value;
 }
 
@@ -327,7 +375,7 @@ void* statement_mark() { return &fixed_mark; }
 // The marked value is a label text from new_symbol, and by now the label has
 // been placed and every jump to it written: the text is released.
 void statement_unmark(void* value) {
-  if (value == &fixed_mark || marks.erase(value) == 0) return;
+  if (value == &fixed_mark || !erase_mark(value)) return;
   free(value);
 }
 

@@ -13,7 +13,12 @@
 // scheduled, and a node goes straight on to its first operand, so that the
 // step stack holds only what must wait.  &&, || and ?: are written as an if
 // statement would be, with labels from new_symbol: the steps between their
-// operands carry the label to jump to.
+// operands carry the label to jump to.  The walk consumes the tree: a node
+// whose code is written (of which nothing but its type is read again) goes
+// on the expression free list, which the walk holds meanwhile, so that a
+// statement's tree is not walked a second time to be released.
+// The root stays, without operands, for the caller, who still reads its tag
+// and type and then releases it.
 
 #include <algorithm>
 #include <cstdint>
@@ -89,6 +94,17 @@ const char* take_held_label() {
   return s.label;
 }
 
+// The expression free list, taken over for the walk: each node whose code
+// is written goes on its front.
+expr* free_nodes = nullptr;
+
+// `e` is written: only its type is read from here on (by the operator
+// above it), and the link overwrites its fourth word, not its type.
+inline void done(expr* e) {
+  e->next_free = free_nodes;
+  free_nodes = e;
+}
+
 TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
 
 // The size of what a pointer-typed node points to (the step of its arithmetic).
@@ -139,18 +155,24 @@ void encode_fcall_expr(expr* e) {
 
 // One argument of push_args: its value, stored into the argument area, and
 // then the arguments after it.
+// The argument node itself is released here.
 void push_args(actual_arg* a) {
   if (tag_of(a->arg) == TYFLOAT) bug("push_args: unconverted float argument");
   if (a->next != nullptr) push_argument(a->next);
   push_step(STEP_STORE_ARG, a->arg);
   push_step(STEP_NODE, a->arg);
+  a_free(a);
 }
 
 void finish_fcall(expr* e) {
-  if (e->callee->tag == EX_VAR)
-    b_funcall_by_name(st_get_id_str(e->callee->ident), tag_of(e));
-  else
+  expr* callee = e->callee;
+  if (callee->tag == EX_VAR) {
+    b_funcall_by_name(st_get_id_str(callee->ident), tag_of(e));
+    done(callee);
+  } else {
     b_funcall_by_ptr(tag_of(e));
+  }
+  done(e);
 }
 
 // encode_bin_op, encode_un_op, write_leaf, write_simple and encode_var_expr
@@ -324,20 +346,25 @@ inline bool is_leaf(const expr* e) {
   switch (e->tag) {
     case EX_VAR:
       encode_var_expr(e);
+      done(e);
       return;
     case EX_INTCONST:
       b_push_const_int(e->ival);
+      done(e);
       return;
     case EX_FLOATCONST:
       b_push_const_double(e->fval);
+      done(e);
       return;
     case EX_STRCONST:
       b_push_const_string(e->str);
+      done(e);
       return;
     case EX_UNOP:
       // OP_TARGET: the target's address is the slot on top; its operand is
-      // not evaluated again.
+      // not evaluated again (and is released as the assignment's target).
       b_duplicate();
+      done(e);
       return;
     case EX_FCALL:
     case EX_BINOP:
@@ -360,6 +387,7 @@ inline bool is_simple(const expr* e) { return is_leaf(e) || (e->tag == EX_UNOP &
   }
   write_leaf(e->operand);
   encode_un_op(e);
+  done(e);
 }
 
 // Writes a simple node, or schedules a node's operator (and its later
@@ -385,9 +413,11 @@ expr* encode_node(expr* e) {
       if (e->op > OP_NE) {
         if (e->op == OP_COMMA) {
           // The left operand as an expression statement, then the right one.
+          expr* left = e->left;
           push_step(STEP_NODE, e->right);
-          push_step(STEP_DISCARD, e->left);
-          return e->left;
+          push_step(STEP_DISCARD, left);
+          done(e);
+          return left;
         }
         if (e->op == OP_LOGAND || e->op == OP_LOGOR) {
           push_step(STEP_LOGIC_LEFT, e);
@@ -414,6 +444,7 @@ expr* encode_node(expr* e) {
       write_simple(e->left);
       write_simple(e->right);
       encode_bin_op(e);
+      done(e);
       return nullptr;
     case EX_UNOP:
       if (e->op == OP_TARGET) {
@@ -423,12 +454,15 @@ expr* encode_node(expr* e) {
       if (is_leaf(e->operand)) {
         write_leaf(e->operand);
         encode_un_op(e);
+        done(e);
         return nullptr;
       }
       if (e->op == OP_INDIR || e->op == OP_ADDR || e->op == OP_UPLUS) {
         // These write nothing of their own: the operand's code leaves the
         // address or value the node stands for.
-        return e->operand;
+        expr* operand = e->operand;
+        done(e);
+        return operand;
       }
       push_step(STEP_UNARY, e);
       return e->operand;
@@ -458,6 +492,7 @@ void encode_logic_right(expr* e, const char* exit) {
   b_label(exit);
   b_push_const_int(is_or ? 1 : 0);
   b_label(end);
+  done(e);
 }
 
 // c ? a : b: [c], jump-if-zero F, [a], jump E, F: [b], E: -- laid out as an
@@ -470,22 +505,66 @@ void encode_cond_test(expr* e) {
   push_step(STEP_NODE, e->right->left);
 }
 
+// The ?: node and its OP_COLON node are done once the third operand is
+// scheduled.
 void encode_cond_else(expr* e, const char* other) {
   char* end = new_symbol();
   b_jump(end);
   b_label(other);
+  expr* colon = e->right;
   push_label(STEP_LABEL, end);
-  push_step(STEP_NODE, e->right->right);
+  push_step(STEP_NODE, colon->right);
+  done(colon);
+  done(e);
+}
+
+// The root went on the free list with the others, nearly always last: it is
+// taken off again for the caller.
+void keep_root(expr* root) {
+  if (free_nodes == root) {
+    free_nodes = root->next_free;
+    return;
+  }
+  for (expr* p = free_nodes; p != nullptr; p = p->next_free) {
+    if (p->next_free == root) {
+      p->next_free = root->next_free;
+      return;
+    }
+  }
+}
+
+// The root's operands have been released with the rest of the tree.
+void detach_operands(expr* root) {
+  switch (root->tag) {
+    case EX_FCALL:
+      root->callee = nullptr;
+      root->args = nullptr;
+      return;
+    case EX_BINOP:
+      root->left = nullptr;
+      root->right = nullptr;
+      return;
+    case EX_UNOP:
+      root->operand = nullptr;
+      return;
+    case EX_VAR:
+    case EX_INTCONST:
+    case EX_FLOATCONST:
+    case EX_STRCONST:
+    case EX_ERROR:
+      return;
+  }
 }
 
 }  // namespace
 
 void encode_expr(expr* root) {
   const size_t base = steps_used;
+  free_nodes = e_take_free_list();
   expr* next = root;  // the node to write next, or null: take a step
   for (;;) {
     while (next != nullptr) next = encode_node(next);
-    if (steps_used == base) return;
+    if (steps_used == base) break;
     const encode_step s = steps[--steps_used];
     switch (s.step) {
       case STEP_NODE:
@@ -493,13 +572,16 @@ void encode_expr(expr* root) {
         break;
       case STEP_UNARY:
         encode_un_op(s.e);
+        done(s.e);
         break;
       case STEP_BINARY:
         encode_bin_op(s.e);
+        done(s.e);
         break;
       case STEP_SIMPLE_RIGHT:
         write_simple(s.e->right);
         encode_bin_op(s.e);
+        done(s.e);
         break;
       case STEP_DISCARD:
         // A call of a void function leaves no slot.
@@ -533,6 +615,9 @@ void encode_expr(expr* root) {
         bug("encode_expr: a held label out of place");
     }
   }
+  keep_root(root);
+  e_put_free_list(free_nodes);
+  detach_operands(root);
 }
 
 // ==== end of expression encoding ====

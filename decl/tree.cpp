@@ -726,6 +726,9 @@ constexpr EXPR_TAG kReleasedTag = static_cast<EXPR_TAG>(-1);
 
 expr* e_free_list = nullptr;
 std::vector<expr*> e_chunks;
+
+// The type of an identifier's node until lookup_var completes it.
+type_rec* provisional_type = nullptr;
 int32_t e_chunk_used = kChunkRecords;
 
 actual_arg* a_free_list = nullptr;
@@ -760,7 +763,9 @@ size_t pending_cap = 0;
   pending_cap = cap;
 }
 
+// Null does nothing: an encoded root keeps no operands.
 inline void queue_release(expr* e) {
+  if (e == nullptr) return;
   if (pending_used == pending_cap) grow_pending();
   release_pending[pending_used++] = e;
 }
@@ -1637,6 +1642,14 @@ void e_free(expr* e) {
   e_free_list = e;
 }
 
+expr* e_take_free_list() {
+  expr* list = e_free_list;
+  e_free_list = nullptr;
+  return list;
+}
+
+void e_put_free_list(expr* list) { e_free_list = list; }
+
 actual_arg* a_alloc() {
   if (a_free_list != nullptr) {
     actual_arg* a = a_free_list;
@@ -1653,8 +1666,19 @@ void a_free(actual_arg* a) {
   a_free_list = a;
 }
 
+// The root of an encoded tree (whose operands the encoder released) and a
+// leaf go back at once, without a walk.
 void free_expr_tree(expr* e) {
   if (e == nullptr) return;
+  const bool alone = (e->tag == EX_BINOP && e->left == nullptr && e->right == nullptr) ||
+                     (e->tag == EX_UNOP && e->operand == nullptr) ||
+                     (e->tag == EX_FCALL && e->callee == nullptr && e->args == nullptr) || e->tag == EX_VAR ||
+                     e->tag == EX_INTCONST || e->tag == EX_FLOATCONST || e->tag == EX_STRCONST ||
+                     e->tag == EX_ERROR;
+  if (alone) {
+    e_free(e);
+    return;
+  }
   release_queued(e);
 }
 
@@ -1685,10 +1709,11 @@ expr* make_string_const_expr(char* text) {
 expr* make_var_expr(hash_rec* id) {
   expr* e = e_alloc();
   // The provisional type stays only on a node that lookup_var finds in
-  // error; it is built once, not searched for at every identifier.
-  static type_rec* const provisional = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
+  // error; it is built at the first identifier, not searched for at every
+  // one.
+  if (provisional_type == nullptr) provisional_type = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
   e->tag = EX_VAR;
-  e->type = provisional;
+  e->type = provisional_type;
   e->ident = id;
   e->sc = NO_SC;
   e->offset = 0;
@@ -1699,8 +1724,7 @@ expr* make_var_expr(hash_rec* id) {
 
 void lookup_var(expr* e) {
   if (e->tag != EX_VAR) bug("lookup_var: expression is not a variable");
-  int block = 0;
-  stdr* r = st_lookup(e->ident, &block);
+  stdr* r = st_lookup(e->ident, nullptr);
   if (r == nullptr) {
     error("`%s' is undefined", st_get_id_str(e->ident));
     e->tag = EX_ERROR;

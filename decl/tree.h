@@ -231,8 +231,14 @@ actual_arg* a_alloc();
 void a_free(actual_arg* a);
 // Returns every node of a tree (and the argument nodes of its calls) to the
 // free lists, without recursion; a node reached twice is returned once.
-// Null does nothing.  Call it once the tree has been encoded.
+// Null does nothing.  Call it once the tree has been encoded (the encoder
+// has by then returned all but the root, which it leaves without operands).
 void free_expr_tree(expr* e);
+// The encoder holds the free list while it walks a tree, putting each node
+// it has written on its front: it takes the list (which is then empty) and
+// puts it back.
+expr* e_take_free_list();
+void e_put_free_list(expr* list);
 
 expr* make_int_const_expr(int32_t value);
 expr* make_float_const_expr(double value);

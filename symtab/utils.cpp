@@ -138,10 +138,14 @@ uint32_t get_size_basic(TYPETAG tag) {
   bug("get_size_basic: nonbasic or unknown type: %d", static_cast<int>(tag));
 }
 
+// The sizes of the tags that get_size_basic sizes, by tag (0 for the others):
+// the step of every pointer operation is looked up here.
+constexpr uint8_t kBasicSizes[] = {1, 4, 8, 8, 4, 2, 4, 4, 2, 4, 1, 1, 0, 0, 4, 0, 0, 0, 4};
+
 // Arrays multiply out: an array of 3 arrays of 4 ints is 3 * (4 * 4) = 48.
 uint32_t ty_sizeof(type_rec* t) {
   TYPETAG tag = ty_query(t);
-  if ((tag >= TYVOID && tag <= TYSIGNEDCHAR) || tag == TYENUM || tag == TYPTR) return get_size_basic(tag);
+  if (static_cast<uint32_t>(tag) < sizeof kBasicSizes && kBasicSizes[tag] != 0) return kBasicSizes[tag];
   if (tag != TYARRAY) bug("ty_size_of: unsupported typetag");
   DIMFLAG dimflag = NO_DIMENSION;
   int32_t dim = 0;

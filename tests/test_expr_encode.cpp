@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "backend/backend-x86.h"
 #include "codegen/encode.h"
@@ -289,6 +291,74 @@ TEST_F(EncodeTest, CommaWritesItsLeftOperandAsAStatement) {
       clean_up(0, false);
   EXPECT_EQ(encode(make_comma_expr(make_comma_expr(call(var("vf"), {}), var("x")), var("y"))),
             void_call + loc_addr(-8) + pop + loc_addr(-16));
+}
+
+// Every node of a tree and its argument nodes, each once (the target of a
+// compound assignment is shared).
+void collect_nodes(expr* root, std::set<expr*>& nodes, std::set<actual_arg*>& args) {
+  std::vector<expr*> todo{root};
+  while (!todo.empty()) {
+    expr* e = todo.back();
+    todo.pop_back();
+    if (!nodes.insert(e).second) continue;
+    switch (e->tag) {
+      case EX_FCALL:
+        todo.push_back(e->callee);
+        if (e->args != nullptr) {
+          actual_arg* a = e->args;
+          do {
+            a = a->next;
+            args.insert(a);
+            todo.push_back(a->arg);
+          } while (a != e->args);
+        }
+        break;
+      case EX_BINOP:
+        todo.push_back(e->left);
+        todo.push_back(e->right);
+        break;
+      case EX_UNOP:
+        todo.push_back(e->operand);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The encoder gives every node but the root back as it writes them; the
+// root keeps its tag and type, loses its operands, and goes back with
+// free_expr_tree.  Each node (and argument node) comes back exactly once,
+// whichever node the root is and when it is written.
+TEST_F(EncodeTest, EncodingReleasesEveryNodeButTheRootOnce) {
+  const std::function<expr*()> trees[] = {
+      [] { return bin(var("x"), OP_ASSIGN, bin(call(var("f"), {var("y"), num(2)}), OP_ADD, num(1))); },
+      [] { return make_compound_assign_expr(bin(var("a"), OP_SUBSCRIPT, var("i")), num(3), OP_MUL); },
+      [] { return make_comma_expr(bin(var("x"), OP_ASSIGN, num(1)), rvalue(var("y"))); },
+      [] { return make_cond_expr(rvalue(var("x")), rvalue(var("y")), num(4)); },
+      [] { return bin(rvalue(var("x")), OP_LOGAND, rvalue(var("y"))); },
+      [] { return call(rvalue(var("fp")), {num(1)}); },
+      [] { return rvalue(var("x")); },
+  };
+  for (const auto& make : trees) {
+    expr* e = make();
+    ASSERT_NE(e->tag, EX_ERROR);
+    std::set<expr*> nodes;
+    std::set<actual_arg*> args;
+    collect_nodes(e, nodes, args);
+    const EXPR_TAG tag = e->tag;
+    type_rec* type = e->type;
+    assembly([e] { encode_expr(e); });
+    EXPECT_EQ(e->tag, tag);
+    EXPECT_EQ(e->type, type);
+    free_expr_tree(e);
+    std::set<expr*> again;
+    for (size_t i = 0; i < nodes.size(); ++i) again.insert(e_alloc());
+    EXPECT_EQ(again, nodes);
+    std::set<actual_arg*> args_again;
+    for (size_t i = 0; i < args.size(); ++i) args_again.insert(a_alloc());
+    EXPECT_EQ(args_again, args);
+  }
 }
 
 TEST_F(EncodeTest, AMillionOperandsEncodeWithoutDeepRecursion) {

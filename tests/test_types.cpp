@@ -94,6 +94,14 @@ TEST_F(Types, BasicRecordsAreSingleAndTagged) {
   EXPECT_NE(basic(TYSIGNEDINT), basic(TYUNSIGNEDINT));
 }
 
+// ty_sizeof keeps its own table of the basic sizes, for the steps of
+// pointer arithmetic; it must agree with get_size_basic.
+TEST_F(Types, SizesOfBasicRecordsAgreeWithTheBasicSizes) {
+  for (int32_t tag = TYVOID; tag <= TYSIGNEDCHAR; ++tag)
+    EXPECT_EQ(ty_sizeof(basic(static_cast<TYPETAG>(tag))), get_size_basic(static_cast<TYPETAG>(tag))) << tag;
+  EXPECT_EQ(ty_sizeof(ty_build_ptr(basic(TYDOUBLE), NO_QUAL)), 4u);
+}
+
 TEST_F(Types, IllegalBasicTagIsABug) {
   EXPECT_EXIT(basic(TYSTRUCT), testing::ExitedWithCode(1), bug_re("illegal tag in \"ty_build_basic\" \n"));
 }

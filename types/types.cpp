@@ -191,12 +191,7 @@ type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params) {
 // read (164), so that its text does not change when code above it moves.
 void ty_query_null_type() { fatal("NULL type in ty_query (%d %s).", 164, __FILE_NAME__); }
 
-type_rec* ty_query_array(type_rec* t, DIMFLAG* dimflag, int32_t* dim) {
-  if (ty_query(t) != TYARRAY) bug("illegal type in \"ty_query_array\"");
-  if (dimflag != nullptr) *dimflag = t->dimflag;
-  if (dim != nullptr) *dim = t->dim;
-  return t->element;
-}
+void ty_query_array_not_array() { bug("illegal type in \"ty_query_array\""); }
 
 type_rec* ty_query_func(type_rec* t, PARAMSTYLE* style, plist** params) {
   if (ty_query(t) != TYFUNC) bug("not passed a function in \"ty_query_func\"");

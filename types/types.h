@@ -113,8 +113,17 @@ inline TYPETAG ty_query(type_rec* t) {
 // The components of an array, function or pointer type; each fills its
 // out-parameters (a null out-parameter is skipped) and returns the remaining
 // component.  Applied to another kind they end the run as internal errors.
-type_rec* ty_query_array(type_rec* t, DIMFLAG* dimflag, int32_t* dim);
 type_rec* ty_query_func(type_rec* t, PARAMSTYLE* style, plist** params);
+// The checked path of ty_query_array: a type that is not an array ends the
+// run.
+[[noreturn]] void ty_query_array_not_array();
+// Inline: every use of an array's name asks for its element type.
+inline type_rec* ty_query_array(type_rec* t, DIMFLAG* dimflag, int32_t* dim) {
+  if (ty_query(t) != TYARRAY) ty_query_array_not_array();
+  if (dimflag != nullptr) *dimflag = t->dimflag;
+  if (dim != nullptr) *dim = t->dim;
+  return t->element;
+}
 // The checked path of ty_query_pointer: a type that is not a pointer ends
 // the run.
 [[noreturn]] void ty_query_pointer_not_pointer();
