@@ -55,9 +55,12 @@ void out_write(const char* p, size_t n) {
   }
 }
 
+unsigned out_drains = 0;  // how often the buffer has been written out
+
 void out_drain() {
   out_write(out_buf, size_t(out_cur - out_buf));
   out_cur = out_buf;
+  ++out_drains;
 }
 
 // Appends n bytes, draining the buffer as often as it fills.
@@ -139,6 +142,76 @@ template <BTemplate T, bool Newline, typename... A>
 // match it against the arguments as a printf format.
 #define EMIT(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, true>(__VA_ARGS__))
 #define EMITN(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, false>(__VA_ARGS__))
+
+// ---------------------------------------------------------------------------
+// Kept texts
+//
+// The lines of some operations (b_deref, b_assign, b_convert, b_negate,
+// b_arith_rel_op) depend on nothing but their arguments, small enumerations:
+// no name, number or module state goes into them.  Such an operation writes
+// the lines of an argument combination through its templates the first
+// time, keeps a copy of the bytes, and from then on copies those: the same
+// text as writing them again.  A combination that the operation refuses
+// ends the run in bug, so nothing is kept for it.
+
+namespace {
+struct KeptText {
+  char* text = nullptr;  // nullptr: not written yet
+  size_t len = 0;
+};
+
+constexpr size_t kNoCombination = SIZE_MAX;  // an argument out of range
+
+// The index of a pair of arguments in a table of count_a * count_b kept
+// texts, or kNoCombination.
+constexpr size_t combination(uint32_t a, size_t count_a, uint32_t b, size_t count_b) {
+  return a < count_a && b < count_b ? a * count_b + b : kNoCombination;
+}
+
+// Writes the kept text of combination i, if there is one.
+template <size_t N>
+inline bool replayed(const KeptText (&kept)[N], size_t i) {
+  if (i >= N || kept[i].text == nullptr) return false;
+  out_put(kept[i].text, kept[i].len);
+  return true;
+}
+
+// Keeps what an operation writes from the keeper's start to the end of the
+// operation (the keeper's end), unless the buffer was written out meanwhile
+// (then the text is not all in the buffer, and a later call keeps it).  The
+// buffer is written out first when it has little room left, so that the
+// lines stay together.
+template <size_t N>
+struct TextKeeper {
+  KeptText* slot;
+  const char* start;
+  unsigned drains;
+  TextKeeper(KeptText (&kept)[N], size_t i) : slot(i < N ? &kept[i] : nullptr) {
+    if (slot != nullptr && size_t(out_limit - out_cur) < 1024) out_drain();
+    start = out_cur;
+    drains = out_drains;
+  }
+  ~TextKeeper() {
+    if (slot == nullptr || drains != out_drains) return;
+    size_t len = size_t(out_cur - start);
+    char* copy = static_cast<char*>(malloc(len));
+    if (copy == nullptr) return;  // the text is written anew next time
+    memcpy(copy, start, len);
+    slot->text = copy;
+    slot->len = len;
+  }
+  TextKeeper(const TextKeeper&) = delete;
+  TextKeeper& operator=(const TextKeeper&) = delete;
+};
+
+// Writes combination i through Write and keeps the text.  Out of line, so
+// that the operations' copies of kept texts cost no more than a call.
+template <auto Write, size_t N, typename... A>
+[[gnu::noinline]] void write_kept(KeptText (&kept)[N], size_t i, A... args) {
+  TextKeeper keeper(kept, i);
+  Write(args...);
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The run-time formatter behind emit and emitn
@@ -568,7 +641,8 @@ void b_push_loc_addr(int32_t offset) {
 
 // The address is loaded into %eax ("\tmovl\t(%%esp), %%eax", the first line
 // of every case), then the value through it.
-void b_deref(TYPETAG tag) {
+namespace {
+void deref_lines(TYPETAG tag) {
   TAG_COMMENT("b_deref", tag);
   switch (tag) {
     case TYSIGNEDINT:
@@ -621,6 +695,12 @@ void b_deref(TYPETAG tag) {
   EMIT("\tmovl\t(%%esp), %%eax");
   bug("unsupported type in b_deref");
 }
+}  // namespace
+
+void b_deref(TYPETAG tag) {
+  static KeptText kept[kTagCount];
+  if (!replayed(kept, tag)) write_kept<deref_lines>(kept, tag, tag);
+}
 
 void b_push_const_int(int32_t value) {
   EMIT("\t\t\t\t# b_push_const_int (%d)\n"
@@ -660,7 +740,8 @@ void b_push_const_string(const char* text) {
 // The value is on top, the target's address beneath it.  The value is
 // stored through the address and again into the address's slot, which
 // becomes the result.
-void b_assign(TYPETAG tag) {
+namespace {
+void assign_lines(TYPETAG tag) {
   TAG_COMMENT("b_assign", tag);
   switch (tag) {
     case TYSIGNEDINT:
@@ -711,6 +792,12 @@ void b_assign(TYPETAG tag) {
     case TYERROR: break;
   }
   bug("unsupported type in b_assign");
+}
+}  // namespace
+
+void b_assign(TYPETAG tag) {
+  static KeptText kept[kTagCount];
+  if (!replayed(kept, tag)) write_kept<assign_lines>(kept, tag, tag);
 }
 
 // ---------------------------------------------------------------------------
@@ -775,7 +862,8 @@ void convert_from_int(bool is_signed, TYPETAG to) {
 }
 }  // namespace
 
-void b_convert(TYPETAG from, TYPETAG to) {
+namespace {
+void convert_lines(TYPETAG from, TYPETAG to) {
   const TagName& from_name = typetag_name(from);
   const TagName& to_name = typetag_name(to);
   if (from_name.empty() || to_name.empty()) [[unlikely]] {  // in pieces, up to the tag without a name
@@ -820,8 +908,16 @@ void b_convert(TYPETAG from, TYPETAG to) {
   }
   bug("unsupported source type in b_convert");
 }
+}  // namespace
 
-void b_negate(TYPETAG tag) {
+void b_convert(TYPETAG from, TYPETAG to) {
+  static KeptText kept[kTagCount * kTagCount];
+  const size_t i = combination(from, kTagCount, to, kTagCount);
+  if (!replayed(kept, i)) write_kept<convert_lines>(kept, i, from, to);
+}
+
+namespace {
+void negate_lines(TYPETAG tag) {
   TAG_COMMENT("b_negate", tag);
   if (tag == TYDOUBLE) {
     EMIT("\tfldl\t(%%esp)");
@@ -836,6 +932,12 @@ void b_negate(TYPETAG tag) {
     return;
   }
   bug("unsupported type in b_negate");
+}
+}  // namespace
+
+void b_negate(TYPETAG tag) {
+  static KeptText kept[kTagCount];
+  if (!replayed(kept, tag)) write_kept<negate_lines>(kept, tag, tag);
 }
 
 // The variable's address is on top; it is replaced by the old value
@@ -1081,9 +1183,8 @@ void double_arith_rel_op(B_ARITH_REL_OP op) {
   }
   arith_op_refused();
 }
-}  // namespace
 
-void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+void arith_rel_op_lines(B_ARITH_REL_OP op, TYPETAG tag) {
   const OpText& op_text = arith_op_text(op);
   const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
@@ -1100,6 +1201,13 @@ void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
     return;
   }
   bug("unsupported type in b_arith_rel_op");
+}
+}  // namespace
+
+void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+  static KeptText kept[(B_NE + 1) * kTagCount];
+  const size_t i = combination(op, B_NE + 1, tag, kTagCount);
+  if (!replayed(kept, i)) write_kept<arith_rel_op_lines>(kept, i, op, tag);
 }
 
 namespace {
