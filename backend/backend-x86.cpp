@@ -10,9 +10,17 @@
 // apart at compile time (backend/asm_template.h): a line is stored straight
 // into the buffer's free space as constant text and hand-converted numbers
 // and names, giving exactly printf's text, and the compiler checks every
-// template against its arguments as it checks printf.  emit and emitn, for
-// callers with formats of their own, format at run time: the common
-// conversions by hand, anything else through vsnprintf.
+// template against its arguments as it checks printf.  A template may hold
+// several lines ("\n" inside it), so that an operation writes its fixed
+// instructions with one check for room.  emit and emitn, for callers with
+// formats of their own, format at run time: the common conversions by hand,
+// anything else through vsnprintf.
+//
+// Three shortcuts give the same bytes as writing each line anew: operations
+// whose lines depend only on their enumeration arguments keep the text of
+// each argument combination and copy it (see "Kept texts"); the "%.16e" of
+// double constants comes from a small cache of snprintf's texts; and the
+// scanner's line markers are counted up from the previous one.
 #include "backend/backend-x86.h"
 
 #include <unistd.h>
