@@ -305,7 +305,7 @@ struct DoubleText {
   uint32_t len;  // 0: the entry is empty
   char text[24];
 };
-inline DoubleText double_texts[64];
+inline DoubleText double_texts[256];
 
 // A miss: snprintf writes the text in place (the bound counts 32 bytes, its
 // NUL included), and the entry keeps it.
@@ -323,7 +323,7 @@ inline DoubleText double_texts[64];
 inline char* put_double_e16(char* dst, double v) {
   uint64_t bits;
   memcpy(&bits, &v, sizeof bits);
-  DoubleText& e = double_texts[(bits * 0x9E3779B97F4A7C15ULL) >> 58];
+  DoubleText& e = double_texts[(bits * 0x9E3779B97F4A7C15ULL) >> 56];
   if (e.len == 0 || e.bits != bits) return format_double_e16(dst, e, bits, v);
   memcpy(dst, e.text, sizeof e.text);  // within the bound; the line keeps len bytes
   return dst + e.len;
