@@ -160,7 +160,8 @@ template <BTemplate T, bool Newline, typename... A>
 // the lines of an argument combination through its templates the first
 // time, keeps a copy of the bytes, and from then on copies those: the same
 // text as writing them again.  A combination that the operation refuses
-// ends the run in bug, so nothing is kept for it.
+// ends the run in bug, so nothing is kept for it.  The copies live for the
+// whole run; there are at most a few hundred combinations.
 
 namespace {
 struct KeptText {
@@ -169,6 +170,7 @@ struct KeptText {
 };
 
 constexpr size_t kNoCombination = SIZE_MAX;  // an argument out of range
+constexpr size_t kKeepRoom = 1024;  // more than any of these operations writes
 
 // The index of a pair of arguments in a table of count_a * count_b kept
 // texts, or kNoCombination.
@@ -195,7 +197,7 @@ struct TextKeeper {
   const char* start;
   unsigned drains;
   TextKeeper(KeptText (&kept)[N], size_t i) : slot(i < N ? &kept[i] : nullptr) {
-    if (slot != nullptr && size_t(out_limit - out_cur) < 1024) out_drain();
+    if (slot != nullptr && size_t(out_limit - out_cur) < kKeepRoom) out_drain();
     start = out_cur;
     drains = out_drains;
   }
