@@ -8,8 +8,9 @@
 // as printf writes them: "%d", "%u", "%ld", "%lu" and "%s", each with an
 // optional field width (right-aligned, padded with blanks), "%.*s" for a
 // std::string_view's length and text (a length, never negative, within which
-// the text holds no NUL), and "%.16e", which is left to snprintf.  A template
-// with any other conversion does not compile.
+// the text holds no NUL), and "%.16e", which is left to snprintf (through a
+// small cache of its texts).  A template with any other conversion does not
+// compile.
 //
 // This header belongs to the back end (backend-x86.cpp) and its tests.
 // b_format_line writes into memory the caller has made room for (at least
@@ -118,12 +119,17 @@ struct Text {
 
 // A "%.*s" text that lies in an array of K bytes (a multiple of 16): all K
 // bytes may be read, so it is copied as a whole block, of which the line
-// keeps len bytes (len is within the array).
+// keeps len bytes.  Its line has a fixed bound, like one of numbers.
 template <size_t K>
 struct BlockText {
   const char* text;
   size_t len;
 };
+
+template <typename V>
+inline constexpr size_t kBlockSize = 0;  // not a block
+template <size_t K>
+inline constexpr size_t kBlockSize<BlockText<K>> = K;
 
 // "00" "01" ... "99": two digits per store.
 inline constexpr char kDigitPairs[] =
@@ -279,35 +285,74 @@ inline auto take(const Args& args) {
   }
 }
 
-inline size_t block_size(const Text&) { return 0; }
-template <size_t K>
-inline size_t block_size(const BlockText<K>&) {
-  return K;
-}
-
 [[gnu::always_inline]] inline char* put_text(char* dst, const Text& t) { return put_text(dst, t.text, t.len); }
+// A length within the array is what printf would copy; a longer one (for
+// which printf would read past the array) is cut at the block's end.
 template <size_t K>
 [[gnu::always_inline]] inline char* put_text(char* dst, const BlockText<K>& t) {
-  if (t.len > K) [[unlikely]]
-    return put_text(dst, t.text, t.len);
   memcpy(dst, t.text, K);
-  return dst + t.len;
+  return dst + (t.len < K ? t.len : K);
 }
 
-// The most bytes a conversion writes (for "%.16e" with snprintf's NUL).
+// "%.16e" of a double, from a small cache of the texts snprintf gave, keyed
+// by the value's bit pattern: programs repeat their constants (0.5, 1.0,
+// ...), and the same bits always give the same text, so a hit copies exactly
+// what the C library would write.  A miss formats with snprintf and keeps
+// the text in the entry the bits hash to (the longest text, a sign, 17
+// digits, the point, "e", the exponent's sign and three digits, is 24 bytes).
+struct DoubleText {
+  uint64_t bits;
+  uint32_t len;  // 0: the entry is empty
+  char text[24];
+};
+inline DoubleText double_texts[256];
+
+// A miss: snprintf writes the text in place (the bound counts 32 bytes, its
+// NUL included), and the entry keeps it.
+[[gnu::noinline]] inline char* format_double_e16(char* dst, DoubleText& e, uint64_t bits, double v) {
+  int n = snprintf(dst, 32, "%.16e", v);
+  if (n <= 0) return dst;
+  if (size_t(n) <= sizeof e.text) {
+    memcpy(e.text, dst, size_t(n));
+    e.bits = bits;
+    e.len = uint32_t(n);
+  }
+  return dst + n;
+}
+
+inline char* put_double_e16(char* dst, double v) {
+  uint64_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  DoubleText& e = double_texts[(bits * 0x9E3779B97F4A7C15ULL) >> 56];
+  if (e.len == 0 || e.bits != bits) return format_double_e16(dst, e, bits, v);
+  memcpy(dst, e.text, sizeof e.text);  // within the bound; the line keeps len bytes
+  return dst + e.len;
+}
+
+// The most bytes a conversion of a value of type V writes whatever the
+// value (for "%.16e" with snprintf's NUL), or 0 when that depends on the
+// length of a string.
 template <BTemplate T, size_t I, typename V>
-inline size_t bound(const V& v) {
+constexpr size_t fixed_bound() {
   constexpr Piece p = kParsed<T>.piece[I];
   constexpr size_t w = p.width;
   if constexpr (p.conv == Conv::INT) return w > 11 ? w : 11;
   else if constexpr (p.conv == Conv::UNSIGNED) return w > 10 ? w : 10;
   else if constexpr (p.conv == Conv::LONG || p.conv == Conv::UNSIGNED_LONG) return w > 20 ? w : 20;
-  else if constexpr (p.conv == Conv::STRING || p.conv == Conv::STRING_VIEW) {
-    size_t block = block_size(v);  // a block copy writes it all
-    size_t len = v.len > block ? v.len : block;
-    return len > w ? len : w;
-  }
+  else if constexpr (p.conv == Conv::STRING_VIEW) return kBlockSize<std::remove_cv_t<V>>;  // no width
+  else if constexpr (p.conv == Conv::STRING) return 0;
   else return 32;
+}
+
+// The most bytes a conversion writes for the value at hand.
+template <BTemplate T, size_t I, typename V>
+inline size_t bound(const V& v) {
+  if constexpr (fixed_bound<T, I, V>() > 0) {
+    return fixed_bound<T, I, V>();
+  } else {
+    constexpr size_t w = kParsed<T>.piece[I].width;
+    return v.len > w ? v.len : w;
+  }
 }
 
 template <BTemplate T, size_t I, typename V>
@@ -326,8 +371,7 @@ inline char* convert(char* dst, const V& v) {
   } else if constexpr (p.conv == Conv::STRING || p.conv == Conv::STRING_VIEW) {
     return put_text(pad<w>(dst, v.len), v);
   } else {
-    int n = snprintf(dst, 32, "%.16e", v);
-    return dst + (n > 0 ? n : 0);
+    return put_double_e16(dst, v);
   }
 }
 
@@ -368,29 +412,24 @@ inline auto b_line_values(const A&... args) {
   return d::take_all<T>(std::tuple<const A&...>(args...), std::make_index_sequence<d::kParsed<T>.convs>{});
 }
 
-// Whether a line of the template can be longer than any fixed bound (it
-// copies strings).
-template <BTemplate T>
+// Whether a line of the template with these values can be longer than any
+// fixed bound (it copies strings other than blocks).
+template <BTemplate T, typename Values>
 constexpr bool b_line_unbounded() {
   namespace d = b_template_detail;
-  for (size_t i = 0; i < d::kParsed<T>.convs; ++i) {
-    d::Conv c = d::kParsed<T>.piece[i].conv;
-    if (c == d::Conv::STRING || c == d::Conv::STRING_VIEW) return true;
-  }
-  return false;
+  return []<size_t... I>(std::index_sequence<I...>) {
+    return ((d::fixed_bound<T, I, std::tuple_element_t<I, Values>>() == 0) || ...);
+  }(std::make_index_sequence<d::kParsed<T>.convs>{});
 }
 
-// For a template without strings, the most bytes a line can take whatever
-// the values (b_line_bound gives the bound for the values at hand).
-template <BTemplate T>
+// For a line that is not unbounded, the most bytes it can take whatever the
+// values, with its newline.
+template <BTemplate T, typename Values>
 constexpr size_t b_line_fixed_bound() {
   namespace d = b_template_detail;
-  size_t n = d::kParsed<T>.lit_total + 1;
-  for (size_t i = 0; i < d::kParsed<T>.convs; ++i) {
-    size_t w = d::kParsed<T>.piece[i].width;
-    n += d::kParsed<T>.piece[i].conv == d::Conv::DOUBLE_E16 ? 32 : w > 20 ? w : 20;
-  }
-  return n;
+  return d::kParsed<T>.lit_total + 1 + []<size_t... I>(std::index_sequence<I...>) {
+    return (size_t{0} + ... + d::fixed_bound<T, I, std::tuple_element_t<I, Values>>());
+  }(std::make_index_sequence<d::kParsed<T>.convs>{});
 }
 
 // The most bytes b_format_line may write for these values.

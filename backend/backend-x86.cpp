@@ -10,9 +10,17 @@
 // apart at compile time (backend/asm_template.h): a line is stored straight
 // into the buffer's free space as constant text and hand-converted numbers
 // and names, giving exactly printf's text, and the compiler checks every
-// template against its arguments as it checks printf.  emit and emitn, for
-// callers with formats of their own, format at run time: the common
-// conversions by hand, anything else through vsnprintf.
+// template against its arguments as it checks printf.  A template may hold
+// several lines ("\n" inside it), so that an operation writes its fixed
+// instructions with one check for room.  emit and emitn, for callers with
+// formats of their own, format at run time: the common conversions by hand,
+// anything else through vsnprintf.
+//
+// Three shortcuts give the same bytes as writing each line anew: operations
+// whose lines depend only on their enumeration arguments keep the text of
+// each argument combination and copy it (see "Kept texts"); the "%.16e" of
+// double constants comes from a small cache of snprintf's texts; and the
+// scanner's line markers are counted up from the previous one.
 #include "backend/backend-x86.h"
 
 #include <unistd.h>
@@ -55,9 +63,12 @@ void out_write(const char* p, size_t n) {
   }
 }
 
+unsigned out_drains = 0;  // how often the buffer has been written out
+
 void out_drain() {
   out_write(out_buf, size_t(out_cur - out_buf));
   out_cur = out_buf;
+  ++out_drains;
 }
 
 // Appends n bytes, draining the buffer as often as it fills.
@@ -110,9 +121,10 @@ char* long_line = nullptr;
 template <BTemplate T, bool Newline, typename... A>
 [[gnu::always_inline]] inline void put_line(const A&... args) {
   const auto values = b_line_values<T>(args...);
-  const size_t need = b_line_bound<T, Newline>(values);
+  using Values = decltype(values);
   char* dst = out_cur;
-  if constexpr (b_line_unbounded<T>()) {
+  if constexpr (b_line_unbounded<T, Values>()) {
+    const size_t need = b_line_bound<T, Newline>(values);
     if (need > size_t(out_limit - dst)) [[unlikely]]
       dst = out_room_slow(need);
     char* end = b_format_line<T, Newline>(dst, values);
@@ -124,7 +136,8 @@ template <BTemplate T, bool Newline, typename... A>
   } else {
     // The bound is a constant here (a few dozen bytes), so the test is one
     // comparison with a fixed address.
-    static_assert(b_line_fixed_bound<T>() <= kOutCapacity);
+    constexpr size_t need = b_line_fixed_bound<T, Values>();
+    static_assert(need <= kOutCapacity);
     if (dst > out_limit - need) [[unlikely]]
       dst = out_room_slow(need);
     out_cur = b_format_line<T, Newline>(dst, values);
@@ -137,6 +150,78 @@ template <BTemplate T, bool Newline, typename... A>
 // match it against the arguments as a printf format.
 #define EMIT(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, true>(__VA_ARGS__))
 #define EMITN(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, false>(__VA_ARGS__))
+
+// ---------------------------------------------------------------------------
+// Kept texts
+//
+// The lines of some operations (b_deref, b_assign, b_convert, b_negate,
+// b_arith_rel_op) depend on nothing but their arguments, small enumerations:
+// no name, number or module state goes into them.  Such an operation writes
+// the lines of an argument combination through its templates the first
+// time, keeps a copy of the bytes, and from then on copies those: the same
+// text as writing them again.  A combination that the operation refuses
+// ends the run in bug, so nothing is kept for it.  The copies live for the
+// whole run; there are at most a few hundred combinations.
+
+namespace {
+struct KeptText {
+  char* text = nullptr;  // nullptr: not written yet
+  size_t len = 0;
+};
+
+constexpr size_t kNoCombination = SIZE_MAX;  // an argument out of range
+constexpr size_t kKeepRoom = 1024;  // more than any of these operations writes
+
+// The index of a pair of arguments in a table of count_a * count_b kept
+// texts, or kNoCombination.
+constexpr size_t combination(uint32_t a, size_t count_a, uint32_t b, size_t count_b) {
+  return a < count_a && b < count_b ? a * count_b + b : kNoCombination;
+}
+
+// Writes the kept text of combination i, if there is one.
+template <size_t N>
+inline bool replayed(const KeptText (&kept)[N], size_t i) {
+  if (i >= N || kept[i].text == nullptr) return false;
+  out_put(kept[i].text, kept[i].len);
+  return true;
+}
+
+// Keeps what an operation writes from the keeper's start to the end of the
+// operation (the keeper's end), unless the buffer was written out meanwhile
+// (then the text is not all in the buffer, and a later call keeps it).  The
+// buffer is written out first when it has little room left, so that the
+// lines stay together.
+template <size_t N>
+struct TextKeeper {
+  KeptText* slot;
+  const char* start;
+  unsigned drains;
+  TextKeeper(KeptText (&kept)[N], size_t i) : slot(i < N ? &kept[i] : nullptr) {
+    if (slot != nullptr && size_t(out_limit - out_cur) < kKeepRoom) out_drain();
+    start = out_cur;
+    drains = out_drains;
+  }
+  ~TextKeeper() {
+    if (slot == nullptr || drains != out_drains) return;
+    size_t len = size_t(out_cur - start);
+    char* copy = static_cast<char*>(malloc(len));
+    if (copy == nullptr) return;  // the text is written anew next time
+    memcpy(copy, start, len);
+    slot->text = copy;
+    slot->len = len;
+  }
+  TextKeeper(const TextKeeper&) = delete;
+  TextKeeper& operator=(const TextKeeper&) = delete;
+};
+
+// Writes combination i through Write and keeps the text.  Out of line, so
+// that the operations' copies of kept texts cost no more than a call.
+template <auto Write, size_t N, typename... A>
+[[gnu::noinline]] void write_kept(KeptText (&kept)[N], size_t i, A... args) {
+  TextKeeper keeper(kept, i);
+  Write(args...);
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The run-time formatter behind emit and emitn
@@ -279,7 +364,38 @@ int b_flush_output() {
   return out_error;
 }
 
-void b_lineno_comment(int line) { EMIT(" #%5d", line); }
+// The scanner asks for the markers of a file's lines in order, so the last
+// marker is kept and the next one is made from it by counting its number up
+// in place: trailing '9's become '0' and the carry goes to the digit before
+// them, or turns the blank before them into '1'.  That is " #%5d" of the
+// next number as long as it has at most five digits; other numbers, and
+// numbers out of order, are formatted from the template.
+namespace {
+int marker_line = -1;  // the number in `marker`, -1 before the first
+char marker[16];       // " #%5d" and a newline, 8 bytes
+constexpr int kMarkerMax = 99999;
+}  // namespace
+
+void b_lineno_comment(int line) {
+  if (line < 0 || line > kMarkerMax) {
+    marker_line = -1;
+    EMIT(" #%5d", line);
+    return;
+  }
+  if (line == marker_line + 1 && marker_line >= 0) {
+    char* p = marker + 6;
+    while (*p == '9') *p-- = '0';
+    *p = *p == ' ' ? '1' : char(*p + 1);
+  } else {
+    b_format_line<" #%5d", true>(marker, b_line_values<" #%5d">(line));
+  }
+  marker_line = line;
+  char* dst = out_cur;
+  if (dst > out_limit - 8) [[unlikely]]
+    dst = out_room_slow(8);
+  memcpy(dst, marker, 8);
+  out_cur = dst + 8;
+}
 
 // ---------------------------------------------------------------------------
 // Module state
@@ -431,6 +547,17 @@ const OpText& arith_op_text(B_ARITH_REL_OP op) {
   return kTexts[op];
 }
 
+// A name that a line prints twice, with its length taken once ("%.*s" of
+// it is what "%s" prints; a null name prints as printf's "(null)").
+struct Name {
+  int len;
+  const char* text;
+};
+inline Name name_of(const char* s) {
+  if (s == nullptr) s = "(null)";
+  return Name{int(strlen(s)), s};
+}
+
 bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
   return tag == TYSIGNEDINT || tag == TYUNSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT ||
          tag == TYPTR;
@@ -438,8 +565,9 @@ bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
 
 bool is_signed_int(TYPETAG tag) { return tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT; }
 
-// A slot more or less, inlined where the operations use them (two lines
-// in most operations).
+// A slot more or less, inlined where the operations use them.  Most
+// operations write these lines inside their own templates, as the text
+// "\tsubl\t$8, %%esp" or "\taddl\t$8, %%esp" (kSlot is 8).
 inline void push_slot() { EMIT("\tsubl\t$%d, %%esp", kSlot); }
 inline void pop_slot() { EMIT("\taddl\t$%d, %%esp", kSlot); }
 }  // namespace
@@ -463,7 +591,11 @@ char* new_symbol() {
 void b_push() { push_slot(); }
 
 void b_internal_pop(bool write_comment) {
-  if (write_comment) EMIT("\t\t\t\t# b_pop ()");
+  if (write_comment) {
+    EMIT("\t\t\t\t# b_pop ()\n"
+         "\taddl\t$8, %%esp");
+    return;
+  }
   pop_slot();
 }
 
@@ -502,21 +634,26 @@ void restore_fpu_control() {
 // Loads, stores and constants
 
 void b_push_ext_addr(const char* name) {
-  EMIT("\t\t\t\t# b_push_ext_addr (%s)", name);
-  push_slot();
-  EMIT("\tmovl\t$%s, (%%esp)", name);
+  const Name n = name_of(name);
+  EMIT("\t\t\t\t# b_push_ext_addr (%.*s)\n"
+       "\tsubl\t$8, %%esp\n"
+       "\tmovl\t$%.*s, (%%esp)",
+       n.len, n.text, n.len, n.text);
 }
 
 void b_push_loc_addr(int32_t offset) {
-  EMIT("\t\t\t\t# b_push_loc_addr (offset = %d)", offset);
-  EMIT("\tleal\t%d(%%ebp), %%eax", offset);
-  push_slot();
-  EMIT("\tmovl\t%%eax, (%%esp)");
+  EMIT("\t\t\t\t# b_push_loc_addr (offset = %d)\n"
+       "\tleal\t%d(%%ebp), %%eax\n"
+       "\tsubl\t$8, %%esp\n"
+       "\tmovl\t%%eax, (%%esp)",
+       offset, offset);
 }
 
-void b_deref(TYPETAG tag) {
+// The address is loaded into %eax ("\tmovl\t(%%esp), %%eax", the first line
+// of every case), then the value through it.
+namespace {
+void deref_lines(TYPETAG tag) {
   TAG_COMMENT("b_deref", tag);
-  EMIT("\tmovl\t(%%esp), %%eax");
   switch (tag) {
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
@@ -524,22 +661,34 @@ void b_deref(TYPETAG tag) {
     case TYUNSIGNEDLONGINT:
     case TYPTR:
     case TYFLOAT:
-      EMIT("\tmovl\t(%%eax), %%edx");
-      EMIT("\tmovl\t%%edx, (%%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovl\t(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%esp)");
       return;
     case TYDOUBLE:
-      EMIT("\tfldl\t(%%eax)");
-      EMIT("\tfstpl\t(%%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tfldl\t(%%eax)\n"
+           "\tfstpl\t(%%esp)");
       return;
     case TYSIGNEDSHORTINT:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovswl\t(%%eax), %%edx\n"
+           "\tmovw\t%%dx, (%%esp)");
+      return;
     case TYUNSIGNEDSHORTINT:
-      EMIT("\tmov%swl\t(%%eax), %%edx", tag == TYSIGNEDSHORTINT ? "s" : "z");
-      EMIT("\tmovw\t%%dx, (%%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovzwl\t(%%eax), %%edx\n"
+           "\tmovw\t%%dx, (%%esp)");
       return;
     case TYSIGNEDCHAR:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovsbl\t(%%eax), %%edx\n"
+           "\tmovb\t%%dl, (%%esp)");
+      return;
     case TYUNSIGNEDCHAR:
-      EMIT("\tmov%sbl\t(%%eax), %%edx", tag == TYSIGNEDCHAR ? "s" : "z");
-      EMIT("\tmovb\t%%dl, (%%esp)");
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovzbl\t(%%eax), %%edx\n"
+           "\tmovb\t%%dl, (%%esp)");
       return;
     case TYVOID:
     case TYLONGDOUBLE:
@@ -553,14 +702,22 @@ void b_deref(TYPETAG tag) {
     case TYSUBRANGE:
     case TYERROR: break;
   }
+  EMIT("\tmovl\t(%%esp), %%eax");
   bug("unsupported type in b_deref");
+}
+}  // namespace
+
+void b_deref(TYPETAG tag) {
+  static KeptText kept[kTagCount];
+  if (!replayed(kept, tag)) write_kept<deref_lines>(kept, tag, tag);
 }
 
 void b_push_const_int(int32_t value) {
-  EMIT("\t\t\t\t# b_push_const_int (%d)", value);
-  EMIT("\tmovl\t$%d, %%eax", value);
-  push_slot();
-  EMIT("\tmovl\t%%eax, (%%esp)");
+  EMIT("\t\t\t\t# b_push_const_int (%d)\n"
+       "\tmovl\t$%d, %%eax\n"
+       "\tsubl\t$8, %%esp\n"
+       "\tmovl\t%%eax, (%%esp)",
+       value, value);
 }
 
 // The constant goes to read-only data under its own label, then is loaded
@@ -593,7 +750,8 @@ void b_push_const_string(const char* text) {
 // The value is on top, the target's address beneath it.  The value is
 // stored through the address and again into the address's slot, which
 // becomes the result.
-void b_assign(TYPETAG tag) {
+namespace {
+void assign_lines(TYPETAG tag) {
   TAG_COMMENT("b_assign", tag);
   switch (tag) {
     case TYSIGNEDINT:
@@ -602,34 +760,34 @@ void b_assign(TYPETAG tag) {
     case TYUNSIGNEDLONGINT:
     case TYPTR:
     case TYFLOAT:
-      EMIT("\tmovl\t(%%esp), %%edx");
-      pop_slot();
-      EMIT("\tmovl\t(%%esp), %%eax");
-      EMIT("\tmovl\t%%edx, %s", "(%eax)");
-      EMIT("\tmovl\t%%edx, %s", "(%esp)");
+      EMIT("\tmovl\t(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t(%%esp), %%eax\n"
+           "\tmovl\t%%edx, (%%eax)\n"
+           "\tmovl\t%%edx, (%%esp)");
       return;
     case TYDOUBLE:
-      EMIT("\tfldl\t(%%esp)");
-      pop_slot();
-      EMIT("\tmovl\t(%%esp), %%eax");
-      EMIT("\tfstl\t%s", "(%eax)");
-      EMIT("\tfstpl\t%s", "(%esp)");
+      EMIT("\tfldl\t(%%esp)\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t(%%esp), %%eax\n"
+           "\tfstl\t(%%eax)\n"
+           "\tfstpl\t(%%esp)");
       return;
     case TYSIGNEDSHORTINT:
     case TYUNSIGNEDSHORTINT:
-      EMIT("\tmovzwl\t(%%esp), %%edx");
-      pop_slot();
-      EMIT("\tmovl\t(%%esp), %%eax");
-      EMIT("\tmovw\t%%dx, %s", "(%eax)");
-      EMIT("\tmovw\t%%dx, %s", "(%esp)");
+      EMIT("\tmovzwl\t(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t(%%esp), %%eax\n"
+           "\tmovw\t%%dx, (%%eax)\n"
+           "\tmovw\t%%dx, (%%esp)");
       return;
     case TYSIGNEDCHAR:
     case TYUNSIGNEDCHAR:
-      EMIT("\tmovzbl\t(%%esp), %%edx");
-      pop_slot();
-      EMIT("\tmovl\t(%%esp), %%eax");
-      EMIT("\tmovb\t%%dl, %s", "(%eax)");
-      EMIT("\tmovb\t%%dl, %s", "(%esp)");
+      EMIT("\tmovzbl\t(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t(%%esp), %%eax\n"
+           "\tmovb\t%%dl, (%%eax)\n"
+           "\tmovb\t%%dl, (%%esp)");
       return;
     case TYVOID:
     case TYLONGDOUBLE:
@@ -644,6 +802,12 @@ void b_assign(TYPETAG tag) {
     case TYERROR: break;
   }
   bug("unsupported type in b_assign");
+}
+}  // namespace
+
+void b_assign(TYPETAG tag) {
+  static KeptText kept[kTagCount];
+  if (!replayed(kept, tag)) write_kept<assign_lines>(kept, tag, tag);
 }
 
 // ---------------------------------------------------------------------------
@@ -708,7 +872,8 @@ void convert_from_int(bool is_signed, TYPETAG to) {
 }
 }  // namespace
 
-void b_convert(TYPETAG from, TYPETAG to) {
+namespace {
+void convert_lines(TYPETAG from, TYPETAG to) {
   const TagName& from_name = typetag_name(from);
   const TagName& to_name = typetag_name(to);
   if (from_name.empty() || to_name.empty()) [[unlikely]] {  // in pieces, up to the tag without a name
@@ -753,8 +918,16 @@ void b_convert(TYPETAG from, TYPETAG to) {
   }
   bug("unsupported source type in b_convert");
 }
+}  // namespace
 
-void b_negate(TYPETAG tag) {
+void b_convert(TYPETAG from, TYPETAG to) {
+  static KeptText kept[kTagCount * kTagCount];
+  const size_t i = combination(from, kTagCount, to, kTagCount);
+  if (!replayed(kept, i)) write_kept<convert_lines>(kept, i, from, to);
+}
+
+namespace {
+void negate_lines(TYPETAG tag) {
   TAG_COMMENT("b_negate", tag);
   if (tag == TYDOUBLE) {
     EMIT("\tfldl\t(%%esp)");
@@ -769,6 +942,12 @@ void b_negate(TYPETAG tag) {
     return;
   }
   bug("unsupported type in b_negate");
+}
+}  // namespace
+
+void b_negate(TYPETAG tag) {
+  static KeptText kept[kTagCount];
+  if (!replayed(kept, tag)) write_kept<negate_lines>(kept, tag, tag);
 }
 
 // The variable's address is on top; it is replaced by the old value
@@ -823,23 +1002,14 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
 namespace {
 [[noreturn]] void arith_op_refused() { bug("unsupported op or op incompatible with type in b_arith_rel_op"); }
 
-// The condition of a comparison's set or jump instruction; nullptr for the
-// arithmetic operators.
-const char* condition(B_ARITH_REL_OP op, bool is_signed) {
-  switch (op) {
-    case B_LT: return is_signed ? "l" : "b";
-    case B_LE: return is_signed ? "le" : "be";
-    case B_GT: return is_signed ? "g" : "a";
-    case B_GE: return is_signed ? "ge" : "ae";
-    case B_EQ: return "e";
-    case B_NE: return "ne";
-    case B_ADD:
-    case B_SUB:
-    case B_MULT:
-    case B_DIV:
-    case B_MOD: return nullptr;
-  }
-  return nullptr;
+// The condition of a comparison's set instruction, for the comparison
+// operators B_LT to B_NE, in a zero-padded block.
+const OpText& condition(B_ARITH_REL_OP op, bool is_signed) {
+  static constexpr OpText kSigned[] = {OpText("l"), OpText("le"), OpText("g"),
+                                       OpText("ge"), OpText("e"), OpText("ne")};
+  static constexpr OpText kUnsigned[] = {OpText("b"), OpText("be"), OpText("a"),
+                                         OpText("ae"), OpText("e"), OpText("ne")};
+  return (is_signed ? kSigned : kUnsigned)[op - B_LT];
 }
 
 // The condition under which a comparison fails; nullptr for the arithmetic
@@ -861,41 +1031,59 @@ const char* negated_condition(B_ARITH_REL_OP op, bool is_signed) {
   return nullptr;
 }
 
+// The right operand goes to %ecx, its slot is popped, the left one goes to
+// %eax; the result replaces the left operand.
 void int_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
   bool is_signed = is_signed_int(tag);
   if (tag == TYPTR && op >= B_ADD && op <= B_MOD) arith_op_refused();
-  EMIT("\tmovl\t(%%esp), %%ecx");
-  pop_slot();
-  EMIT("\tmovl\t(%%esp), %%eax");
+  EMIT("\tmovl\t(%%esp), %%ecx\n"
+       "\taddl\t$8, %%esp\n"
+       "\tmovl\t(%%esp), %%eax");
   switch (op) {
     case B_ADD:
+      EMIT("\taddl\t%%ecx, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
     case B_SUB:
+      EMIT("\tsubl\t%%ecx, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
     case B_MULT:
-      EMIT("\t%sl\t%%ecx, %%eax", op == B_ADD ? "add" : op == B_SUB ? "sub" : "imul");
-      EMIT("\tmovl\t%%eax, (%%esp)");
+      EMIT("\timull\t%%ecx, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
       return;
     case B_DIV:
     case B_MOD:
+      // The dividend widened into %edx:%eax; the quotient is left in %eax,
+      // the remainder in %edx.
       if (is_signed) {
-        EMIT("\tmovl\t%%eax, %%edx");
-        EMIT("\tsarl\t$31, %%edx");
+        EMIT("\tmovl\t%%eax, %%edx\n"
+             "\tsarl\t$31, %%edx\n"
+             "\tidivl\t%%ecx");
       } else {
-        EMIT("\tmovl\t$0, %%edx");
+        EMIT("\tmovl\t$0, %%edx\n"
+             "\tdivl\t%%ecx");
       }
-      EMIT("\t%sdivl\t%%ecx", is_signed ? "i" : "");
-      EMIT("\tmovl\t%%e%sx, (%%esp)", op == B_DIV ? "a" : "d");
+      if (op == B_DIV) {
+        EMIT("\tmovl\t%%eax, (%%esp)");
+      } else {
+        EMIT("\tmovl\t%%edx, (%%esp)");
+      }
       return;
     case B_LT:
     case B_LE:
     case B_GT:
     case B_GE:
     case B_EQ:
-    case B_NE:
-      EMIT("\tcmpl\t%%ecx, %%eax");
-      EMIT("\tset%s\t%%al", condition(op, is_signed));
-      EMIT("\tmovzbl\t%%al, %%eax");
-      EMIT("\tmovl\t%%eax, (%%esp)");
+    case B_NE: {
+      const OpText& cond = condition(op, is_signed);
+      EMIT("\tcmpl\t%%ecx, %%eax\n"
+           "\tset%.*s\t%%al\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)",
+           cond.len, cond.text);
       return;
+    }
   }
   arith_op_refused();
 }
@@ -904,39 +1092,97 @@ void int_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
 // st(0) < st(1), C3 when equal, and C0, C2 and C3 when unordered; sahf puts
 // C0 in CF, C2 in PF and C3 in ZF.  Every test below is false for a NaN
 // except !=.
+// B_GT and B_GE first bring the left operand to st(0).  The int 0 or 1
+// ends in the left operand's slot ("\tmovzbl\t%%al, %%eax" and
+// "\tmovl\t%%eax, (%%esp)", the last two lines of each case).
 void double_compare(B_ARITH_REL_OP op) {
-  if (op == B_GT || op == B_GE) EMIT("\tfxch\t%%st(1)");
-  EMIT("\tfucompp");
-  EMIT("\tfnstsw\t%%ax");
-  if (op == B_LT || op == B_LE) {
-    EMIT("\ttestb\t$%d, %%ah", op == B_LT ? 69 : 5);
-    EMIT("\tsete\t%%al");
-  } else {
-    EMIT("\tsahf");
-    EMIT("\tset%s\t%%al", op == B_GT ? "a" : op == B_GE ? "ae" : op == B_EQ ? "e" : "ne");
-  }
-  if (op == B_EQ || op == B_NE) {
-    EMIT("\tset%sp\t%%dl", op == B_EQ ? "n" : "");
-    EMIT("\t%sl\t%%edx, %%eax", op == B_EQ ? "and" : "or");
-  }
-  EMIT("\tmovzbl\t%%al, %%eax");
-  EMIT("\tmovl\t%%eax, (%%esp)");
-}
-
-void double_arith_rel_op(B_ARITH_REL_OP op) {
-  EMIT("\tfldl\t%d(%%esp)", 8);
-  EMIT("\tfldl\t(%%esp)");
-  pop_slot();
   switch (op) {
+    case B_LT:  // C0, C2 and C3 all clear
+      EMIT("\tfucompp\n"
+           "\tfnstsw\t%%ax\n"
+           "\ttestb\t$69, %%ah\n"
+           "\tsete\t%%al\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+    case B_LE:  // C0 and C2 clear
+      EMIT("\tfucompp\n"
+           "\tfnstsw\t%%ax\n"
+           "\ttestb\t$5, %%ah\n"
+           "\tsete\t%%al\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+    case B_GT:
+      EMIT("\tfxch\t%%st(1)\n"
+           "\tfucompp\n"
+           "\tfnstsw\t%%ax\n"
+           "\tsahf\n"
+           "\tseta\t%%al\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+    case B_GE:
+      EMIT("\tfxch\t%%st(1)\n"
+           "\tfucompp\n"
+           "\tfnstsw\t%%ax\n"
+           "\tsahf\n"
+           "\tsetae\t%%al\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+    case B_EQ:  // equal and ordered
+      EMIT("\tfucompp\n"
+           "\tfnstsw\t%%ax\n"
+           "\tsahf\n"
+           "\tsete\t%%al\n"
+           "\tsetnp\t%%dl\n"
+           "\tandl\t%%edx, %%eax\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+    case B_NE:  // different or unordered
+      EMIT("\tfucompp\n"
+           "\tfnstsw\t%%ax\n"
+           "\tsahf\n"
+           "\tsetne\t%%al\n"
+           "\tsetp\t%%dl\n"
+           "\torl\t%%edx, %%eax\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
     case B_ADD:
     case B_SUB:
     case B_MULT:
-    case B_DIV: {
-      static const char* const names[] = {"add", "subr", "mul", "divr"};
-      EMIT("\tf%sp\t%%st, %%st(1)", names[op]);
-      EMIT("\tfstpl\t(%%esp)");
+    case B_DIV:
+    case B_MOD: break;
+  }
+  bug("double_compare: not a comparison");
+}
+
+// Left at 8(%esp) and right at (%esp) are loaded, the right slot popped;
+// the result replaces the left operand.
+void double_arith_rel_op(B_ARITH_REL_OP op) {
+  EMIT("\tfldl\t8(%%esp)\n"
+       "\tfldl\t(%%esp)\n"
+       "\taddl\t$8, %%esp");
+  switch (op) {
+    case B_ADD:
+      EMIT("\tfaddp\t%%st, %%st(1)\n"
+           "\tfstpl\t(%%esp)");
       return;
-    }
+    case B_SUB:
+      EMIT("\tfsubrp\t%%st, %%st(1)\n"
+           "\tfstpl\t(%%esp)");
+      return;
+    case B_MULT:
+      EMIT("\tfmulp\t%%st, %%st(1)\n"
+           "\tfstpl\t(%%esp)");
+      return;
+    case B_DIV:
+      EMIT("\tfdivrp\t%%st, %%st(1)\n"
+           "\tfstpl\t(%%esp)");
+      return;
     case B_LT:
     case B_LE:
     case B_GT:
@@ -947,9 +1193,8 @@ void double_arith_rel_op(B_ARITH_REL_OP op) {
   }
   arith_op_refused();
 }
-}  // namespace
 
-void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+void arith_rel_op_lines(B_ARITH_REL_OP op, TYPETAG tag) {
   const OpText& op_text = arith_op_text(op);
   const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
@@ -967,6 +1212,23 @@ void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
   }
   bug("unsupported type in b_arith_rel_op");
 }
+}  // namespace
+
+void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+  static KeptText kept[(B_NE + 1) * kTagCount];
+  const size_t i = combination(op, B_NE + 1, tag, kTagCount);
+  if (!replayed(kept, i)) write_kept<arith_rel_op_lines>(kept, i, op, tag);
+}
+
+namespace {
+// The operands of a pointer operation: the second to %edx, the pointer to
+// %eax, one slot less.
+void ptr_arith_operands() {
+  EMIT("\tmovl\t(%%esp), %%edx\n"
+       "\taddl\t$8, %%esp\n"
+       "\tmovl\t(%%esp), %%eax");
+}
+}  // namespace
 
 // Pointer plus or minus an integer scales the integer by the element size;
 // the difference of two pointers divides the byte distance by it.
@@ -980,22 +1242,41 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   EMIT("\t\t\t\t# b_ptr_arith_op (%.*s, %.*s, size = %u)", op_text.len, op_text.text, name.len, name.text,
        size);
   if (size == 0) bug("size == 0 in b_ptr_arith_op");
-  EMIT("\tmovl\t(%%esp), %%edx");
-  pop_slot();
-  EMIT("\tmovl\t(%%esp), %%eax");
+  // The second operand to %edx, its slot popped, the pointer to %eax; the
+  // result replaces the pointer ("\tmovl\t%%eax, (%%esp)").
   if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDINT || tag == TYUNSIGNEDLONGINT) {
-    if (op != B_ADD && op != B_SUB) bug("unsupported pointer/integer operation in b_ptr_arith_op");
-    EMIT("\timull\t$%u, %%edx, %%edx", size);
-    if (op == B_SUB) EMIT("\tnegl\t%%edx");
-    EMIT("\taddl\t%%edx, %%eax");
-  } else if (tag == TYPTR) {
+    if (op == B_ADD) {
+      EMIT("\tmovl\t(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t(%%esp), %%eax\n"
+           "\timull\t$%u, %%edx, %%edx\n"
+           "\taddl\t%%edx, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)",
+           size);
+    } else if (op == B_SUB) {
+      EMIT("\tmovl\t(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t(%%esp), %%eax\n"
+           "\timull\t$%u, %%edx, %%edx\n"
+           "\tnegl\t%%edx\n"
+           "\taddl\t%%edx, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)",
+           size);
+    } else {
+      ptr_arith_operands();
+      bug("unsupported pointer/integer operation in b_ptr_arith_op");
+    }
+    return;
+  }
+  ptr_arith_operands();
+  if (tag == TYPTR) {
     if (op != B_SUB) bug("unsupported pointer/pointer operation in b_ptr_arith_op");
     EMIT("\tsubl\t%%edx, %%eax");
     divide_by_size(size);
-  } else {
-    bug("illegal type of second operand in b_ptr_arith_op");
+    EMIT("\tmovl\t%%eax, (%%esp)");
+    return;
   }
-  EMIT("\tmovl\t%%eax, (%%esp)");
+  bug("illegal type of second operand in b_ptr_arith_op");
 }
 
 namespace {
@@ -1107,8 +1388,10 @@ void divide_by_size(uint32_t size) {
 // Jumps and switch dispatch
 
 void b_jump(const char* label) {
-  EMIT("\t\t\t\t# b_jump ( destination = %s )", label);
-  EMIT("\tjmp\t%s", label);
+  const Name n = name_of(label);
+  EMIT("\t\t\t\t# b_jump ( destination = %.*s )\n"
+       "\tjmp\t%.*s",
+       n.len, n.text, n.len, n.text);
 }
 
 // Pops the value and jumps when it is non-zero (or zero).  For a double the

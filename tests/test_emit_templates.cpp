@@ -7,6 +7,7 @@
 // AddressSanitizer), lines across many fillings of the output buffer, and the
 // compile-time check that rejects a template whose arguments do not match.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
@@ -99,6 +100,32 @@ TEST(EmitTemplates, DoublesThroughSnprintf) {
     EXPECT_LIKE_PRINTF("\t\t\t\t# b_push_const_double (%.16e)", x);
     EXPECT_LIKE_PRINTF("%d %.16e %s", 7, x, "after");
   }
+  // The texts come from a small cache keyed by the bit pattern: many
+  // values, each written several times in a row and again after all the
+  // others, so that entries are found, missed and replaced, among them
+  // NaNs of other payloads and signs and the longest texts.
+  std::vector<double> many = {-1.2345678901234567e-300, -9.8765432109876543e+307, -NAN};
+  uint64_t bits = 0x3FF0000000000000u;
+  for (int i = 0; i < 3000; ++i) {
+    bits = bits * 6364136223846793005u + 1442695040888963407u;
+    double x;
+    memcpy(&x, &bits, sizeof x);
+    many.push_back(x);
+    many.push_back(double(i) / 8);
+  }
+  uint64_t nan_bits = 0x7FF0000000000001u;
+  for (int i = 0; i < 4; ++i, nan_bits = nan_bits * 3 | 0x7FF0000000000000u) {
+    double x;
+    memcpy(&x, &nan_bits, sizeof x);
+    many.push_back(x);
+    many.push_back(-x);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (double x : many) {
+      SCOPED_TRACE(x);
+      for (int k = 0; k < 2; ++k) EXPECT_LIKE_PRINTF("(%.16e)", x);
+    }
+  }
 }
 
 TEST(EmitTemplates, StringsOfEveryCopySize) {
@@ -170,6 +197,25 @@ TEST(EmitTemplates, OperationsAcrossManyBufferFillings) {
   EXPECT_TRUE(got.out == expected);
 }
 
+// The scanner's line markers are made by counting the last one up; numbers
+// out of order, repeated, negative or of more than five digits are
+// formatted anew.  Every marker must be printf's " #%5d".
+TEST(EmitTemplates, LineMarkersInAndOutOfOrder) {
+  static std::vector<int> lines;
+  for (int n = 0; n <= 100002; ++n) lines.push_back(n);  // every carry, and past five digits
+  for (int n : {5, 5, 4, 9, 10, 99, 100, 7, 8, 0, -1, 0, 1, -99999, 99998, 99999, 100000, 99999,
+                INT_MAX, INT_MIN, 1, 2, 3, 1000000, 1000001, 12, 13})
+    lines.push_back(n);
+  std::string expected;
+  for (int n : lines) expected += printf_text(true, " #%5d", n);
+  Captured got = capture([] {
+    for (int n : lines) b_lineno_comment(n);
+  });
+  EXPECT_EQ(got.status, 0) << got.err;
+  ASSERT_EQ(got.out.size(), expected.size());
+  EXPECT_TRUE(got.out == expected);
+}
+
 // emit's run-time formatter: the same templates many times over, with
 // arguments that vary, across many fillings of the output buffer, including
 // conversions only printf makes (a wide field, "%-4d", "%x", "%.16e") after
@@ -236,6 +282,71 @@ TEST(EmitTemplates, RunTimeFormatterGivesPrintfsText) {
   EXPECT_EQ(got.err, "");
   ASSERT_EQ(got.out.size(), expected.size());
   EXPECT_TRUE(got.out == expected);
+}
+
+// Operations whose lines depend only on their enumeration arguments keep the
+// text of their first call and copy it later.  Here each one's first and
+// second calls fall at a given distance from the end of the output buffer
+// (found by watching when the file receives its first bytes), among them
+// distances its text does not fit in: both must give the text the operation
+// writes in a fresh run.
+#define T10 "~~~~~~~~~~"
+#define T1000 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 \
+              T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 \
+              T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 \
+              T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 \
+              T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10 T10
+
+// Filler for the output buffer: emit's literal text fills the buffer to its
+// last byte before writing it out.
+void fill(long n) {
+  for (; n >= 1000; n -= 1000) emitn(T1000);
+  for (; n > 0; --n) emitn("~");
+}
+
+long file_size() {
+  struct stat st;
+  return fstat(1, &st) == 0 ? long(st.st_size) : -1;
+}
+
+TEST(EmitTemplates, KeptTextsAtTheBufferEdge) {
+  static const std::vector<std::function<void()>> ops = {
+      [] { b_deref(TYSIGNEDINT); },
+      [] { b_assign(TYDOUBLE); },
+      [] { b_convert(TYDOUBLE, TYUNSIGNEDINT); },
+      [] { b_negate(TYDOUBLE); },
+      [] { b_arith_rel_op(B_NE, TYDOUBLE); },
+      [] { b_arith_rel_op(B_DIV, TYSIGNEDINT); },
+  };
+  std::string texts;  // each operation's text from a fresh run, twice
+  for (const auto& op : ops) {
+    Captured fresh = capture(op);
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    ASSERT_NE(fresh.out, "");
+    texts += fresh.out + fresh.out;
+  }
+  for (long distance : {1L, 2L, 40L, 150L, 1023L, 1024L, 1025L, 5000L}) {
+    SCOPED_TRACE(distance);
+    Captured got = capture([distance] {
+      // The buffer is first written out when a byte finds it full.
+      while (file_size() == 0) emitn(T1000);
+      const long capacity = file_size();
+      if (capacity < 8000) fprintf(stderr, "buffer too small for the test\n");
+      for (const auto& op : ops) {
+        for (int call = 0; call < 2; ++call) {  // the first writes and keeps, the second copies
+          b_flush_output();  // an empty buffer
+          fill(capacity - distance);
+          op();
+        }
+      }
+    });
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    std::string kept;
+    for (char c : got.out)
+      if (c != '~') kept += c;
+    EXPECT_TRUE(kept == texts) << kept.substr(0, 400);
+  }
 }
 
 // The compile-time side: a template whose arguments do not match its
