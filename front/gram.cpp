@@ -7,7 +7,10 @@
 // (gram_engine.cpp) calls gram_action at each reduction, while the right
 // side's values still stand on the stack, except for the productions whose
 // case is empty: gram.y lists those in %no-action (a test checks the list
-// against this switch), and the engine reduces them without a call.
+// against this switch), and the engine reduces them without a call.  The few
+// actions that keep several values across their calls stand apart, in
+// more_actions, where gram_action sends them: so gram_action, entered at
+// every other reduction with an action, saves only two registers.
 #include "front/gram.h"
 
 #include "symtab/symtab.h"
@@ -31,6 +34,88 @@ static void open_function_definition(bucket* b, declarator* chain) {
   dl_free(node);
   d_free_chain(chain);
   free_bucket(b);
+}
+
+// The actions that keep several values across their calls (gram_action
+// sends them here).
+[[gnu::noinline]] static YYSTYPE more_actions(int prod, YYSTYPE* v, YYSTYPE result) {
+  switch (prod) {
+    case 153:  // parameter_declaration : declaration_specifiers
+      // (void) is the empty list; another type alone is an unnamed parameter.
+      {
+        declarator* unnamed = build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr);
+        decl_list* node = insert_decl(v[1].bk, unnamed);
+        if (node != nullptr) {
+          result.params = ty_query(node->type) == TYVOID ? void_params() : make_param(node);
+        } else {
+          result.params = nullptr;
+        }
+        dl_free(node);
+        d_free_chain(unnamed);
+        free_bucket(v[1].bk);
+      }
+      break;
+    case 154:  // parameter_declaration : declaration_specifiers abstract_declarator
+      // An unnamed parameter: the abstract declarator's innermost node is a
+      // DK_ID without a name.
+      if (decl_list* node = insert_decl(v[1].bk, v[2].decl); node != nullptr) {
+        result.params = make_param(node);
+        dl_free(node);
+      } else {
+        result.params = nullptr;
+      }
+      d_free_chain(v[2].decl);
+      free_bucket(v[1].bk);
+      break;
+    case 156:  // type_name : specifier_qualifier_list abstract_declarator
+      {
+        bucket* b = sq_bucket(static_cast<spec_qual*>(v[1].ptr));
+        result.type = make_type_name(b, v[2].decl);
+        free_bucket(b);
+        d_free_chain(v[2].decl);
+      }
+      break;
+    case 172:  // initializer : '{' open_brace element_type initializer_list comma_opt '}'
+      // n elements, k items: the surplus is already written; missing
+      // trailing elements are zero-filled.  The value is k.
+      result.ival = v[4].ival;
+      if (local_initializer_active()) {
+        local_init_close_brace(v[2].ival, v[4].ival, v[3].type);
+        break;
+      }
+      if (v[2].ival == -1) break;  // the array takes its size from k
+      if (const auto n = static_cast<uint32_t>(v[2].ival), k = static_cast<uint32_t>(v[4].ival); n != 0) {
+        if (k > n) error("too many items in initializer");
+        if (k < n) encode_init_skip(ty_sizeof(v[3].type) * (n - k));
+      }
+      break;
+    case 186:  // case_entry : (empty)
+      {
+        place_statement_labels(v - 3);
+        result.ptr = statement_mark();
+        char* label = new_symbol();
+        add_case_to_switch(v[-1].ex, label);
+        encode_label(label);
+        restore_stack_at_case();
+      }
+      break;
+    case 210:  // iteration_statement : DO do_top statement WHILE '(' expression ')' ';'
+      {
+        check_control(CT_LOOP, "gram: DO statement");
+        expr* e = condition_value(v[6].ex);
+        encode_label(control_top()->continue_label);
+        if (e->tag != EX_ERROR) encode_expr(e);
+        encode_cond_jump(e, 1, v[2].text);
+        encode_label(control_top()->break_label);
+        pop_control();
+        statement_unmark(v[2].text);
+        free_expr_tree(e);
+      }
+      break;
+    default:
+      break;
+  }
+  return result;
 }
 
 YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
@@ -526,46 +611,11 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       d_free_chain(v[2].decl);
       free_bucket(v[1].bk);
       break;
-    case 153:  // parameter_declaration : declaration_specifiers
-      // (void) is the empty list; another type alone is an unnamed parameter.
-      {
-        declarator* unnamed = build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr);
-        decl_list* node = insert_decl(v[1].bk, unnamed);
-        if (node != nullptr) {
-          result.params = ty_query(node->type) == TYVOID ? void_params() : make_param(node);
-        } else {
-          result.params = nullptr;
-        }
-        dl_free(node);
-        d_free_chain(unnamed);
-        free_bucket(v[1].bk);
-      }
-      break;
-    case 154:  // parameter_declaration : declaration_specifiers abstract_declarator
-      // An unnamed parameter: the abstract declarator's innermost node is a
-      // DK_ID without a name.
-      if (decl_list* node = insert_decl(v[1].bk, v[2].decl); node != nullptr) {
-        result.params = make_param(node);
-        dl_free(node);
-      } else {
-        result.params = nullptr;
-      }
-      d_free_chain(v[2].decl);
-      free_bucket(v[1].bk);
-      break;
     case 155:  // type_name : specifier_qualifier_list
       {
         bucket* b = sq_bucket(static_cast<spec_qual*>(v[1].ptr));
         result.type = make_type_name(b, nullptr);
         free_bucket(b);
-      }
-      break;
-    case 156:  // type_name : specifier_qualifier_list abstract_declarator
-      {
-        bucket* b = sq_bucket(static_cast<spec_qual*>(v[1].ptr));
-        result.type = make_type_name(b, v[2].decl);
-        free_bucket(b);
-        d_free_chain(v[2].decl);
       }
       break;
     case 157:  // abstract_declarator : pointer
@@ -643,20 +693,6 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 171:  // element_type : (empty)
       result.type = v[0].ival != 0 ? ty_query_array(v[-2].type, nullptr, nullptr) : ty_build_basic(TYERROR);
       break;
-    case 172:  // initializer : '{' open_brace element_type initializer_list comma_opt '}'
-      // n elements, k items: the surplus is already written; missing
-      // trailing elements are zero-filled.  The value is k.
-      result.ival = v[4].ival;
-      if (local_initializer_active()) {
-        local_init_close_brace(v[2].ival, v[4].ival, v[3].type);
-        break;
-      }
-      if (v[2].ival == -1) break;  // the array takes its size from k
-      if (const auto n = static_cast<uint32_t>(v[2].ival), k = static_cast<uint32_t>(v[4].ival); n != 0) {
-        if (k > n) error("too many items in initializer");
-        if (k < n) encode_init_skip(ty_sizeof(v[3].type) * (n - k));
-      }
-      break;
     case 173:  // comma_opt : (empty)
       break;
     case 174:  // comma_opt : ','
@@ -690,16 +726,6 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 185:  // labeled_statement : identifier ':' statement
       end_labeled_statement(v[1].id);  // placed by the statement's first action
-      break;
-    case 186:  // case_entry : (empty)
-      {
-        place_statement_labels(v - 3);
-        result.ptr = statement_mark();
-        char* label = new_symbol();
-        add_case_to_switch(v[-1].ex, label);
-        encode_label(label);
-        restore_stack_at_case();
-      }
       break;
     case 187:  // labeled_statement : CASE constant_expression ':' case_entry statement
       break;
@@ -804,19 +830,6 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.text = static_cast<char*>(statement_mark(new_symbol()));
       encode_label(result.text);
       break;
-    case 210:  // iteration_statement : DO do_top statement WHILE '(' expression ')' ';'
-      {
-        check_control(CT_LOOP, "gram: DO statement");
-        expr* e = condition_value(v[6].ex);
-        encode_label(control_top()->continue_label);
-        if (e->tag != EX_ERROR) encode_expr(e);
-        encode_cond_jump(e, 1, v[2].text);
-        encode_label(control_top()->break_label);
-        pop_control();
-        statement_unmark(v[2].text);
-        free_expr_tree(e);
-      }
-      break;
     case 211:  // for_start : (empty)
       place_statement_labels(v - 8);
       result.text = static_cast<char*>(statement_mark(start_for_loop(v[-5].ex, v[-3].ex)));
@@ -869,6 +882,9 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.id = st_enter_id_hashed(v[1].text, key.len, key.hash);
       break;
     }
+    // Kept apart, so that their registers are not saved for every action.
+    case 153: case 154: case 156: case 172: case 186: case 210:
+      return more_actions(prod, v, result);
     default:
       break;
   }

@@ -118,12 +118,13 @@ int parse(ParseStack& stack) {
   };
   ptrdiff_t term = kNoLookahead;  // the lookahead's column
   YYSTYPE lookahead_value{};
+  const YYSTYPE* const token_value = yy_lval_slot();  // what yylex leaves
   const uint16_t* row = action;  // the top state's actions
   for (;;) {
     unsigned entry = row[term];
     if (entry == kRead) {
       term = column_of(yylex());
-      lookahead_value = yy_lval();
+      lookahead_value = *token_value;
       entry = row[term];
     }
     ptrdiff_t prod = 0;

@@ -859,6 +859,7 @@ namespace {
 }  // namespace
 
 YYSTYPE yy_lval() { return yylval; }
+const YYSTYPE* yy_lval_slot() { return &yylval; }
 const char* yy_text() {
   static std::string text;  // a copy: yytext is not terminated
   text.assign(yytext, size_t(in.pos - yytext));

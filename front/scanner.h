@@ -13,6 +13,10 @@ int yylex();
 // terminated: yy_identifier_key gives its length), the saved text of a
 // STRING_LITERAL, the value of an INT_CONSTANT or FLOAT_CONSTANT.
 YYSTYPE yy_lval();
+// Where yylex leaves that value, the same for the whole run: the parser
+// fetches the address once and reads each token's value from it, with no
+// call per token.
+const YYSTYPE* yy_lval_slot();
 // The length of an identifier's text and its st_text_hash (symtab.h).
 struct yy_id_key {
   size_t len;

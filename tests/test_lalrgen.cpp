@@ -173,7 +173,7 @@ TEST(GeneratedTables, CarryEachProductionsTextBesideItsRow) {
     EXPECT_NE(tables.find(row), std::string::npos) << row;
 }
 
-// gram.cpp's text from its action switch on, without comments and blanks.
+// gram.cpp's text from its first action switch on, without comments and blanks.
 std::string compact_switch_text() {
   std::string text = read_file(ONECC_SOURCE_DIR "/front/gram.cpp");
   size_t at = text.find("switch (prod)");
@@ -194,7 +194,7 @@ std::string compact_switch_text() {
   return out;
 }
 
-// The productions whose case in the action switch holds nothing but
+// The productions whose case in the action switches holds nothing but
 // `break;`.  A case with no statement of its own falls through into the next
 // one's action, so it is not empty.
 std::set<int> empty_cases_of_the_switch() {
@@ -229,6 +229,8 @@ std::set<int> empty_cases_of_the_switch() {
     size_t next_body = 0;
     size_t end = next_label(body, &next_number, &next_body);
     if (text.substr(body, end - body) == "break;") empty.insert(number);
+    // A default ends one switch; the cases of the next one follow.
+    while (next_number < 0 && next_body < text.size()) next_label(next_body, &next_number, &next_body);
     number = next_number;
     body = next_body;
   }
