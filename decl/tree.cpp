@@ -1736,6 +1736,33 @@ void lookup_var(expr* e) {
   e->is_ref = r->is_ref;
 }
 
+// make_var_expr and lookup_var in one: the node is written once, with the
+// binding's fields, and the provisional type and cleared fields only on the
+// node of an undefined name (whose fields are then those the two would
+// leave).  The provisional type is still built at the first identifier.
+expr* make_identifier_expr(hash_rec* id) {
+  expr* e = e_alloc();
+  if (provisional_type == nullptr) provisional_type = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
+  e->ident = id;
+  e->right = nullptr;
+  const stdr* r = st_lookup(id, nullptr);
+  if (r == nullptr) {
+    e->type = provisional_type;
+    e->sc = NO_SC;
+    e->offset = 0;
+    e->is_ref = 0;
+    error("`%s' is undefined", st_get_id_str(id));
+    e->tag = EX_ERROR;
+    return e;
+  }
+  e->tag = EX_VAR;
+  e->type = r->type;
+  e->sc = r->sc;
+  e->offset = r->offset;
+  e->is_ref = r->is_ref;
+  return e;
+}
+
 expr* make_fcall_expr(expr* f, actual_arg* args) {
   if (f->tag == EX_ERROR) {
     free_arg_list(args);
