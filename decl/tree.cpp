@@ -836,8 +836,11 @@ TYPETAG promoted(TYPETAG t) {
   return t;
 }
 
-// The types that the unary conversions leave as they are.
-bool is_unconverted_value_tag(TYPETAG t) { return t == TYDOUBLE || t == TYPTR || is_int_word(t); }
+// The types that the unary conversions leave as they are: double, pointers
+// and the integer words, as one bit test (every tag is below 32).
+constexpr uint32_t kUnconvertedTags = 1u << TYDOUBLE | 1u << TYPTR | 1u << TYSIGNEDINT | 1u << TYUNSIGNEDINT |
+                                      1u << TYSIGNEDLONGINT | 1u << TYUNSIGNEDLONGINT;
+bool is_unconverted_value_tag(TYPETAG t) { return ((kUnconvertedTags >> (static_cast<uint32_t>(t) & 31)) & 1) != 0; }
 
 // make_unary_conversion(rvalue(e)), the value of an operand, with its
 // common cases done here: a variable or an indirection of such a type gets
