@@ -2079,7 +2079,10 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
   return n;
 }
 
-expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
+namespace {
+
+// The whole of make_bin_expr, for every case its fast path leaves.
+[[gnu::noinline]] expr* make_bin_expr_general(expr* l, expr* r, EXPR_OP op) {
   if (l->tag == EX_ERROR) {
     free_expr_tree(r);
     return l;
@@ -2174,6 +2177,65 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   // make_un_expr would take as it is (the common case, built here).
   if (is_pointer(n)) return new_unop(OP_INDIR, ty_query_pointer(n->type, nullptr), n);
   return make_un_expr(n, OP_INDIR);
+}
+
+// An operand that make_bin_expr_general would take as an int or double
+// value (with the load of a variable or an indirection): 1 with a load, 0
+// without, -1 for anything else (an error, a string, a comma expression,
+// another type), which goes the general way.
+inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
+  const bool load = e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR);
+  if (!load && (e->tag == EX_ERROR || e->tag == EX_STRCONST || (e->tag == EX_BINOP && e->op == OP_COMMA)))
+    return -1;
+  *tag = tag_of(e);
+  if (*tag != TYSIGNEDINT && *tag != TYDOUBLE) return -1;
+  return load ? 1 : 0;
+}
+
+}  // namespace
+
+// The most common case, an arithmetic operator or a comparison on two int
+// values or two doubles (but for %), with their loads, is built here without
+// a call when the free list holds the (at most three) nodes it takes, which
+// are taken in the order of the general way: the operator's node, then the
+// left load, then the right one.  What it builds is what the general way
+// builds for such operands; everything else goes that way.
+expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
+  if (op < OP_MUL || op > OP_NE || (is_constant(l) && is_constant(r))) return make_bin_expr_general(l, r, op);
+  expr* n = e_free_list;
+  if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr)
+    return make_bin_expr_general(l, r, op);
+  TYPETAG lt = TYERROR, rt = TYERROR;
+  const int32_t load_l = plain_operand(l, &lt);
+  if (load_l < 0) return make_bin_expr_general(l, r, op);
+  const int32_t load_r = plain_operand(r, &rt);
+  if (load_r < 0 || lt != rt || (lt == TYDOUBLE && op == OP_MOD)) return make_bin_expr_general(l, r, op);
+  expr* next = n->next_free;
+  if (load_l) {
+    next->tag = EX_UNOP;
+    next->type = l->type;
+    next->op = OP_DEREF;
+    expr* after = next->next_free;
+    next->operand = l;
+    l = next;
+    next = after;
+  }
+  if (load_r) {
+    next->tag = EX_UNOP;
+    next->type = r->type;
+    next->op = OP_DEREF;
+    expr* after = next->next_free;
+    next->operand = r;
+    r = next;
+    next = after;
+  }
+  e_free_list = next;
+  n->tag = EX_BINOP;
+  n->type = op >= OP_LT ? basic(TYSIGNEDINT) : l->type;
+  n->op = op;
+  n->left = l;
+  n->right = r;
+  return n;
 }
 
 expr* make_comma_expr(expr* l, expr* r) {
