@@ -295,6 +295,50 @@ TEST_F(ExprTest, ResultingShapes) {
   }
 }
 
+// make_bin_expr builds int and double arithmetic at once only when the free
+// list holds three nodes: the trees are the same with the list empty (every
+// node fresh) and stocked, and so are the cases it leaves to the general way.
+TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
+  const ShapeCase cases[] = {
+      {"int sum", [] { return bin(var("x"), OP_ADD, var("y")); }, "ADD:int(DEREF:int(x), DEREF:int(y))"},
+      {"int remainder", [] { return bin(var("x"), OP_MOD, num(3)); }, "MOD:int(DEREF:int(x), 3)"},
+      {"int relation", [] { return bin(num(3), OP_LE, var("y")); }, "LE:int(3, DEREF:int(y))"},
+      {"double product", [] { return bin(var("d"), OP_MUL, dbl(2.5)); }, "MUL:double(DEREF:double(d), 2.5)"},
+      {"double relation", [] { return bin(var("d"), OP_NE, var("d")); },
+       "NE:int(DEREF:double(d), DEREF:double(d))"},
+      {"double remainder", [] { return bin(var("d"), OP_MOD, var("d")); }, "ERROR"},
+      {"nested values", [] { return bin(bin(var("x"), OP_SUB, num(1)), OP_DIV, un(OP_INDIR, var("p"))); },
+       "DIV:int(SUB:int(DEREF:int(x), 1), DEREF:int(INDIR:int(DEREF:ptr(int)(p))))"},
+      {"int and char", [] { return bin(var("x"), OP_GT, var("c")); },
+       "GT:int(DEREF:int(x), CONVERT:int(DEREF:char(c)))"},
+      {"comma operand", [] { return bin(make_comma_expr(var("x"), var("y")), OP_ADD, var("y")); },
+       "ADD:int(COMMA:int(x, DEREF:int(y)), DEREF:int(y))"},
+      {"erroneous operand", [] { return bin(var("x"), OP_MUL, var("nosuch3")); }, "ERROR"},
+      {"two constants", [] { return bin(num(7), OP_SUB, num(2)); }, "5"},
+  };
+  for (const ShapeCase& c : cases) {
+    // Empty: the list is set aside and joined again behind what comes back.
+    expr* saved = e_take_free_list();
+    expr* e = nullptr;
+    diagnostics([&] { e = c.build(); });
+    EXPECT_EQ(shape(e), c.shape) << c.name << ", empty free list";
+    free_expr_tree(e);
+    expr* back = e_take_free_list();
+    if (back == nullptr) {
+      back = saved;
+    } else {
+      expr* last = back;
+      while (last->next_free != nullptr) last = last->next_free;
+      last->next_free = saved;
+    }
+    e_put_free_list(back);
+    // Stocked: the nodes just returned are handed out again.
+    diagnostics([&] { e = c.build(); });
+    EXPECT_EQ(shape(e), c.shape) << c.name << ", stocked free list";
+    free_expr_tree(e);
+  }
+}
+
 TEST_F(ExprTest, ConstantsAndVariables) {
   expr* ch = num('a');
   EXPECT_EQ(ch->tag, EX_INTCONST);
