@@ -2192,6 +2192,53 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
   return load ? 1 : 0;
 }
 
+// a[i] with `a` an array named by a variable or an indirection, of
+// elements that are neither arrays nor functions (whose pointer has a step
+// without a question), and `i` an int value: the general way converts `a`
+// to a pointer to its first element, loads `i` if need be, adds them and
+// takes the indirection of the sum, taking its nodes in that order; the
+// same is built here when the free list holds the (at most four) nodes.
+[[gnu::noinline]] expr* make_subscript_expr(expr* l, expr* r) {
+  expr* n = e_free_list;
+  if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr ||
+      n->next_free->next_free->next_free == nullptr || !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
+    return make_bin_expr_general(l, r, OP_SUBSCRIPT);
+  if (tag_of(l) != TYARRAY) return make_bin_expr_general(l, r, OP_SUBSCRIPT);
+  type_rec* element = ty_query_array(l->type, nullptr, nullptr);
+  const TYPETAG et = ty_query(element);
+  TYPETAG rt = TYERROR;
+  if (et == TYARRAY || et == TYFUNC || plain_operand(r, &rt) < 0 || rt != TYSIGNEDINT)
+    return make_bin_expr_general(l, r, OP_SUBSCRIPT);
+  type_rec* pointer = ty_build_ptr(element, NO_QUAL);
+  expr* convert = n->next_free;
+  expr* next = convert->next_free;
+  convert->tag = EX_UNOP;
+  convert->type = pointer;
+  convert->op = OP_CONVERT;
+  convert->operand = l;
+  if (r->tag == EX_VAR || (r->tag == EX_UNOP && r->op == OP_INDIR)) {
+    expr* after = next->next_free;
+    next->tag = EX_UNOP;
+    next->type = r->type;
+    next->op = OP_DEREF;
+    next->operand = r;
+    r = next;
+    next = after;
+  }
+  expr* indir = next;
+  e_free_list = indir->next_free;
+  n->tag = EX_BINOP;
+  n->type = pointer;
+  n->op = OP_ADD;
+  n->left = convert;
+  n->right = r;
+  indir->tag = EX_UNOP;
+  indir->type = element;
+  indir->op = OP_INDIR;
+  indir->operand = n;
+  return indir;
+}
+
 }  // namespace
 
 // The most common case, an arithmetic operator or a comparison on two int
@@ -2201,6 +2248,7 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
 // left load, then the right one.  What it builds is what the general way
 // builds for such operands; everything else goes that way.
 expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
+  if (op == OP_SUBSCRIPT) return make_subscript_expr(l, r);
   if (op < OP_MUL || op > OP_NE || (is_constant(l) && is_constant(r))) return make_bin_expr_general(l, r, op);
   expr* n = e_free_list;
   if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr)

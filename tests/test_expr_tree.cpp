@@ -295,8 +295,8 @@ TEST_F(ExprTest, ResultingShapes) {
   }
 }
 
-// make_bin_expr builds int and double arithmetic at once only when the free
-// list holds three nodes: the trees are the same with the list empty (every
+// make_bin_expr builds int and double arithmetic and the subscripts of
+// arrays at once only when the free list holds the nodes they take: the trees are the same with the list empty (every
 // node fresh) and stocked, and so are the cases it leaves to the general way.
 TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
   const ShapeCase cases[] = {
@@ -315,6 +315,17 @@ TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
        "ADD:int(COMMA:int(x, DEREF:int(y)), DEREF:int(y))"},
       {"erroneous operand", [] { return bin(var("x"), OP_MUL, var("nosuch3")); }, "ERROR"},
       {"two constants", [] { return bin(num(7), OP_SUB, num(2)); }, "5"},
+      {"subscript by variable", [] { return bin(var("a"), OP_SUBSCRIPT, var("x")); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), DEREF:int(x)))"},
+      {"subscript by constant", [] { return bin(var("a"), OP_SUBSCRIPT, num(2)); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), 2))"},
+      {"subscript by sum", [] { return bin(var("a"), OP_SUBSCRIPT, bin(var("x"), OP_ADD, num(1))); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), ADD:int(DEREF:int(x), 1)))"},
+      {"subscript by char", [] { return bin(var("a"), OP_SUBSCRIPT, var("c")); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), CONVERT:int(DEREF:char(c))))"},
+      {"subscript of pointer", [] { return bin(var("p"), OP_SUBSCRIPT, var("x")); },
+       "INDIR:int(ADD:ptr(int)(DEREF:ptr(int)(p), DEREF:int(x)))"},
+      {"subscript by double", [] { return bin(var("a"), OP_SUBSCRIPT, var("d")); }, "ERROR"},
   };
   for (const ShapeCase& c : cases) {
     // Empty: the list is set aside and joined again behind what comes back.
