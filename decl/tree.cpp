@@ -2201,7 +2201,8 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
 [[gnu::noinline]] expr* make_subscript_expr(expr* l, expr* r) {
   expr* n = e_free_list;
   if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr ||
-      n->next_free->next_free->next_free == nullptr || !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
+      n->next_free->next_free->next_free == nullptr ||
+      !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
     return make_bin_expr_general(l, r, OP_SUBSCRIPT);
   if (tag_of(l) != TYARRAY) return make_bin_expr_general(l, r, OP_SUBSCRIPT);
   type_rec* element = ty_query_array(l->type, nullptr, nullptr);
@@ -2239,6 +2240,40 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
   return indir;
 }
 
+// l = r with `l` a variable or an indirection (neither a function nor an
+// array) and `r` a value of its very type record, arithmetic or a pointer,
+// that is not a constant (constants are folded to the target's type) nor an
+// error or a comma expression: the general way takes the assignment's node,
+// then the load of `r` if it is a variable or an indirection, and builds an
+// assignment of the target's type; the same is built here when the free
+// list holds the (at most two) nodes.
+[[gnu::noinline]] expr* make_assign_expr(expr* l, expr* r) {
+  expr* n = e_free_list;
+  if (n == nullptr || n->next_free == nullptr || r->type != l->type || is_constant(r) || r->tag == EX_ERROR ||
+      (r->tag == EX_BINOP && r->op == OP_COMMA) ||
+      !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
+    return make_bin_expr_general(l, r, OP_ASSIGN);
+  const TYPETAG t = tag_of(l);
+  if (!(is_arith_tag(t) || t == TYPTR)) return make_bin_expr_general(l, r, OP_ASSIGN);
+  expr* next = n->next_free;
+  if (r->tag == EX_VAR || (r->tag == EX_UNOP && r->op == OP_INDIR)) {
+    expr* after = next->next_free;
+    next->tag = EX_UNOP;
+    next->type = r->type;
+    next->op = OP_DEREF;
+    next->operand = r;
+    r = next;
+    next = after;
+  }
+  e_free_list = next;
+  n->tag = EX_BINOP;
+  n->type = l->type;
+  n->op = OP_ASSIGN;
+  n->left = l;
+  n->right = r;
+  return n;
+}
+
 }  // namespace
 
 // The most common case, an arithmetic operator or a comparison on two int
@@ -2249,6 +2284,7 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
 // builds for such operands; everything else goes that way.
 expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   if (op == OP_SUBSCRIPT) return make_subscript_expr(l, r);
+  if (op == OP_ASSIGN) return make_assign_expr(l, r);
   if (op < OP_MUL || op > OP_NE || (is_constant(l) && is_constant(r))) return make_bin_expr_general(l, r, op);
   expr* n = e_free_list;
   if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr)

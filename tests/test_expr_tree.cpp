@@ -295,9 +295,11 @@ TEST_F(ExprTest, ResultingShapes) {
   }
 }
 
-// make_bin_expr builds int and double arithmetic and the subscripts of
-// arrays at once only when the free list holds the nodes they take: the trees are the same with the list empty (every
-// node fresh) and stocked, and so are the cases it leaves to the general way.
+// make_bin_expr builds int and double arithmetic, the subscripts of arrays
+// and assignments of values of the target's type at once only when the free
+// list holds the nodes they take: the trees are the same with the list empty
+// (every node fresh) and stocked, and so are the cases left to the general
+// way.
 TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
   const ShapeCase cases[] = {
       {"int sum", [] { return bin(var("x"), OP_ADD, var("y")); }, "ADD:int(DEREF:int(x), DEREF:int(y))"},
@@ -326,6 +328,15 @@ TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
       {"subscript of pointer", [] { return bin(var("p"), OP_SUBSCRIPT, var("x")); },
        "INDIR:int(ADD:ptr(int)(DEREF:ptr(int)(p), DEREF:int(x)))"},
       {"subscript by double", [] { return bin(var("a"), OP_SUBSCRIPT, var("d")); }, "ERROR"},
+      {"assign variable", [] { return bin(var("x"), OP_ASSIGN, var("y")); }, "ASSIGN:int(x, DEREF:int(y))"},
+      {"assign pointer", [] { return bin(var("p"), OP_ASSIGN, var("q")); },
+       "ASSIGN:ptr(int)(p, DEREF:ptr(int)(q))"},
+      {"assign through pointer",
+       [] { return bin(un(OP_INDIR, var("p")), OP_ASSIGN, bin(var("x"), OP_MUL, var("y"))); },
+       "ASSIGN:int(INDIR:int(DEREF:ptr(int)(p)), MUL:int(DEREF:int(x), DEREF:int(y)))"},
+      {"assign converted", [] { return bin(var("x"), OP_ASSIGN, var("c")); },
+       "ASSIGN:int(x, CONVERT:int(DEREF:char(c)))"},
+      {"assign to array", [] { return bin(var("a"), OP_ASSIGN, var("x")); }, "ERROR"},
   };
   for (const ShapeCase& c : cases) {
     // Empty: the list is set aside and joined again behind what comes back.
