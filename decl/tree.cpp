@@ -702,6 +702,11 @@ plist* make_named_param(decl_list* node) {
 // that a constructor drops are returned to the free lists at once, and a
 // whole tree is returned by free_expr_tree once it has been encoded, so the
 // memory in use follows the largest statement, not the length of the input.
+// The most frequent operations (int and double arithmetic and comparisons,
+// subscripts of arrays, assignments of a value of the target's type) are
+// built by short paths that take their nodes straight from the free list
+// and build exactly the tree of the general way, which takes every other
+// case.
 
 #include <algorithm>
 #include <cstdint>
