@@ -179,8 +179,8 @@ void finish_fcall(expr* e) {
 // run once per node and are forced inline into the walk (the compiler would
 // otherwise call them), which saves a call for nearly every operation written.
 [[gnu::always_inline]] inline void encode_bin_op(expr* e) {
+  // Only pointer arithmetic reads the right operand's type.
   TYPETAG l = tag_of(e->left);
-  TYPETAG r = tag_of(e->right);
   switch (e->op) {
     case OP_SHL:
       b_bit_op(B_SHL, l);
@@ -213,7 +213,7 @@ void finish_fcall(expr* e) {
     case OP_SUB: {
       B_ARITH_REL_OP op = e->op == OP_ADD ? B_ADD : B_SUB;
       if (l == TYPTR)
-        b_ptr_arith_op(op, r, pointee_size(e->left));
+        b_ptr_arith_op(op, tag_of(e->right), pointee_size(e->left));
       else
         b_arith_rel_op(op, l);
       return;

@@ -702,6 +702,11 @@ plist* make_named_param(decl_list* node) {
 // that a constructor drops are returned to the free lists at once, and a
 // whole tree is returned by free_expr_tree once it has been encoded, so the
 // memory in use follows the largest statement, not the length of the input.
+// The most frequent operations (int and double arithmetic and comparisons,
+// subscripts of arrays, assignments of a value of the target's type) are
+// built by short paths that take their nodes straight from the free list
+// and build exactly the tree of the general way, which takes every other
+// case.
 
 #include <algorithm>
 #include <cstdint>
@@ -836,8 +841,11 @@ TYPETAG promoted(TYPETAG t) {
   return t;
 }
 
-// The types that the unary conversions leave as they are.
-bool is_unconverted_value_tag(TYPETAG t) { return t == TYDOUBLE || t == TYPTR || is_int_word(t); }
+// The types that the unary conversions leave as they are: double, pointers
+// and the integer words, as one bit test (every tag is below 32).
+constexpr uint32_t kUnconvertedTags = 1u << TYDOUBLE | 1u << TYPTR | 1u << TYSIGNEDINT | 1u << TYUNSIGNEDINT |
+                                      1u << TYSIGNEDLONGINT | 1u << TYUNSIGNEDLONGINT;
+bool is_unconverted_value_tag(TYPETAG t) { return ((kUnconvertedTags >> (static_cast<uint32_t>(t) & 31)) & 1) != 0; }
 
 // make_unary_conversion(rvalue(e)), the value of an operand, with its
 // common cases done here: a variable or an indirection of such a type gets
@@ -1736,6 +1744,33 @@ void lookup_var(expr* e) {
   e->is_ref = r->is_ref;
 }
 
+// make_var_expr and lookup_var in one: the node is written once, with the
+// binding's fields, and the provisional type and cleared fields only on the
+// node of an undefined name (whose fields are then those the two would
+// leave).  The provisional type is still built at the first identifier.
+expr* make_identifier_expr(hash_rec* id) {
+  expr* e = e_alloc();
+  if (provisional_type == nullptr) provisional_type = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
+  e->ident = id;
+  e->right = nullptr;
+  const stdr* r = st_lookup(id, nullptr);
+  if (r == nullptr) {
+    e->type = provisional_type;
+    e->sc = NO_SC;
+    e->offset = 0;
+    e->is_ref = 0;
+    error("`%s' is undefined", st_get_id_str(id));
+    e->tag = EX_ERROR;
+    return e;
+  }
+  e->tag = EX_VAR;
+  e->type = r->type;
+  e->sc = r->sc;
+  e->offset = r->offset;
+  e->is_ref = r->is_ref;
+  return e;
+}
+
 expr* make_fcall_expr(expr* f, actual_arg* args) {
   if (f->tag == EX_ERROR) {
     free_arg_list(args);
@@ -2049,7 +2084,10 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
   return n;
 }
 
-expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
+namespace {
+
+// The whole of make_bin_expr, for every case its fast path leaves.
+[[gnu::noinline]] expr* make_bin_expr_general(expr* l, expr* r, EXPR_OP op) {
   if (l->tag == EX_ERROR) {
     free_expr_tree(r);
     return l;
@@ -2144,6 +2182,149 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   // make_un_expr would take as it is (the common case, built here).
   if (is_pointer(n)) return new_unop(OP_INDIR, ty_query_pointer(n->type, nullptr), n);
   return make_un_expr(n, OP_INDIR);
+}
+
+// An operand that make_bin_expr_general would take as an int or double
+// value (with the load of a variable or an indirection): 1 with a load, 0
+// without, -1 for anything else (an error, a string, a comma expression,
+// another type), which goes the general way.
+inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
+  const bool load = e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR);
+  if (!load && (e->tag == EX_ERROR || e->tag == EX_STRCONST || (e->tag == EX_BINOP && e->op == OP_COMMA)))
+    return -1;
+  *tag = tag_of(e);
+  if (*tag != TYSIGNEDINT && *tag != TYDOUBLE) return -1;
+  return load ? 1 : 0;
+}
+
+// a[i] with `a` an array named by a variable or an indirection, of
+// elements that are neither arrays nor functions (whose pointer has a step
+// without a question), and `i` an int value: the general way converts `a`
+// to a pointer to its first element, loads `i` if need be, adds them and
+// takes the indirection of the sum, taking its nodes in that order; the
+// same is built here when the free list holds the (at most four) nodes.
+[[gnu::noinline]] expr* make_subscript_expr(expr* l, expr* r) {
+  expr* n = e_free_list;
+  if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr ||
+      n->next_free->next_free->next_free == nullptr ||
+      !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
+    return make_bin_expr_general(l, r, OP_SUBSCRIPT);
+  if (tag_of(l) != TYARRAY) return make_bin_expr_general(l, r, OP_SUBSCRIPT);
+  type_rec* element = ty_query_array(l->type, nullptr, nullptr);
+  const TYPETAG et = ty_query(element);
+  TYPETAG rt = TYERROR;
+  if (et == TYARRAY || et == TYFUNC || plain_operand(r, &rt) < 0 || rt != TYSIGNEDINT)
+    return make_bin_expr_general(l, r, OP_SUBSCRIPT);
+  type_rec* pointer = ty_build_ptr(element, NO_QUAL);
+  expr* convert = n->next_free;
+  expr* next = convert->next_free;
+  convert->tag = EX_UNOP;
+  convert->type = pointer;
+  convert->op = OP_CONVERT;
+  convert->operand = l;
+  if (r->tag == EX_VAR || (r->tag == EX_UNOP && r->op == OP_INDIR)) {
+    expr* after = next->next_free;
+    next->tag = EX_UNOP;
+    next->type = r->type;
+    next->op = OP_DEREF;
+    next->operand = r;
+    r = next;
+    next = after;
+  }
+  expr* indir = next;
+  e_free_list = indir->next_free;
+  n->tag = EX_BINOP;
+  n->type = pointer;
+  n->op = OP_ADD;
+  n->left = convert;
+  n->right = r;
+  indir->tag = EX_UNOP;
+  indir->type = element;
+  indir->op = OP_INDIR;
+  indir->operand = n;
+  return indir;
+}
+
+// l = r with `l` a variable or an indirection (neither a function nor an
+// array) and `r` a value of its very type record, arithmetic or a pointer,
+// that is not a constant (constants are folded to the target's type) nor an
+// error or a comma expression: the general way takes the assignment's node,
+// then the load of `r` if it is a variable or an indirection, and builds an
+// assignment of the target's type; the same is built here when the free
+// list holds the (at most two) nodes.
+[[gnu::noinline]] expr* make_assign_expr(expr* l, expr* r) {
+  expr* n = e_free_list;
+  if (n == nullptr || n->next_free == nullptr || r->type != l->type || is_constant(r) || r->tag == EX_ERROR ||
+      (r->tag == EX_BINOP && r->op == OP_COMMA) ||
+      !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
+    return make_bin_expr_general(l, r, OP_ASSIGN);
+  const TYPETAG t = tag_of(l);
+  if (!(is_arith_tag(t) || t == TYPTR)) return make_bin_expr_general(l, r, OP_ASSIGN);
+  expr* next = n->next_free;
+  if (r->tag == EX_VAR || (r->tag == EX_UNOP && r->op == OP_INDIR)) {
+    expr* after = next->next_free;
+    next->tag = EX_UNOP;
+    next->type = r->type;
+    next->op = OP_DEREF;
+    next->operand = r;
+    r = next;
+    next = after;
+  }
+  e_free_list = next;
+  n->tag = EX_BINOP;
+  n->type = l->type;
+  n->op = OP_ASSIGN;
+  n->left = l;
+  n->right = r;
+  return n;
+}
+
+}  // namespace
+
+// The most common case, an arithmetic operator or a comparison on two int
+// values or two doubles (but for %), with their loads, is built here without
+// a call when the free list holds the (at most three) nodes it takes, which
+// are taken in the order of the general way: the operator's node, then the
+// left load, then the right one.  What it builds is what the general way
+// builds for such operands; everything else goes that way.
+expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
+  if (op == OP_SUBSCRIPT) return make_subscript_expr(l, r);
+  if (op == OP_ASSIGN) return make_assign_expr(l, r);
+  if (op < OP_MUL || op > OP_NE || (is_constant(l) && is_constant(r))) return make_bin_expr_general(l, r, op);
+  expr* n = e_free_list;
+  if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr)
+    return make_bin_expr_general(l, r, op);
+  TYPETAG lt = TYERROR, rt = TYERROR;
+  const int32_t load_l = plain_operand(l, &lt);
+  if (load_l < 0) return make_bin_expr_general(l, r, op);
+  const int32_t load_r = plain_operand(r, &rt);
+  if (load_r < 0 || lt != rt || (lt == TYDOUBLE && op == OP_MOD)) return make_bin_expr_general(l, r, op);
+  expr* next = n->next_free;
+  if (load_l) {
+    next->tag = EX_UNOP;
+    next->type = l->type;
+    next->op = OP_DEREF;
+    expr* after = next->next_free;
+    next->operand = l;
+    l = next;
+    next = after;
+  }
+  if (load_r) {
+    next->tag = EX_UNOP;
+    next->type = r->type;
+    next->op = OP_DEREF;
+    expr* after = next->next_free;
+    next->operand = r;
+    r = next;
+    next = after;
+  }
+  e_free_list = next;
+  n->tag = EX_BINOP;
+  n->type = op >= OP_LT ? basic(TYSIGNEDINT) : l->type;
+  n->op = op;
+  n->left = l;
+  n->right = r;
+  return n;
 }
 
 expr* make_comma_expr(expr* l, expr* r) {

@@ -247,6 +247,8 @@ expr* make_string_const_expr(char* text);
 // symbol table or reports "`%s' is undefined" and makes it EX_ERROR.
 expr* make_var_expr(hash_rec* id);
 void lookup_var(expr* e);
+// make_var_expr then lookup_var, in one step (the parser's identifiers).
+expr* make_identifier_expr(hash_rec* id);
 expr* make_fcall_expr(expr* f, actual_arg* args);
 // Appends the argument's converted value; an erroneous argument is left out.
 actual_arg* insert_actual_arg(expr* e, actual_arg* list);

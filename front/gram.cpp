@@ -120,12 +120,9 @@ static void open_function_definition(bucket* b, declarator* chain) {
 
 YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
   switch (prod) {
-    case 2: {  // primary_expression : identifier
-      expr* e = make_var_expr(v[1].id);
-      lookup_var(e);
-      result.ex = e;
+    case 2:  // primary_expression : identifier
+      result.ex = make_identifier_expr(v[1].id);
       break;
-    }
     case 3:  // primary_expression : INT_CONSTANT
       result.ex = make_int_const_expr(v[1].ival);
       break;

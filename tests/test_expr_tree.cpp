@@ -295,6 +295,72 @@ TEST_F(ExprTest, ResultingShapes) {
   }
 }
 
+// make_bin_expr builds int and double arithmetic, the subscripts of arrays
+// and assignments of values of the target's type at once only when the free
+// list holds the nodes they take: the trees are the same with the list empty
+// (every node fresh) and stocked, and so are the cases left to the general
+// way.
+TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
+  const ShapeCase cases[] = {
+      {"int sum", [] { return bin(var("x"), OP_ADD, var("y")); }, "ADD:int(DEREF:int(x), DEREF:int(y))"},
+      {"int remainder", [] { return bin(var("x"), OP_MOD, num(3)); }, "MOD:int(DEREF:int(x), 3)"},
+      {"int relation", [] { return bin(num(3), OP_LE, var("y")); }, "LE:int(3, DEREF:int(y))"},
+      {"double product", [] { return bin(var("d"), OP_MUL, dbl(2.5)); }, "MUL:double(DEREF:double(d), 2.5)"},
+      {"double relation", [] { return bin(var("d"), OP_NE, var("d")); },
+       "NE:int(DEREF:double(d), DEREF:double(d))"},
+      {"double remainder", [] { return bin(var("d"), OP_MOD, var("d")); }, "ERROR"},
+      {"nested values", [] { return bin(bin(var("x"), OP_SUB, num(1)), OP_DIV, un(OP_INDIR, var("p"))); },
+       "DIV:int(SUB:int(DEREF:int(x), 1), DEREF:int(INDIR:int(DEREF:ptr(int)(p))))"},
+      {"int and char", [] { return bin(var("x"), OP_GT, var("c")); },
+       "GT:int(DEREF:int(x), CONVERT:int(DEREF:char(c)))"},
+      {"comma operand", [] { return bin(make_comma_expr(var("x"), var("y")), OP_ADD, var("y")); },
+       "ADD:int(COMMA:int(x, DEREF:int(y)), DEREF:int(y))"},
+      {"erroneous operand", [] { return bin(var("x"), OP_MUL, var("nosuch3")); }, "ERROR"},
+      {"two constants", [] { return bin(num(7), OP_SUB, num(2)); }, "5"},
+      {"subscript by variable", [] { return bin(var("a"), OP_SUBSCRIPT, var("x")); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), DEREF:int(x)))"},
+      {"subscript by constant", [] { return bin(var("a"), OP_SUBSCRIPT, num(2)); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), 2))"},
+      {"subscript by sum", [] { return bin(var("a"), OP_SUBSCRIPT, bin(var("x"), OP_ADD, num(1))); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), ADD:int(DEREF:int(x), 1)))"},
+      {"subscript by char", [] { return bin(var("a"), OP_SUBSCRIPT, var("c")); },
+       "INDIR:int(ADD:ptr(int)(CONVERT:ptr(int)(a), CONVERT:int(DEREF:char(c))))"},
+      {"subscript of pointer", [] { return bin(var("p"), OP_SUBSCRIPT, var("x")); },
+       "INDIR:int(ADD:ptr(int)(DEREF:ptr(int)(p), DEREF:int(x)))"},
+      {"subscript by double", [] { return bin(var("a"), OP_SUBSCRIPT, var("d")); }, "ERROR"},
+      {"assign variable", [] { return bin(var("x"), OP_ASSIGN, var("y")); }, "ASSIGN:int(x, DEREF:int(y))"},
+      {"assign pointer", [] { return bin(var("p"), OP_ASSIGN, var("q")); },
+       "ASSIGN:ptr(int)(p, DEREF:ptr(int)(q))"},
+      {"assign through pointer",
+       [] { return bin(un(OP_INDIR, var("p")), OP_ASSIGN, bin(var("x"), OP_MUL, var("y"))); },
+       "ASSIGN:int(INDIR:int(DEREF:ptr(int)(p)), MUL:int(DEREF:int(x), DEREF:int(y)))"},
+      {"assign converted", [] { return bin(var("x"), OP_ASSIGN, var("c")); },
+       "ASSIGN:int(x, CONVERT:int(DEREF:char(c)))"},
+      {"assign to array", [] { return bin(var("a"), OP_ASSIGN, var("x")); }, "ERROR"},
+  };
+  for (const ShapeCase& c : cases) {
+    // Empty: the list is set aside and joined again behind what comes back.
+    expr* saved = e_take_free_list();
+    expr* e = nullptr;
+    diagnostics([&] { e = c.build(); });
+    EXPECT_EQ(shape(e), c.shape) << c.name << ", empty free list";
+    free_expr_tree(e);
+    expr* back = e_take_free_list();
+    if (back == nullptr) {
+      back = saved;
+    } else {
+      expr* last = back;
+      while (last->next_free != nullptr) last = last->next_free;
+      last->next_free = saved;
+    }
+    e_put_free_list(back);
+    // Stocked: the nodes just returned are handed out again.
+    diagnostics([&] { e = c.build(); });
+    EXPECT_EQ(shape(e), c.shape) << c.name << ", stocked free list";
+    free_expr_tree(e);
+  }
+}
+
 TEST_F(ExprTest, ConstantsAndVariables) {
   expr* ch = num('a');
   EXPECT_EQ(ch->tag, EX_INTCONST);
