@@ -155,8 +155,9 @@ template <BTemplate T, bool Newline, typename... A>
 // Kept texts
 //
 // The lines of some operations (b_deref, b_assign, b_convert, b_negate,
-// b_arith_rel_op) depend on nothing but their arguments, small enumerations:
-// no name, number or module state goes into them.  Such an operation writes
+// b_arith_rel_op, and b_ptr_arith_op for small sizes) depend on nothing but
+// their arguments, small enumerations and numbers: no name, label or module
+// state goes into them.  Such an operation writes
 // the lines of an argument combination through its templates the first
 // time, keeps a copy of the bytes, and from then on copies those: the same
 // text as writing them again.  A combination that the operation refuses
@@ -558,6 +559,19 @@ inline Name name_of(const char* s) {
   return Name{int(strlen(s)), s};
 }
 
+// "%d" of a number, made once for an operation that writes it twice; its
+// 16-byte block is copied whole by the "%.*s" of the templates.
+struct Number {
+  char text[16] = {};
+  int len = 0;
+};
+
+inline Number number_of(int32_t v) {
+  Number n;
+  n.len = int(b_template_detail::put_int<0>(n.text, v) - n.text);
+  return n;
+}
+
 bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
   return tag == TYSIGNEDINT || tag == TYUNSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT ||
          tag == TYPTR;
@@ -642,11 +656,12 @@ void b_push_ext_addr(const char* name) {
 }
 
 void b_push_loc_addr(int32_t offset) {
-  EMIT("\t\t\t\t# b_push_loc_addr (offset = %d)\n"
-       "\tleal\t%d(%%ebp), %%eax\n"
+  const Number n = number_of(offset);
+  EMIT("\t\t\t\t# b_push_loc_addr (offset = %.*s)\n"
+       "\tleal\t%.*s(%%ebp), %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
-       offset, offset);
+       n.len, n.text, n.len, n.text);
 }
 
 // The address is loaded into %eax ("\tmovl\t(%%esp), %%eax", the first line
@@ -713,11 +728,12 @@ void b_deref(TYPETAG tag) {
 }
 
 void b_push_const_int(int32_t value) {
-  EMIT("\t\t\t\t# b_push_const_int (%d)\n"
-       "\tmovl\t$%d, %%eax\n"
+  const Number n = number_of(value);
+  EMIT("\t\t\t\t# b_push_const_int (%.*s)\n"
+       "\tmovl\t$%.*s, %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
-       value, value);
+       n.len, n.text, n.len, n.text);
 }
 
 // The constant goes to read-only data under its own label, then is loaded
@@ -1232,7 +1248,8 @@ void ptr_arith_operands() {
 
 // Pointer plus or minus an integer scales the integer by the element size;
 // the difference of two pointers divides the byte distance by it.
-void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
+namespace {
+void ptr_arith_lines(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   const OpText& op_text = arith_op_text(op);
   const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
@@ -1277,6 +1294,20 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
     return;
   }
   bug("illegal type of second operand in b_ptr_arith_op");
+}
+
+// Sizes below this are the kept ones (scalars and small records); the
+// lines of a larger size are written each time.
+constexpr uint32_t kKeptSizes = 33;
+}  // namespace
+
+// The lines depend only on the operator, the tag and the size, so those of
+// an addition or subtraction with a small size are kept texts.
+void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
+  static KeptText kept[(B_SUB + 1) * kTagCount * kKeptSizes];
+  size_t i = combination(op, B_SUB + 1, tag, kTagCount);
+  i = i != kNoCombination && size < kKeptSizes ? i * kKeptSizes + size : kNoCombination;
+  if (!replayed(kept, i)) write_kept<ptr_arith_lines>(kept, i, op, tag, size);
 }
 
 namespace {

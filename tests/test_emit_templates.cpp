@@ -317,6 +317,11 @@ TEST(EmitTemplates, KeptTextsAtTheBufferEdge) {
       [] { b_negate(TYDOUBLE); },
       [] { b_arith_rel_op(B_NE, TYDOUBLE); },
       [] { b_arith_rel_op(B_DIV, TYSIGNEDINT); },
+      // Kept by size as well: each size its own text, a large one never kept.
+      [] { b_ptr_arith_op(B_ADD, TYSIGNEDINT, 4); },
+      [] { b_ptr_arith_op(B_ADD, TYSIGNEDINT, 8); },
+      [] { b_ptr_arith_op(B_SUB, TYPTR, 12); },
+      [] { b_ptr_arith_op(B_ADD, TYUNSIGNEDINT, 40); },
   };
   std::string texts;  // each operation's text from a fresh run, twice
   for (const auto& op : ops) {
