@@ -377,25 +377,45 @@ char marker[16];       // " #%5d" and a newline, 8 bytes
 constexpr int kMarkerMax = 99999;
 }  // namespace
 
-void b_lineno_comment(int line) {
+namespace {
+// A marker out of order or out of range, or the first: from the template.
+[[gnu::noinline]] void lineno_comment_anew(int line) {
   if (line < 0 || line > kMarkerMax) {
     marker_line = -1;
     EMIT(" #%5d", line);
     return;
   }
-  if (line == marker_line + 1 && marker_line >= 0) {
-    char* p = marker + 6;
-    while (*p == '9') *p-- = '0';
-    *p = *p == ' ' ? '1' : char(*p + 1);
-  } else {
-    b_format_line<" #%5d", true>(marker, b_line_values<" #%5d">(line));
-  }
+  b_format_line<" #%5d", true>(marker, b_line_values<" #%5d">(line));
   marker_line = line;
   char* dst = out_cur;
   if (dst > out_limit - 8) [[unlikely]]
     dst = out_room_slow(8);
   memcpy(dst, marker, 8);
   out_cur = dst + 8;
+}
+
+[[gnu::noinline]] void lineno_comment_room() {
+  if (out_cur > out_limit - 8) out_cur = out_room_slow(8);
+}
+}  // namespace
+
+void b_lineno_comment(int line) {
+  if (line != marker_line + 1 || marker_line < 0 || line > kMarkerMax) [[unlikely]] {
+    lineno_comment_anew(line);
+    return;
+  }
+  char* p = marker + 6;
+  if (*p != '9') [[likely]] {
+    ++*p;
+  } else {
+    while (*p == '9') *p-- = '0';
+    *p = *p == ' ' ? '1' : char(*p + 1);
+  }
+  marker_line = line;
+  if (out_cur > out_limit - 8) [[unlikely]]
+    lineno_comment_room();
+  memcpy(out_cur, marker, 8);
+  out_cur += 8;
 }
 
 // ---------------------------------------------------------------------------
@@ -437,7 +457,7 @@ struct Label {
   size_t len;
 };
 Label next_label() {
-  Label l;
+  Label l{};  // all bytes set: new_symbol copies a fixed 16
   char* end = b_format_line<".LC%d", false>(l.text, b_line_values<".LC%d">(label_counter));
   *end = '\0';
   l.len = size_t(end - l.text);
@@ -594,11 +614,16 @@ void b_label(const char* label) { EMIT("%s:", label); }
 
 // The names run .LC0, .LC1, ... over the whole run, shared with the
 // back end's own labels; each is a heap copy the caller keeps.
+// Every name, its NUL included, fits in 16 bytes (".LC" and at most eleven
+// characters of a number), so the copy is always 16 bytes: a fixed copy
+// in line instead of a call, and the same allocator chunk as len + 1 bytes.
 char* new_symbol() {
+  constexpr size_t kCopy = 16;
+  static_assert(sizeof ".LC-2147483648" <= kCopy && kCopy <= sizeof(Label::text));
   Label l = next_label();
-  char* copy = static_cast<char*>(malloc(l.len + 1));
+  char* copy = static_cast<char*>(malloc(kCopy));
   if (copy == nullptr) bug("new_symbol: out of memory");
-  memcpy(copy, l.text, l.len + 1);
+  memcpy(copy, l.text, kCopy);
   return copy;
 }
 
