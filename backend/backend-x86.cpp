@@ -179,11 +179,23 @@ constexpr size_t combination(uint32_t a, size_t count_a, uint32_t b, size_t coun
   return a < count_a && b < count_b ? a * count_b + b : kNoCombination;
 }
 
+// Kept copies hold at least this many bytes (zeros after the text), so
+// that a text this long is copied as one fixed block, in line: for these
+// hundred-odd bytes cheaper than a call of memcpy.  The bytes after the
+// text are overwritten by the next line.
+constexpr size_t kKeptBlock = 128;
+
 // Writes the kept text of combination i, if there is one.
 template <size_t N>
 inline bool replayed(const KeptText (&kept)[N], size_t i) {
   if (i >= N || kept[i].text == nullptr) return false;
-  out_put(kept[i].text, kept[i].len);
+  const size_t len = kept[i].len;
+  if (len <= kKeptBlock && out_cur <= out_limit - kKeptBlock) [[likely]] {
+    memcpy(out_cur, kept[i].text, kKeptBlock);
+    out_cur += len;
+  } else {
+    out_put(kept[i].text, len);
+  }
   return true;
 }
 
@@ -205,7 +217,8 @@ struct TextKeeper {
   ~TextKeeper() {
     if (slot == nullptr || drains != out_drains) return;
     size_t len = size_t(out_cur - start);
-    char* copy = static_cast<char*>(malloc(len));
+    const size_t room = len > kKeptBlock ? len : kKeptBlock;
+    char* copy = static_cast<char*>(calloc(room, 1));
     if (copy == nullptr) return;  // the text is written anew next time
     memcpy(copy, start, len);
     slot->text = copy;
