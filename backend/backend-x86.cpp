@@ -155,9 +155,9 @@ template <BTemplate T, bool Newline, typename... A>
 // Kept texts
 //
 // The lines of some operations (b_deref, b_assign, b_convert, b_negate,
-// b_arith_rel_op, and b_ptr_arith_op for small sizes) depend on nothing but
-// their arguments, small enumerations and numbers: no name, label or module
-// state goes into them.  Such an operation writes
+// b_arith_rel_op, and b_ptr_arith_op, b_push_loc_addr and b_push_const_int
+// for small numbers) depend on nothing but their arguments, small
+// enumerations and numbers: no name, label or module state goes into them.  Such an operation writes
 // the lines of an argument combination through its templates the first
 // time, keeps a copy of the bytes, and from then on copies those: the same
 // text as writing them again.  A combination that the operation refuses
@@ -693,13 +693,34 @@ void b_push_ext_addr(const char* name) {
        n.len, n.text, n.len, n.text);
 }
 
-void b_push_loc_addr(int32_t offset) {
+namespace {
+void loc_addr_lines(int32_t offset) {
   const Number n = number_of(offset);
   EMIT("\t\t\t\t# b_push_loc_addr (offset = %.*s)\n"
        "\tleal\t%.*s(%%ebp), %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
        n.len, n.text, n.len, n.text);
+}
+
+// The kept small numbers of b_push_loc_addr and b_push_const_int: frame
+// offsets near %ebp, and the constants programs use most.
+constexpr int32_t kKeptOffsetLow = -512, kKeptOffsetHigh = 64;
+constexpr int32_t kKeptConstLow = -16, kKeptConstHigh = 256;
+
+// The index of v in a table of the numbers from low to below high, or
+// kNoCombination.
+constexpr size_t small_number(int32_t v, int32_t low, int32_t high) {
+  return v >= low && v < high ? size_t(v - low) : kNoCombination;
+}
+}  // namespace
+
+// The lines depend only on the offset: those of the common offsets are kept
+// texts.
+void b_push_loc_addr(int32_t offset) {
+  static KeptText kept[kKeptOffsetHigh - kKeptOffsetLow];
+  const size_t i = small_number(offset, kKeptOffsetLow, kKeptOffsetHigh);
+  if (!replayed(kept, i)) write_kept<loc_addr_lines>(kept, i, offset);
 }
 
 // The address is loaded into %eax ("\tmovl\t(%%esp), %%eax", the first line
@@ -765,13 +786,23 @@ void b_deref(TYPETAG tag) {
   if (!replayed(kept, tag)) write_kept<deref_lines>(kept, tag, tag);
 }
 
-void b_push_const_int(int32_t value) {
+namespace {
+void const_int_lines(int32_t value) {
   const Number n = number_of(value);
   EMIT("\t\t\t\t# b_push_const_int (%.*s)\n"
        "\tmovl\t$%.*s, %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
        n.len, n.text, n.len, n.text);
+}
+}  // namespace
+
+// The lines depend only on the value: those of small constants are kept
+// texts.
+void b_push_const_int(int32_t value) {
+  static KeptText kept[kKeptConstHigh - kKeptConstLow];
+  const size_t i = small_number(value, kKeptConstLow, kKeptConstHigh);
+  if (!replayed(kept, i)) write_kept<const_int_lines>(kept, i, value);
 }
 
 // The constant goes to read-only data under its own label, then is loaded
