@@ -706,7 +706,7 @@ void loc_addr_lines(int32_t offset) {
 // The kept small numbers of b_push_loc_addr and b_push_const_int: frame
 // offsets near %ebp, and the constants programs use most.
 constexpr int32_t kKeptOffsetLow = -512, kKeptOffsetHigh = 64;
-constexpr int32_t kKeptConstLow = -16, kKeptConstHigh = 256;
+constexpr int32_t kKeptConstLow = -256, kKeptConstHigh = 1024;
 
 // The index of v in a table of the numbers from low to below high, or
 // kNoCombination.
@@ -720,7 +720,11 @@ constexpr size_t small_number(int32_t v, int32_t low, int32_t high) {
 void b_push_loc_addr(int32_t offset) {
   static KeptText kept[kKeptOffsetHigh - kKeptOffsetLow];
   const size_t i = small_number(offset, kKeptOffsetLow, kKeptOffsetHigh);
-  if (!replayed(kept, i)) write_kept<loc_addr_lines>(kept, i, offset);
+  if (i == kNoCombination) {
+    loc_addr_lines(offset);  // written in line, without a keeper
+  } else if (!replayed(kept, i)) {
+    write_kept<loc_addr_lines>(kept, i, offset);
+  }
 }
 
 // The address is loaded into %eax ("\tmovl\t(%%esp), %%eax", the first line
@@ -802,7 +806,11 @@ void const_int_lines(int32_t value) {
 void b_push_const_int(int32_t value) {
   static KeptText kept[kKeptConstHigh - kKeptConstLow];
   const size_t i = small_number(value, kKeptConstLow, kKeptConstHigh);
-  if (!replayed(kept, i)) write_kept<const_int_lines>(kept, i, value);
+  if (i == kNoCombination) {
+    const_int_lines(value);  // written in line, without a keeper
+  } else if (!replayed(kept, i)) {
+    write_kept<const_int_lines>(kept, i, value);
+  }
 }
 
 // The constant goes to read-only data under its own label, then is loaded

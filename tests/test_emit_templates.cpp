@@ -324,9 +324,9 @@ TEST(EmitTemplates, KeptTextsAtTheBufferEdge) {
       [] { b_ptr_arith_op(B_ADD, TYUNSIGNEDINT, 40); },
       // Kept by number: each its own text, from both ends of the kept
       // ranges, and numbers outside them.
-      [] { b_push_const_int(-16); },
-      [] { b_push_const_int(255); },
-      [] { b_push_const_int(256); },
+      [] { b_push_const_int(-256); },
+      [] { b_push_const_int(1023); },
+      [] { b_push_const_int(1024); },
       [] { b_push_const_int(-2147483647 - 1); },
       [] { b_push_loc_addr(-512); },
       [] { b_push_loc_addr(63); },
