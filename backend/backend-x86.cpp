@@ -17,8 +17,9 @@
 // anything else through vsnprintf.
 //
 // Three shortcuts give the same bytes as writing each line anew: operations
-// whose lines depend only on their enumeration arguments keep the text of
-// each argument combination and copy it (see "Kept texts"); the "%.16e" of
+// whose lines depend only on their arguments (enumerations, small sizes,
+// constants and frame offsets) keep the text of each argument combination
+// and copy it (see "Kept texts"); the "%.16e" of
 // double constants comes from a small cache of snprintf's texts; and the
 // scanner's line markers are counted up from the previous one.
 #include "backend/backend-x86.h"
@@ -157,12 +158,13 @@ template <BTemplate T, bool Newline, typename... A>
 // The lines of some operations (b_deref, b_assign, b_convert, b_negate,
 // b_arith_rel_op, and b_ptr_arith_op, b_push_loc_addr and b_push_const_int
 // for small numbers) depend on nothing but their arguments, small
-// enumerations and numbers: no name, label or module state goes into them.  Such an operation writes
-// the lines of an argument combination through its templates the first
-// time, keeps a copy of the bytes, and from then on copies those: the same
-// text as writing them again.  A combination that the operation refuses
+// enumerations and numbers: no name, label or module state goes into them.
+// Such an operation writes the lines of an argument combination through its
+// templates the first time, keeps a copy of the bytes, and from then on
+// copies those: the same text as writing them again.  A combination that the operation refuses
 // ends the run in bug, so nothing is kept for it.  The copies live for the
-// whole run; there are at most a few hundred combinations.
+// whole run; there are a few thousand combinations at most, and only those
+// the input uses are kept.
 
 namespace {
 struct KeptText {
