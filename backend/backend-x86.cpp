@@ -17,8 +17,9 @@
 // anything else through vsnprintf.
 //
 // Three shortcuts give the same bytes as writing each line anew: operations
-// whose lines depend only on their enumeration arguments keep the text of
-// each argument combination and copy it (see "Kept texts"); the "%.16e" of
+// whose lines depend only on their arguments (enumerations, small sizes,
+// constants and frame offsets) keep the text of each argument combination
+// and copy it (see "Kept texts"); the "%.16e" of
 // double constants comes from a small cache of snprintf's texts; and the
 // scanner's line markers are counted up from the previous one.
 #include "backend/backend-x86.h"
@@ -155,13 +156,15 @@ template <BTemplate T, bool Newline, typename... A>
 // Kept texts
 //
 // The lines of some operations (b_deref, b_assign, b_convert, b_negate,
-// b_arith_rel_op) depend on nothing but their arguments, small enumerations:
-// no name, number or module state goes into them.  Such an operation writes
-// the lines of an argument combination through its templates the first
-// time, keeps a copy of the bytes, and from then on copies those: the same
-// text as writing them again.  A combination that the operation refuses
+// b_arith_rel_op, and b_ptr_arith_op, b_push_loc_addr and b_push_const_int
+// for small numbers) depend on nothing but their arguments, small
+// enumerations and numbers: no name, label or module state goes into them.
+// Such an operation writes the lines of an argument combination through its
+// templates the first time, keeps a copy of the bytes, and from then on
+// copies those: the same text as writing them again.  A combination that the operation refuses
 // ends the run in bug, so nothing is kept for it.  The copies live for the
-// whole run; there are at most a few hundred combinations.
+// whole run; there are a few thousand combinations at most, and only those
+// the input uses are kept.
 
 namespace {
 struct KeptText {
@@ -178,11 +181,23 @@ constexpr size_t combination(uint32_t a, size_t count_a, uint32_t b, size_t coun
   return a < count_a && b < count_b ? a * count_b + b : kNoCombination;
 }
 
+// Kept copies hold at least this many bytes (zeros after the text), so
+// that a text this long is copied as one fixed block, in line: for these
+// hundred-odd bytes cheaper than a call of memcpy.  The bytes after the
+// text are overwritten by the next line.
+constexpr size_t kKeptBlock = 128;
+
 // Writes the kept text of combination i, if there is one.
 template <size_t N>
 inline bool replayed(const KeptText (&kept)[N], size_t i) {
   if (i >= N || kept[i].text == nullptr) return false;
-  out_put(kept[i].text, kept[i].len);
+  const size_t len = kept[i].len;
+  if (len <= kKeptBlock && out_cur <= out_limit - kKeptBlock) [[likely]] {
+    memcpy(out_cur, kept[i].text, kKeptBlock);
+    out_cur += len;
+  } else {
+    out_put(kept[i].text, len);
+  }
   return true;
 }
 
@@ -204,7 +219,8 @@ struct TextKeeper {
   ~TextKeeper() {
     if (slot == nullptr || drains != out_drains) return;
     size_t len = size_t(out_cur - start);
-    char* copy = static_cast<char*>(malloc(len));
+    const size_t room = len > kKeptBlock ? len : kKeptBlock;
+    char* copy = static_cast<char*>(calloc(room, 1));
     if (copy == nullptr) return;  // the text is written anew next time
     memcpy(copy, start, len);
     slot->text = copy;
@@ -376,25 +392,45 @@ char marker[16];       // " #%5d" and a newline, 8 bytes
 constexpr int kMarkerMax = 99999;
 }  // namespace
 
-void b_lineno_comment(int line) {
+namespace {
+// A marker out of order or out of range, or the first: from the template.
+[[gnu::noinline]] void lineno_comment_anew(int line) {
   if (line < 0 || line > kMarkerMax) {
     marker_line = -1;
     EMIT(" #%5d", line);
     return;
   }
-  if (line == marker_line + 1 && marker_line >= 0) {
-    char* p = marker + 6;
-    while (*p == '9') *p-- = '0';
-    *p = *p == ' ' ? '1' : char(*p + 1);
-  } else {
-    b_format_line<" #%5d", true>(marker, b_line_values<" #%5d">(line));
-  }
+  b_format_line<" #%5d", true>(marker, b_line_values<" #%5d">(line));
   marker_line = line;
   char* dst = out_cur;
   if (dst > out_limit - 8) [[unlikely]]
     dst = out_room_slow(8);
   memcpy(dst, marker, 8);
   out_cur = dst + 8;
+}
+
+[[gnu::noinline]] void lineno_comment_room() {
+  if (out_cur > out_limit - 8) out_cur = out_room_slow(8);
+}
+}  // namespace
+
+void b_lineno_comment(int line) {
+  if (line != marker_line + 1 || marker_line < 0 || line > kMarkerMax) [[unlikely]] {
+    lineno_comment_anew(line);
+    return;
+  }
+  char* p = marker + 6;
+  if (*p != '9') [[likely]] {
+    ++*p;
+  } else {
+    while (*p == '9') *p-- = '0';
+    *p = *p == ' ' ? '1' : char(*p + 1);
+  }
+  marker_line = line;
+  if (out_cur > out_limit - 8) [[unlikely]]
+    lineno_comment_room();
+  memcpy(out_cur, marker, 8);
+  out_cur += 8;
 }
 
 // ---------------------------------------------------------------------------
@@ -436,7 +472,7 @@ struct Label {
   size_t len;
 };
 Label next_label() {
-  Label l;
+  Label l{};  // all bytes set: new_symbol copies a fixed 16
   char* end = b_format_line<".LC%d", false>(l.text, b_line_values<".LC%d">(label_counter));
   *end = '\0';
   l.len = size_t(end - l.text);
@@ -558,6 +594,19 @@ inline Name name_of(const char* s) {
   return Name{int(strlen(s)), s};
 }
 
+// "%d" of a number, made once for an operation that writes it twice; its
+// 16-byte block is copied whole by the "%.*s" of the templates.
+struct Number {
+  char text[16] = {};
+  int len = 0;
+};
+
+inline Number number_of(int32_t v) {
+  Number n;
+  n.len = int(b_template_detail::put_int<0>(n.text, v) - n.text);
+  return n;
+}
+
 bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
   return tag == TYSIGNEDINT || tag == TYUNSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT ||
          tag == TYPTR;
@@ -580,11 +629,16 @@ void b_label(const char* label) { EMIT("%s:", label); }
 
 // The names run .LC0, .LC1, ... over the whole run, shared with the
 // back end's own labels; each is a heap copy the caller keeps.
+// Every name, its NUL included, fits in 16 bytes (".LC" and at most eleven
+// characters of a number), so the copy is always 16 bytes: a fixed copy
+// in line instead of a call, and the same allocator chunk as len + 1 bytes.
 char* new_symbol() {
+  constexpr size_t kCopy = 16;
+  static_assert(sizeof ".LC-2147483648" <= kCopy && kCopy <= sizeof(Label::text));
   Label l = next_label();
-  char* copy = static_cast<char*>(malloc(l.len + 1));
+  char* copy = static_cast<char*>(malloc(kCopy));
   if (copy == nullptr) bug("new_symbol: out of memory");
-  memcpy(copy, l.text, l.len + 1);
+  memcpy(copy, l.text, kCopy);
   return copy;
 }
 
@@ -641,12 +695,38 @@ void b_push_ext_addr(const char* name) {
        n.len, n.text, n.len, n.text);
 }
 
-void b_push_loc_addr(int32_t offset) {
-  EMIT("\t\t\t\t# b_push_loc_addr (offset = %d)\n"
-       "\tleal\t%d(%%ebp), %%eax\n"
+namespace {
+void loc_addr_lines(int32_t offset) {
+  const Number n = number_of(offset);
+  EMIT("\t\t\t\t# b_push_loc_addr (offset = %.*s)\n"
+       "\tleal\t%.*s(%%ebp), %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
-       offset, offset);
+       n.len, n.text, n.len, n.text);
+}
+
+// The kept small numbers of b_push_loc_addr and b_push_const_int: frame
+// offsets near %ebp, and the constants programs use most.
+constexpr int32_t kKeptOffsetLow = -512, kKeptOffsetHigh = 64;
+constexpr int32_t kKeptConstLow = -256, kKeptConstHigh = 1024;
+
+// The index of v in a table of the numbers from low to below high, or
+// kNoCombination.
+constexpr size_t small_number(int32_t v, int32_t low, int32_t high) {
+  return v >= low && v < high ? size_t(v - low) : kNoCombination;
+}
+}  // namespace
+
+// The lines depend only on the offset: those of the common offsets are kept
+// texts.
+void b_push_loc_addr(int32_t offset) {
+  static KeptText kept[kKeptOffsetHigh - kKeptOffsetLow];
+  const size_t i = small_number(offset, kKeptOffsetLow, kKeptOffsetHigh);
+  if (i == kNoCombination) {
+    loc_addr_lines(offset);  // written in line, without a keeper
+  } else if (!replayed(kept, i)) {
+    write_kept<loc_addr_lines>(kept, i, offset);
+  }
 }
 
 // The address is loaded into %eax ("\tmovl\t(%%esp), %%eax", the first line
@@ -712,12 +792,27 @@ void b_deref(TYPETAG tag) {
   if (!replayed(kept, tag)) write_kept<deref_lines>(kept, tag, tag);
 }
 
-void b_push_const_int(int32_t value) {
-  EMIT("\t\t\t\t# b_push_const_int (%d)\n"
-       "\tmovl\t$%d, %%eax\n"
+namespace {
+void const_int_lines(int32_t value) {
+  const Number n = number_of(value);
+  EMIT("\t\t\t\t# b_push_const_int (%.*s)\n"
+       "\tmovl\t$%.*s, %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
-       value, value);
+       n.len, n.text, n.len, n.text);
+}
+}  // namespace
+
+// The lines depend only on the value: those of small constants are kept
+// texts.
+void b_push_const_int(int32_t value) {
+  static KeptText kept[kKeptConstHigh - kKeptConstLow];
+  const size_t i = small_number(value, kKeptConstLow, kKeptConstHigh);
+  if (i == kNoCombination) {
+    const_int_lines(value);  // written in line, without a keeper
+  } else if (!replayed(kept, i)) {
+    write_kept<const_int_lines>(kept, i, value);
+  }
 }
 
 // The constant goes to read-only data under its own label, then is loaded
@@ -1232,7 +1327,8 @@ void ptr_arith_operands() {
 
 // Pointer plus or minus an integer scales the integer by the element size;
 // the difference of two pointers divides the byte distance by it.
-void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
+namespace {
+void ptr_arith_lines(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   const OpText& op_text = arith_op_text(op);
   const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
@@ -1277,6 +1373,20 @@ void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
     return;
   }
   bug("illegal type of second operand in b_ptr_arith_op");
+}
+
+// Sizes below this are the kept ones (scalars and small records); the
+// lines of a larger size are written each time.
+constexpr uint32_t kKeptSizes = 33;
+}  // namespace
+
+// The lines depend only on the operator, the tag and the size, so those of
+// an addition or subtraction with a small size are kept texts.
+void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
+  static KeptText kept[(B_SUB + 1) * kTagCount * kKeptSizes];
+  size_t i = combination(op, B_SUB + 1, tag, kTagCount);
+  i = i != kNoCombination && size < kKeptSizes ? i * kKeptSizes + size : kNoCombination;
+  if (!replayed(kept, i)) write_kept<ptr_arith_lines>(kept, i, op, tag, size);
 }
 
 namespace {

@@ -317,6 +317,20 @@ TEST(EmitTemplates, KeptTextsAtTheBufferEdge) {
       [] { b_negate(TYDOUBLE); },
       [] { b_arith_rel_op(B_NE, TYDOUBLE); },
       [] { b_arith_rel_op(B_DIV, TYSIGNEDINT); },
+      // Kept by size as well: each size its own text, a large one never kept.
+      [] { b_ptr_arith_op(B_ADD, TYSIGNEDINT, 4); },
+      [] { b_ptr_arith_op(B_ADD, TYSIGNEDINT, 8); },
+      [] { b_ptr_arith_op(B_SUB, TYPTR, 12); },
+      [] { b_ptr_arith_op(B_ADD, TYUNSIGNEDINT, 40); },
+      // Kept by number: each its own text, from both ends of the kept
+      // ranges, and numbers outside them.
+      [] { b_push_const_int(-256); },
+      [] { b_push_const_int(1023); },
+      [] { b_push_const_int(1024); },
+      [] { b_push_const_int(-2147483647 - 1); },
+      [] { b_push_loc_addr(-512); },
+      [] { b_push_loc_addr(63); },
+      [] { b_push_loc_addr(-513); },
   };
   std::string texts;  // each operation's text from a fresh run, twice
   for (const auto& op : ops) {
