@@ -844,7 +844,7 @@ void encode_drop_deferred_data() {
   deferred.clear();
 }
 
-void encode_simple_init_int(TYPETAG tag, int32_t value) {
+void encode_simple_init_int(TYPETAG tag, int64_t value) {
   switch (tag) {
     case TYFLOAT:
     case TYDOUBLE:
@@ -854,7 +854,7 @@ void encode_simple_init_int(TYPETAG tag, int32_t value) {
       return;
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDLONGINT:
-      put_gdata(tag, {.lval = value});
+      put_gdata(tag, {.lval = static_cast<int32_t>(value)});  // the word's pattern, with its sign
       return;
     case TYSIGNEDSHORTINT:
     case TYSIGNEDINT:
@@ -863,7 +863,7 @@ void encode_simple_init_int(TYPETAG tag, int32_t value) {
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
       // Not reduced to the type's range: unsigned char u = 300; writes 300.
-      put_gdata(tag, {.ival = value});
+      put_gdata(tag, {.ival = static_cast<int32_t>(value)});
       return;
     case TYPTR:
       if (value == 0) {

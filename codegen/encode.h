@@ -70,8 +70,10 @@ void encode_defer_init_data();
 void encode_write_deferred_data();
 void encode_drop_deferred_data();
 // One initializer value for an object or element of type `tag`, checked
-// against it: a value directive, or a diagnostic and nothing written.
-void encode_simple_init_int(TYPETAG tag, int32_t value);
+// against it: a value directive, or a diagnostic and nothing written.  An
+// integer constant's value is that of its type (an unsigned constant's is
+// not negative); an integer object takes its low 32 bits.
+void encode_simple_init_int(TYPETAG tag, int64_t value);
 void encode_simple_init_double(TYPETAG tag, double value);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.
