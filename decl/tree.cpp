@@ -161,6 +161,8 @@ stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset)
 // The records of names declared extern and not defined since: a later
 // definition of the same type takes their place without a message.
 std::unordered_set<stdr*> extern_only;
+// The functions declared static at file scope.
+std::unordered_set<hash_rec*> static_functions;
 // The array whose size is the item count of the initializer being read.
 decl_list* unsized_global = nullptr;
 STORAGE_CLASS unsized_global_sc = NO_SC;
@@ -176,6 +178,7 @@ void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
     return;
   }
   const char* name = st_get_id_str(node->ident);
+  if (sc == STATIC_SC && ty_query(node->type) == TYFUNC) static_functions.insert(node->ident);
   if (sc == STATIC_SC) {
     encode_static_decl(name, node->type, init);
   } else {
@@ -208,6 +211,66 @@ void declare_extern(decl_list* node) {
 // A block-scope function declaration, or an extern one, takes no frame
 // space and is bound like a file-scope declaration, so uses go by name.
 bool is_global_like(const decl_list* n) { return n->sc == EXTERN_SC || ty_query(n->type) == TYFUNC; }
+
+// A static local: static storage under a label of its own (n.0, n.1, ...),
+// written where it is declared, and a record with STATIC_SC whose offset
+// is the label's number.  The numbers come from a counter of their own, so
+// the .LC labels are drawn as they would be without it.
+bool is_static_local(const decl_list* n) { return n->sc == STATIC_SC && !is_global_like(n); }
+int32_t static_local_count = 0;
+// The static local whose initializer is being read, and whether its header
+// waits for the item count (an array declared without a size).
+decl_list* static_local = nullptr;
+bool static_local_unsized = false;
+
+// Binds a static local and writes its header (and without an initializer
+// its zero fill).  A name bound already in the block is reported here: the
+// declarator takes no part in laying out the block.
+void bind_static_local(decl_list* node, int32_t init) {
+  const int32_t number = static_local_count++;
+  node->offset = number;
+  stdr* r = new_record(node->type, LDECL, STATIC_SC, number);
+  if (st_install(node->ident, r)) {
+    node->rec = r;
+  } else {
+    error("duplicate declaration for %s", st_get_id_str(node->ident));
+  }
+  const char* label = encode_static_local_label(st_get_id_str(node->ident), number);
+  if (!init) {
+    encode_static_local_decl(label, node->type, 0);
+    return;
+  }
+  static_local = node;
+  static_local_unsized = is_unsized_array(node->type);
+  if (static_local_unsized) {
+    encode_defer_init_data();  // the items' data waits for the header
+    return;
+  }
+  encode_static_local_decl(label, node->type, 1);
+}
+
+// After a static local's initializer (`items` as for end_global_declaration):
+// an array without a size takes the item count, or one element; then the
+// way back to the code.
+void end_static_local(decl_list* node, int32_t items) {
+  static_local = nullptr;
+  const char* label = encode_static_local_label(st_get_id_str(node->ident), node->offset);
+  if (static_local_unsized) {
+    if (items > 0) {
+      node->type = sized_array(node->type, items);
+      encode_static_local_decl(label, node->type, 1);
+      encode_write_deferred_data();
+    } else {
+      encode_drop_deferred_data();
+      assume_one_element(node);
+      encode_static_local_decl(label, node->type, 0);
+      if (node->rec != nullptr) node->rec->type = node->type;
+      return;
+    }
+    if (node->rec != nullptr) node->rec->type = node->type;
+  }
+  encode_end_static_local_data();
+}
 
 // One brace level of a local initializer: its element count (-1 unknown, 0
 // after an error), the next element, and whether its items are stored at
@@ -509,7 +572,13 @@ void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   define_global(node, sc, init);
 }
 
+bool declared_static(hash_rec* id) { return static_functions.count(id) != 0; }
+
 void end_global_declaration(decl_list* node, int32_t items) {
+  if (node != nullptr && node == static_local) {
+    end_static_local(node, items);
+    return;
+  }
   if (node != nullptr && node == unsized_global) {
     unsized_global = nullptr;
     if (items > 0) {
@@ -529,6 +598,10 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   node->rec = nullptr;
   const bool global_like = is_global_like(node);
   if (!global_like && !init && is_unsized_array(node->type)) assume_one_element(node);
+  if (is_static_local(node)) {
+    bind_static_local(node, init);
+    return;
+  }
   stdr* r = global_like ? new_record(node->type, GDECL, NO_SC, 0) : new_record(node->type, LDECL, AUTO_SC, 0);
   // A name bound already in this block is reported when the block is
   // installed, as it always was.
@@ -536,17 +609,14 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
 }
 
 void begin_local_initializer(decl_list* node) {
-  init_active = true;
   init_target = nullptr;
   init_levels.clear();
   init_needs_fill = false;
-  if (node == nullptr || node->rec == nullptr) return;
+  // A static local's initializer is data, read as at file scope.
+  init_active = node == nullptr || node != static_local;
+  if (!init_active || node->rec == nullptr) return;
   if (is_global_like(node) && ty_query(node->type) != TYFUNC) {
     error("initializer for extern declaration in a block");
-    return;
-  }
-  if (node->sc == STATIC_SC) {
-    error("initialized static local variables are not implemented");
     return;
   }
   init_target = node;
@@ -625,7 +695,7 @@ void end_local_initializer(int32_t items) {
 void install_alloc_local_decls(decl_list* list) {
   uint64_t total = 0;
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (is_global_like(n)) continue;
+    if (is_global_like(n) || is_static_local(n)) continue;
     const local_layout l = layout_of_local(n->type);
     total += (l.align - total % l.align) % l.align;
     n->offset = static_cast<int32_t>(total);
@@ -634,6 +704,7 @@ void install_alloc_local_decls(decl_list* list) {
   }
   const int32_t base = alloc_local_vars(static_cast<int32_t>(total));
   for (decl_list* n = list; n != nullptr; n = n->next) {
+    if (is_static_local(n)) continue;  // bound and laid down already
     if (n->rec != nullptr) {
       if (n->rec->tag == LDECL) n->rec->offset = base + n->offset;
     } else if (is_global_like(n)) {

@@ -92,6 +92,9 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
 // completed by end_global_declaration when its initializer list ends, or is
 // an array of one.
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// Whether `id` names a function declared static at file scope: its
+// definition is local to the file, whatever its own specifiers say.
+bool declared_static(hash_rec* id);
 // After the initializer of `node` (null when in error): `items` is the item
 // count of a brace list, -1 for a single expression.
 void end_global_declaration(decl_list* node, int32_t items);

@@ -29,6 +29,7 @@
 // bucket, declarator chain and decl_list node are released at once.
 static void open_function_definition(bucket* b, declarator* chain) {
   decl_list* node = insert_decl(b, chain);
+  if (node != nullptr) node->sc = bucket_storage_class(b);
   open_fcn(node, fdecl_params(chain));
   if (dump_all_requested()) st_dump();
   dl_free(node);
