@@ -477,7 +477,7 @@ bool read_int_suffix(std::string_view s, int_suffix* out) {
 // unsigned int and 4000000000u an unsigned int.  A decimal constant without
 // u that no signed type holds is a long long in C99; with no 64-bit integers
 // it takes C90's unsigned long, with a warning.  A value beyond 32 bits is an
-// error; its low 32 bits are kept.
+// error; its low 32 bits are kept (all ones beyond 64 bits).
 int32_t typed_int_const(uint64_t v, bool overflow, bool decimal, std::string_view suffix) {
   int_suffix sf;
   if (!read_int_suffix(suffix, &sf)) {
@@ -525,6 +525,7 @@ int32_t convert_int_const(const char* text, int radix) {
     if (v > (UINT64_MAX - d) / uint64_t(radix)) overflow = true;
     if (!overflow) v = v * uint64_t(radix) + d;
   }
+  if (overflow) v = UINT64_MAX;  // beyond 64 bits: all ones, as formatted input reads it
   return typed_int_const(v, overflow, radix == 10, p);
 }
 
