@@ -773,11 +773,6 @@ plist* make_named_param(decl_list* node) {
 // that a constructor drops are returned to the free lists at once, and a
 // whole tree is returned by free_expr_tree once it has been encoded, so the
 // memory in use follows the largest statement, not the length of the input.
-// The most frequent operations (int and double arithmetic and comparisons,
-// subscripts of arrays, assignments of a value of the target's type) are
-// built by short paths that take their nodes straight from the free list
-// and build exactly the tree of the general way, which takes every other
-// case.
 
 #include <algorithm>
 #include <cstdint>
@@ -2206,10 +2201,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
   return n;
 }
 
-namespace {
-
-// The whole of make_bin_expr, for every case its fast path leaves.
-[[gnu::noinline]] expr* make_bin_expr_general(expr* l, expr* r, EXPR_OP op) {
+expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   if (l->tag == EX_ERROR) {
     free_expr_tree(r);
     return l;
@@ -2255,8 +2247,8 @@ namespace {
   // leave such operands as they are, and the result has their type, or int
   // for a comparison.
   // A float operation (on floats, or a float and an integer) is done in
-  // double; the result is still a float for sizeof.
-  const bool single = float_result(l, r);
+  // double; the result is still a float for sizeof.  Two doubles meet in
+  // float when both hold floats.
   if (op >= OP_MUL && op <= OP_NE) {
     const TYPETAG lt = tag_of(l);
     if (lt == tag_of(r) && (lt == TYSIGNEDINT || (lt == TYDOUBLE && op != OP_MOD))) {
@@ -2265,10 +2257,11 @@ namespace {
       n->op = op;
       n->left = l;
       n->right = r;
-      n->is_float = single;
+      n->is_float = lt == TYDOUBLE && float_valued(l) && float_valued(r);
       return n;
     }
   }
+  const bool single = float_result(l, r);
   // The operands of a shift are promoted each on its own, and those of &&
   // and || are tested each on its own.
   const bool separate = op == OP_SHL || op == OP_SHR || op == OP_LOGAND || op == OP_LOGOR;
@@ -2309,160 +2302,6 @@ namespace {
   // make_un_expr would take as it is (the common case, built here).
   if (is_pointer(n)) return new_unop(OP_INDIR, ty_query_pointer(n->type, nullptr), n);
   return make_un_expr(n, OP_INDIR);
-}
-
-// An operand that make_bin_expr_general would take as an int or double
-// value (with the load of a variable or an indirection): 1 with a load, 0
-// without, -1 for anything else (an error, a string, a comma expression,
-// another type), which goes the general way.
-inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
-  const bool load = e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR);
-  if (!load && (e->tag == EX_ERROR || e->tag == EX_STRCONST || (e->tag == EX_BINOP && e->op == OP_COMMA)))
-    return -1;
-  *tag = tag_of(e);
-  if (*tag != TYSIGNEDINT && *tag != TYDOUBLE) return -1;
-  return load ? 1 : 0;
-}
-
-// a[i] with `a` an array named by a variable or an indirection, of
-// elements that are neither arrays nor functions (whose pointer has a step
-// without a question), and `i` an int value: the general way converts `a`
-// to a pointer to its first element, loads `i` if need be, adds them and
-// takes the indirection of the sum, taking its nodes in that order; the
-// same is built here when the free list holds the (at most four) nodes.
-[[gnu::noinline]] expr* make_subscript_expr(expr* l, expr* r) {
-  expr* n = e_free_list;
-  if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr ||
-      n->next_free->next_free->next_free == nullptr ||
-      !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
-    return make_bin_expr_general(l, r, OP_SUBSCRIPT);
-  if (tag_of(l) != TYARRAY) return make_bin_expr_general(l, r, OP_SUBSCRIPT);
-  type_rec* element = ty_query_array(l->type, nullptr, nullptr);
-  const TYPETAG et = ty_query(element);
-  TYPETAG rt = TYERROR;
-  if (et == TYARRAY || et == TYFUNC || plain_operand(r, &rt) < 0 || rt != TYSIGNEDINT)
-    return make_bin_expr_general(l, r, OP_SUBSCRIPT);
-  type_rec* pointer = ty_build_ptr(element, NO_QUAL);
-  expr* convert = n->next_free;
-  expr* next = convert->next_free;
-  convert->tag = EX_UNOP;
-  convert->type = pointer;
-  convert->op = OP_CONVERT;
-  convert->operand = l;
-  convert->is_float = 0;
-  if (r->tag == EX_VAR || (r->tag == EX_UNOP && r->op == OP_INDIR)) {
-    expr* after = next->next_free;
-    next->tag = EX_UNOP;
-    next->type = r->type;
-    next->op = OP_DEREF;
-    next->operand = r;
-    next->is_float = 0;
-    r = next;
-    next = after;
-  }
-  expr* indir = next;
-  e_free_list = indir->next_free;
-  n->tag = EX_BINOP;
-  n->type = pointer;
-  n->op = OP_ADD;
-  n->left = convert;
-  n->right = r;
-  n->is_float = 0;
-  indir->tag = EX_UNOP;
-  indir->type = element;
-  indir->op = OP_INDIR;
-  indir->operand = n;
-  indir->is_float = 0;
-  return indir;
-}
-
-// l = r with `l` a variable or an indirection (neither a function nor an
-// array) and `r` a value of its very type record, arithmetic or a pointer,
-// that is not a constant (constants are folded to the target's type) nor an
-// error or a comma expression: the general way takes the assignment's node,
-// then the load of `r` if it is a variable or an indirection, and builds an
-// assignment of the target's type; the same is built here when the free
-// list holds the (at most two) nodes.
-[[gnu::noinline]] expr* make_assign_expr(expr* l, expr* r) {
-  expr* n = e_free_list;
-  if (n == nullptr || n->next_free == nullptr || r->type != l->type || is_constant(r) || r->tag == EX_ERROR ||
-      (r->tag == EX_BINOP && r->op == OP_COMMA) ||
-      !(l->tag == EX_VAR || (l->tag == EX_UNOP && l->op == OP_INDIR)))
-    return make_bin_expr_general(l, r, OP_ASSIGN);
-  const TYPETAG t = tag_of(l);
-  if (!(is_arith_tag(t) || t == TYPTR)) return make_bin_expr_general(l, r, OP_ASSIGN);
-  expr* next = n->next_free;
-  if (r->tag == EX_VAR || (r->tag == EX_UNOP && r->op == OP_INDIR)) {
-    expr* after = next->next_free;
-    next->tag = EX_UNOP;
-    next->type = r->type;
-    next->op = OP_DEREF;
-    next->operand = r;
-    next->is_float = 0;
-    r = next;
-    next = after;
-  }
-  e_free_list = next;
-  n->tag = EX_BINOP;
-  n->type = l->type;
-  n->op = OP_ASSIGN;
-  n->left = l;
-  n->right = r;
-  n->is_float = 0;
-  return n;
-}
-
-}  // namespace
-
-// The most common case, an arithmetic operator or a comparison on two int
-// values or two doubles (but for %), with their loads, is built here without
-// a call when the free list holds the (at most three) nodes it takes, which
-// are taken in the order of the general way: the operator's node, then the
-// left load, then the right one.  What it builds is what the general way
-// builds for such operands; everything else goes that way.
-expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
-  if (op == OP_SUBSCRIPT) return make_subscript_expr(l, r);
-  if (op == OP_ASSIGN) return make_assign_expr(l, r);
-  if (op < OP_MUL || op > OP_NE || (is_constant(l) && is_constant(r))) return make_bin_expr_general(l, r, op);
-  expr* n = e_free_list;
-  if (n == nullptr || n->next_free == nullptr || n->next_free->next_free == nullptr)
-    return make_bin_expr_general(l, r, op);
-  TYPETAG lt = TYERROR, rt = TYERROR;
-  const int32_t load_l = plain_operand(l, &lt);
-  if (load_l < 0) return make_bin_expr_general(l, r, op);
-  const int32_t load_r = plain_operand(r, &rt);
-  if (load_r < 0 || lt != rt || (lt == TYDOUBLE && op == OP_MOD)) return make_bin_expr_general(l, r, op);
-  // Only a double that is not a load may hold a float's value.
-  const bool single = lt == TYDOUBLE && !load_l && !load_r && float_valued(l) && float_valued(r);
-  expr* next = n->next_free;
-  if (load_l) {
-    next->tag = EX_UNOP;
-    next->type = l->type;
-    next->op = OP_DEREF;
-    expr* after = next->next_free;
-    next->operand = l;
-    next->is_float = 0;
-    l = next;
-    next = after;
-  }
-  if (load_r) {
-    next->tag = EX_UNOP;
-    next->type = r->type;
-    next->op = OP_DEREF;
-    expr* after = next->next_free;
-    next->operand = r;
-    next->is_float = 0;
-    r = next;
-    next = after;
-  }
-  e_free_list = next;
-  n->tag = EX_BINOP;
-  n->type = op >= OP_LT ? basic(TYSIGNEDINT) : l->type;
-  n->op = op;
-  n->left = l;
-  n->right = r;
-  n->is_float = single;
-  return n;
 }
 
 expr* make_comma_expr(expr* l, expr* r) {

@@ -286,22 +286,6 @@ TEST_F(ExprTest, ResultingShapes) {
        "y"},
       {"comma with erroneous right", [] { return make_comma_expr(var("x"), var("nosuch2")); },
        "ERROR"},
-  };
-  for (const ShapeCase& c : cases) {
-    expr* e = nullptr;
-    diagnostics([&] { e = c.build(); });
-    EXPECT_EQ(shape(e), c.shape) << c.name;
-    free_expr_tree(e);
-  }
-}
-
-// make_bin_expr builds int and double arithmetic, the subscripts of arrays
-// and assignments of values of the target's type at once only when the free
-// list holds the nodes they take: the trees are the same with the list empty
-// (every node fresh) and stocked, and so are the cases left to the general
-// way.
-TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
-  const ShapeCase cases[] = {
       {"int sum", [] { return bin(var("x"), OP_ADD, var("y")); }, "ADD:int(DEREF:int(x), DEREF:int(y))"},
       {"int remainder", [] { return bin(var("x"), OP_MOD, num(3)); }, "MOD:int(DEREF:int(x), 3)"},
       {"int relation", [] { return bin(num(3), OP_LE, var("y")); }, "LE:int(3, DEREF:int(y))"},
@@ -339,24 +323,9 @@ TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
       {"assign to array", [] { return bin(var("a"), OP_ASSIGN, var("x")); }, "ERROR"},
   };
   for (const ShapeCase& c : cases) {
-    // Empty: the list is set aside and joined again behind what comes back.
-    expr* saved = e_take_free_list();
     expr* e = nullptr;
     diagnostics([&] { e = c.build(); });
-    EXPECT_EQ(shape(e), c.shape) << c.name << ", empty free list";
-    free_expr_tree(e);
-    expr* back = e_take_free_list();
-    if (back == nullptr) {
-      back = saved;
-    } else {
-      expr* last = back;
-      while (last->next_free != nullptr) last = last->next_free;
-      last->next_free = saved;
-    }
-    e_put_free_list(back);
-    // Stocked: the nodes just returned are handed out again.
-    diagnostics([&] { e = c.build(); });
-    EXPECT_EQ(shape(e), c.shape) << c.name << ", stocked free list";
+    EXPECT_EQ(shape(e), c.shape) << c.name;
     free_expr_tree(e);
   }
 }
