@@ -67,7 +67,7 @@ void msg(const char* fmt, ...) {
 }
 
 // "[fatal error] " or "BUG: " (or nothing), then "line N: ", text, newline.
-static void vmessage_after(const char* severity, const char* fmt, va_list ap) {
+[[gnu::format(printf, 2, 0)]] static void vmessage_after(const char* severity, const char* fmt, va_list ap) {
   char head[64];
   snprintf(head, sizeof head, "%sline %d: ", severity, sc_line());
   write_message(head, fmt, ap, true);
@@ -77,7 +77,7 @@ static void vmessage_after(const char* severity, const char* fmt, va_list ap) {
 void vmessage(const char* fmt, va_list ap) { vmessage_after("", fmt, ap); }
 
 // Prefix, severity word, text, newline; the counter last.
-static void vseverity(const char* word, const char* fmt, va_list ap) {
+[[gnu::format(printf, 2, 0)]] static void vseverity(const char* word, const char* fmt, va_list ap) {
   char head[64];
   snprintf(head, sizeof head, "line %d: %s", sc_line(), word);
   write_message(head, fmt, ap, true);
