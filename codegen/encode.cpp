@@ -125,7 +125,6 @@ uint32_t pointee_size(const expr* e) { return ty_sizeof(ty_query_pointer(e->type
     case EXTERN_SC:
     case TYPEDEF_SC:
     case REGISTER_SC:
-    default:
       bug("encode_var_expr: illegal storage class for variable");
   }
   // A reference parameter's word holds the address of the referred object.
@@ -679,19 +678,19 @@ void encode_cond_jump(expr* e, int32_t nonzero, const char* label) {
 expr* condition_value(expr* e) {
   expr* v = rvalue(e);
   if (v->tag == EX_ERROR) return v;
-  switch (ty_query(v->type)) {
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYDOUBLE:
+  switch (ty_class(ty_query(v->type))) {
+    case TC_WORD:
+    case TC_POINTER:
+    case TC_CHAR:
+    case TC_DOUBLE:
       return v;
-    default:
-      return make_unary_conversion(v);
+    case TC_SHORT:
+    case TC_FLOAT:
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES:
+      break;
   }
+  return make_unary_conversion(v);
 }
 
 void encode_break() {
@@ -871,78 +870,52 @@ void encode_drop_deferred_data() {
 }
 
 void encode_simple_init_int(TYPETAG tag, int64_t value) {
-  switch (tag) {
-    case TYFLOAT:
-    case TYDOUBLE:
-    case TYLONGDOUBLE:
+  if (tag == TYERROR) return;
+  switch (ty_class(tag)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
       warning("converting integer to floating point in initializer");
       put_gdata(tag, {.dval = static_cast<double>(value)});
       return;
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-      put_gdata(tag, {.lval = static_cast<int32_t>(value)});  // the word's pattern, with its sign
-      return;
-    case TYSIGNEDSHORTINT:
-    case TYSIGNEDINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR:
+      if (tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT) {
+        put_gdata(tag, {.lval = static_cast<int32_t>(value)});  // the word's pattern, with its sign
+        return;
+      }
       // Not reduced to the type's range: unsigned char u = 300; writes 300.
       put_gdata(tag, {.ival = static_cast<int32_t>(value)});
       return;
-    case TYPTR:
+    case TC_POINTER:
       if (value == 0) {
         put_gdata(TYPTR, {.text = "0"});
       } else {
         error("type mismatch or nonzero pointer initializer");
       }
       return;
-    case TYERROR:
-      return;
-    case TYVOID:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYARRAY:
-    case TYSET:
-    case TYFUNC:
-    case TYBITFIELD:
-    case TYSUBRANGE:
+    TC_NOT_SCALAR_CASES:
       break;
   }
   error("initializing illegal type");
 }
 
 void encode_simple_init_double(TYPETAG tag, double value) {
-  switch (tag) {
-    case TYFLOAT:
-    case TYDOUBLE:
-    case TYLONGDOUBLE:
+  if (tag == TYERROR) return;
+  switch (ty_class(tag)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
       put_gdata(tag, {.dval = value});
       return;
-    case TYSIGNEDLONGINT:
-    case TYSIGNEDSHORTINT:
-    case TYSIGNEDINT:
-    case TYUNSIGNEDLONGINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYPTR:
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR:
+    case TC_POINTER:
       error("type mismatch in initializer");
       return;
-    case TYERROR:
-      return;
-    case TYVOID:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYARRAY:
-    case TYSET:
-    case TYFUNC:
-    case TYBITFIELD:
-    case TYSUBRANGE:
+    TC_NOT_SCALAR_CASES:
       break;
   }
   error("initializing illegal type");

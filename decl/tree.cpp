@@ -879,51 +879,24 @@ bool is_lvalue(const expr* e) {
 // double is declared, never computed with.
 bool is_untranslated_value_type(TYPETAG t) { return t == TYLONGDOUBLE; }
 
-bool is_integer_tag(TYPETAG t) {
-  switch (t) {
-    case TYSIGNEDLONGINT:
-    case TYSIGNEDSHORTINT:
-    case TYSIGNEDINT:
-    case TYUNSIGNEDLONGINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The arithmetic types that expressions compute with (long double is not).
-bool is_arith_tag(TYPETAG t) { return is_integer_tag(t) || t == TYFLOAT || t == TYDOUBLE; }
-
 // Whether two operands, after the unary conversions, meet in float: one is
 // a float, the other a float or an integer (f + 1 is a float, f + 1.0 a
 // double).
 bool float_result(const expr* a, const expr* b) {
   const bool fa = float_valued(a), fb = float_valued(b);
-  return (fa || fb) && (fa || is_integer_tag(tag_of(a))) && (fb || is_integer_tag(tag_of(b)));
+  return (fa || fb) && (fa || ty_is_integer(tag_of(a))) && (fb || ty_is_integer(tag_of(b)));
 }
 
-bool is_unsigned_word(TYPETAG t) { return t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT; }
-
-// The four types held as a whole 32-bit integer word.
-bool is_int_word(TYPETAG t) {
-  return t == TYSIGNEDINT || t == TYUNSIGNEDINT || t == TYSIGNEDLONGINT || t == TYUNSIGNEDLONGINT;
-}
-
-// The integer promotion: char and short of either signedness compute as int.
-TYPETAG promoted(TYPETAG t) {
-  if (t == TYSIGNEDCHAR || t == TYUNSIGNEDCHAR || t == TYSIGNEDSHORTINT || t == TYUNSIGNEDSHORTINT)
-    return TYSIGNEDINT;
-  return t;
-}
+bool is_unsigned_word(TYPETAG t) { return ty_is_int_word(t) && ty_is_unsigned(t); }
 
 // The types that the unary conversions leave as they are: double, pointers
 // and the integer words, as one bit test (every tag is below 32).
-constexpr uint32_t kUnconvertedTags = 1u << TYDOUBLE | 1u << TYPTR | 1u << TYSIGNEDINT | 1u << TYUNSIGNEDINT |
-                                      1u << TYSIGNEDLONGINT | 1u << TYUNSIGNEDLONGINT;
+constexpr uint32_t kUnconvertedTags = [] {
+  uint32_t mask = 0;
+  for (int32_t t = 0; t <= TYERROR; ++t)
+    if (ty_is_word_value(TYPETAG(t)) || ty_class(TYPETAG(t)) == TC_DOUBLE) mask |= 1u << t;
+  return mask;
+}();
 bool is_unconverted_value_tag(TYPETAG t) { return ((kUnconvertedTags >> (static_cast<uint32_t>(t) & 31)) & 1) != 0; }
 
 // make_unary_conversion(rvalue(e)), the value of an operand, with its
@@ -947,7 +920,7 @@ bool is_unconverted_value_tag(TYPETAG t) { return ((kUnconvertedTags >> (static_
 expr* assigned_value(expr* e, type_rec* t) {
   if (e->type == t && e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
     const TYPETAG tag = tag_of(e);
-    if (is_arith_tag(tag) || tag == TYPTR)
+    if (ty_is_arith(tag) || tag == TYPTR)
       return e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR) ? add_deref(e) : e;
   }
   return make_assign_conversion(rvalue(e), t);
@@ -958,8 +931,8 @@ expr* assigned_value(expr* e, type_rec* t) {
 // in unsigned long.  int + unsigned is unsigned, int + long is long.
 TYPETAG common_tag(TYPETAG a, TYPETAG b) {
   if (a == TYDOUBLE || b == TYDOUBLE || a == TYFLOAT || b == TYFLOAT) return TYDOUBLE;
-  a = promoted(a);
-  b = promoted(b);
+  a = ty_promoted(a);
+  b = ty_promoted(b);
   if (a == b) return a;
   const bool ua = is_unsigned_word(a), ub = is_unsigned_word(b);
   const int ra = a == TYSIGNEDINT || a == TYUNSIGNEDINT ? 1 : 2;
@@ -1153,7 +1126,7 @@ bool const_true(const expr* e) {
 
 // The promoted type of an integer constant, after a unary operator.
 void promote_const(expr* a) {
-  if (a->tag == EX_INTCONST) a->type = basic(promoted(tag_of(a)));
+  if (a->tag == EX_INTCONST) a->type = basic(ty_promoted(tag_of(a)));
 }
 
 expr* fold_unary(expr* a, EXPR_OP op, TYPETAG target) {
@@ -1282,7 +1255,7 @@ bool fold_int(expr* a, expr* b, EXPR_OP op) {
   const int32_t x = a->ival, y = b->ival;
   const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
   const bool shift = op == OP_SHL || op == OP_SHR;
-  const TYPETAG type = shift ? promoted(tag_of(a)) : common_tag(tag_of(a), tag_of(b));
+  const TYPETAG type = shift ? ty_promoted(tag_of(a)) : common_tag(tag_of(a), tag_of(b));
   const bool uns = is_unsigned_word(type);
   a->type = basic(type);
   if (uns) {
@@ -1469,7 +1442,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_SUBSCRIPT:
       if (is_pointer(r)) std::swap(l, r);
       if (!is_pointer(l)) return l->type;
-      if (!is_int_word(tag_of(r))) {
+      if (!ty_is_int_word(tag_of(r))) {
         error("noninteger added to pointer");
         return nullptr;
       }
@@ -1489,7 +1462,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("arithmetic on function pointers not allowed");
         return nullptr;
       }
-      if (!is_int_word(tag_of(r)) && !ty_test_equality(r->type, l->type)) {
+      if (!ty_is_int_word(tag_of(r)) && !ty_test_equality(r->type, l->type)) {
         error("type mismatch in pointer subtraction");
         return nullptr;
       }
@@ -1502,7 +1475,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("illegal pointer operation");
         return nullptr;
       }
-      if (op == OP_MOD && !is_int_word(tag_of(l))) {
+      if (op == OP_MOD && !ty_is_int_word(tag_of(l))) {
         error("mod operator requires integer operand");
         return nullptr;
       }
@@ -1525,7 +1498,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_BITAND:
     case OP_BITXOR:
     case OP_BITOR:
-      if (!is_int_word(tag_of(l)) || !is_int_word(tag_of(r))) {
+      if (!ty_is_int_word(tag_of(l)) || !ty_is_int_word(tag_of(r))) {
         error("operator %s requires integer operands", op_text(op));
         return nullptr;
       }
@@ -1559,18 +1532,13 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
 // The value of integer v held by an object of type t, widened back to 32
 // bits: (unsigned char)300 is 44, (signed char)200 is -56, (short)70000 is 4464.
 int32_t value_for_tag(int32_t v, TYPETAG t) {
-  switch (t) {
-    case TYSIGNEDCHAR:
-      return to_signed_char(v);
-    case TYUNSIGNEDCHAR:
-      return static_cast<int32_t>(static_cast<uint32_t>(v) & 0xffu);
-    case TYSIGNEDSHORTINT:
-      return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xffffu));
-    case TYUNSIGNEDSHORTINT:
-      return static_cast<int32_t>(static_cast<uint32_t>(v) & 0xffffu);
-    default:
-      return v;
-  }
+  const uint32_t bits = static_cast<uint32_t>(v);
+  if (ty_class(t) == TC_CHAR)
+    return ty_is_unsigned(t) ? static_cast<int32_t>(bits & 0xffu) : to_signed_char(v);
+  if (ty_class(t) == TC_SHORT)
+    return ty_is_unsigned(t) ? static_cast<int32_t>(bits & 0xffffu)
+                             : static_cast<int16_t>(static_cast<uint16_t>(bits & 0xffffu));
+  return v;
 }
 
 // A double truncated toward zero into an unsigned word, as the i386 does it
@@ -1657,7 +1625,7 @@ uint32_t object_size(type_rec* t) {
     if (count > UINT32_MAX) return 0;
   }
   const TYPETAG tag = ty_query(t);
-  if (!is_scalar(t) || tag == TYENUM) return 0;
+  if (!is_scalar(t)) return 0;
   const uint64_t size = count * get_size_basic(tag);
   return size > UINT32_MAX ? 0 : static_cast<uint32_t>(size);
 }
@@ -1710,9 +1678,9 @@ expr* convert_argument(expr* v, const plist* p) {
     return new_unop(OP_ADDR, ty_build_ptr(object->type, NO_QUAL), object);
   }
   const TYPETAG param = ty_query(p->type), arg = tag_of(v);
-  if (!is_arith_tag(param) || !is_arith_tag(arg)) return v;
-  const TYPETAG target = param == TYFLOAT ? TYDOUBLE : promoted(param);
-  if (target == arg || (is_int_word(target) && is_int_word(arg))) return v;
+  if (!ty_is_arith(param) || !ty_is_arith(arg)) return v;
+  const TYPETAG target = param == TYFLOAT ? TYDOUBLE : ty_promoted(param);
+  if (target == arg || (ty_is_int_word(target) && ty_is_int_word(arg))) return v;
   if (is_constant(v)) return fold_cast(v, target);
   return make_convert_expr(v, basic(target));
 }
@@ -1953,35 +1921,7 @@ expr* rvalue(expr* e) {
 
 expr* add_deref(expr* e) { return new_unop(OP_DEREF, e->type, e); }
 
-int is_scalar(type_rec* t) {
-  switch (ty_query(t)) {
-    case TYFLOAT:
-    case TYDOUBLE:
-    case TYLONGDOUBLE:
-    case TYSIGNEDLONGINT:
-    case TYSIGNEDSHORTINT:
-    case TYSIGNEDINT:
-    case TYUNSIGNEDLONGINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYENUM:
-    case TYPTR:
-      return 1;
-    case TYVOID:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYARRAY:
-    case TYSET:
-    case TYFUNC:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-    case TYERROR:
-      return 0;
-  }
-  return 0;
-}
+int is_scalar(type_rec* t) { return ty_is_scalar(ty_query(t)) ? 1 : 0; }
 
 expr* make_convert_expr(expr* e, type_rec* t) {
   if (e->tag == EX_ERROR) return e;
@@ -1990,43 +1930,34 @@ expr* make_convert_expr(expr* e, type_rec* t) {
 
 expr* make_unary_conversion(expr* e) {
   if (e->tag == EX_ERROR) return e;
-  switch (tag_of(e)) {
-    case TYFLOAT: {
+  switch (ty_class(tag_of(e))) {
+    case TC_FLOAT: {
       // Computed with as a double, still a float for sizeof.
       expr* d = make_convert_expr(e, basic(TYDOUBLE));
       d->is_float = 1;
       return d;
     }
-    case TYSIGNEDCHAR:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT:
+    case TC_CHAR:
+    case TC_SHORT:
       // A constant of such a type (from a cast) holds its value widened.
       if (e->tag == EX_INTCONST) {
         e->type = basic(TYSIGNEDINT);
         return e;
       }
       return make_convert_expr(e, basic(TYSIGNEDINT));
-    case TYDOUBLE:
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR:
+    case TC_DOUBLE:
+    case TC_WORD:
+    case TC_POINTER:
       return e;
-    case TYARRAY:
+    case TC_ARRAY:
       return make_convert_expr(e, ty_build_ptr(ty_query_array(e->type, nullptr, nullptr), NO_QUAL));
-    case TYFUNC:
+    case TC_FUNCTION:
       return make_convert_expr(e, ty_build_ptr(e->type, NO_QUAL));
-    case TYVOID:
-    case TYLONGDOUBLE:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYSET:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-    case TYERROR:
+    case TC_VOID:
+    case TC_LONG_DOUBLE:
+    case TC_AGGREGATE:
+    case TC_NEVER_BUILT:
+    case TC_ERROR:
       break;
   }
   error("illegal type of operand of unary conversion");
@@ -2036,17 +1967,12 @@ expr* make_unary_conversion(expr* e) {
 expr* make_assign_conversion(expr* e, type_rec* t) {
   if (e->tag == EX_ERROR) return e;
   TYPETAG target = ty_query(t);
-  switch (target) {
-    case TYFLOAT:
-    case TYDOUBLE:
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT: {
+  switch (ty_class(target)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR: {
       if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
       if (!is_scalar(e->type) || is_pointer(e)) {
         error("type mismatch in assignment");
@@ -2063,7 +1989,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
       }
       return make_convert_expr(e, t);
     }
-    case TYPTR: {
+    case TC_POINTER: {
       if (e->type == t) return e;  // the same record: equal
       TYPETAG source = tag_of(e);
       if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
@@ -2072,19 +1998,10 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
       error("type mismatch in pointer conversion");
       return become_error(e);
     }
-    case TYLONGDOUBLE:
+    case TC_LONG_DOUBLE:
       error("assignment to long double is not implemented");
       return become_error(e);
-    case TYVOID:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYARRAY:
-    case TYSET:
-    case TYFUNC:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-    case TYERROR:
+    TC_NOT_SCALAR_CASES:
       break;
   }
   error("type mismatch in assignment");
@@ -2094,9 +2011,9 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
 expr* make_binary_conversion(expr* e, TYPETAG other) {
   if (e->tag == EX_ERROR) return e;
   const TYPETAG own = tag_of(e);
-  if (own == other && (own == TYDOUBLE || is_int_word(own))) return e;  // already the common type
-  const bool known = own == TYDOUBLE || own == TYFLOAT || is_int_word(own);
-  if (!known || !(other == TYDOUBLE || other == TYFLOAT || is_int_word(other)))
+  if (own == other && (own == TYDOUBLE || ty_is_int_word(own))) return e;  // already the common type
+  const bool known = own == TYDOUBLE || own == TYFLOAT || ty_is_int_word(own);
+  if (!known || !(other == TYDOUBLE || other == TYFLOAT || ty_is_int_word(other)))
     bug("make_binary_conversion: illegal operand for binary convert");
   const TYPETAG target = common_tag(own, other);
   if (target == own) return e;
@@ -2144,7 +2061,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
         e_free(n);
         return e;
       }
-      if (op == OP_BITNOT && !is_integer_tag(tag_of(e))) {
+      if (op == OP_BITNOT && !ty_is_integer(tag_of(e))) {
         error("operator %s requires integer operands", op_text(op));
         return fail_node(n, e, nullptr);
       }
@@ -2178,7 +2095,6 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
-    default:
       bug("make_un_expr: illegal unary operator");
   }
   n->tag = EX_UNOP;
@@ -2392,8 +2308,8 @@ expr* make_cast_expr(type_rec* t, expr* e) {
     from = TYPTR;
   }
   if (to == TYVOID) return make_convert_expr(e, t);
-  const bool from_arith = is_arith_tag(from);
-  if (is_arith_tag(to) && (from_arith || (from == TYPTR && is_integer_tag(to)))) {
+  const bool from_arith = ty_is_arith(from);
+  if (ty_is_arith(to) && (from_arith || (from == TYPTR && ty_is_integer(to)))) {
     if (is_constant(e)) return fold_cast(e, to);
     if (ty_test_equality(e->type, t)) {
       if (e->tag != EX_VAR) e->is_float = 0;  // (double)(f + f) is a double
@@ -2401,7 +2317,7 @@ expr* make_cast_expr(type_rec* t, expr* e) {
     }
     return make_convert_expr(e, t);
   }
-  if (to == TYPTR && (from == TYPTR || is_integer_tag(from))) {
+  if (to == TYPTR && (from == TYPTR || ty_is_integer(from))) {
     if (ty_test_equality(e->type, t)) return e;
     // The back end turns only a whole integer word into an address.
     if (from != TYPTR) e = make_unary_conversion(e);

@@ -902,11 +902,10 @@ int yylex() {
       return char_constant();
     case K_DQUOTE:
       return string_literal();
-    default:
-      // The table gives every byte one of the kinds above (checked where
-      // it is built), so the switch needs no test of the range first.
-      __builtin_unreachable();
   }
+  // The table gives every byte one of the kinds above (checked where it is
+  // built), so the switch needs no test of the range first.
+  __builtin_unreachable();
 }
 
 namespace {
