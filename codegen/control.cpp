@@ -18,7 +18,7 @@
 
 #include "backend/backend-x86.h"
 #include "codegen/encode.h"
-#include "decl/tree.h"
+#include "decl/expr.h"
 #include "driver/message.h"
 #include "front/gram.h"
 #include "symtab/symtab.h"

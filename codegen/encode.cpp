@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "backend/backend-x86.h"
-#include "decl/tree.h"
+#include "decl/expr.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
@@ -631,7 +631,7 @@ void encode_expr(expr* root) {
 
 #include "backend/backend-x86.h"
 #include "codegen/control.h"
-#include "decl/tree.h"
+#include "decl/expr.h"
 #include "driver/message.h"
 
 namespace {
