@@ -9,10 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend/backend-x86.h"
 #include "front/scanner.h"
 
 FILE* errfp = stderr;
+
+// What msg_exit calls to write out the pending output (main installs the
+// back end's); none: nothing is pending.
+static msg_flush_func flush_output = nullptr;
+
+void msg_establish_flush_func(msg_flush_func f) { flush_output = f; }
 
 static int compiler_messages = 0;
 static int compiler_warnings = 0;
@@ -116,7 +121,7 @@ void bug(const char* fmt, ...) {
 }
 
 void msg_exit(int status) {
-  int err = b_flush_output();
+  int err = flush_output != nullptr ? flush_output() : 0;
   if (err != 0) {
     fprintf(stderr, "onecc: cannot write output: %s\n", strerror(err));
     status = 2;
