@@ -6,8 +6,8 @@
 // production) and is returned as the production's value.  The parse engine
 // (gram_engine.cpp) calls gram_action at each reduction, while the right
 // side's values still stand on the stack, except for the productions whose
-// case is empty: gram.y lists those in %no-action (a test checks the list
-// against this switch), and the engine reduces them without a call.  The few
+// case is empty: gram.y marks those %pass (a test checks the marks against
+// this switch), and the engine reduces them without a call.  The few
 // actions that keep several values across their calls stand apart, in
 // more_actions, where gram_action sends them: so gram_action, entered at
 // every other reduction with an action, saves only two registers.
