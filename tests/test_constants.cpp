@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // Builds `src` with both compilers and compares what the programs print.
 void expect_same_as_gcc(const std::string& src) {

@@ -20,7 +20,7 @@
 
 #include "backend/asm_template.h"
 #include "backend/backend-x86.h"
-#include "tests/test_backend_support.h"
+#include "tests/support/backend.h"
 
 namespace {
 

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 const char* const kHeader =
     "int printf(char *fmt, ...);\n"

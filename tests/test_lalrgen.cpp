@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "front/gram.h"
+#include "tests/support/cases.h"
 #include "tests/support/run.h"
 
 namespace {
+
+using test_support::PrintTo;
+
 #include "front/gram_tables.inc"
 
 const std::string kGenerator = std::string(ONECC_BINARY_DIR) + "/tools/lalrgen";
