@@ -107,11 +107,9 @@ void install_store_params(plist* list) {
   for (plist* p = list; p != nullptr; p = p->next) {
     type_rec* type = adjusted_param_type(p);
     int32_t offset = place_param(type, p->is_ref);
-    // ---- unnamed parameters (declarations engineer) ----
     // An unnamed parameter of a definition takes its place in the frame
     // and nothing is installed for it.
     if (p->id == nullptr) continue;
-    // ---- end of unnamed parameters ----
     if (!install_decl(p->id, type, PDECL, AUTO_SC, offset, p->is_ref, IM_INSTALL))
       bug("install_params: duplicate parameter declaration");
   }

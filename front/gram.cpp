@@ -9,8 +9,8 @@
 // case is empty: gram.y marks those %pass (a test checks the marks against
 // this switch), and the engine reduces them without a call.  The few
 // actions that keep several values across their calls stand apart, in
-// more_actions, where gram_action sends them: so gram_action, entered at
-// every other reduction with an action, saves only two registers.
+// more_actions, where gram_action sends them, so that the common entry stays
+// small.
 #include "front/gram.h"
 
 #include "symtab/symtab.h"

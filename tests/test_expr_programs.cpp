@@ -276,7 +276,7 @@ struct ShapeCase {
   std::string code;
 };
 
-TEST(ExprPrograms, CodeOfTheNewOperators) {
+TEST(ExprPrograms, CodeOfTheOperators) {
   const std::string to_int = "\t\t\t\t# b_convert (unsigned int -> signed int)\n";
   const ShapeCase cases[] = {
       {"&& tests each operand against zero and pushes 1 or 0", "z = x && y;",
@@ -319,7 +319,7 @@ TEST(ExprPrograms, CodeOfTheNewOperators) {
            "\tmovzbl\t%al, %eax\n\tmovl\t%eax, (%esp)\n" +
            value("y") + "\t\t\t\t# b_bit_not (signed int)\n\tmovl\t(%esp), %eax\n\tnotl\t%eax\n\tmovl\t%eax, (%esp)\n" +
            arith(" + ", "signed int", "\taddl\t%ecx, %eax\n") + assign_word("signed int") + STATEMENT_POP},
-      {"constants of the new operators fold; sizeof makes the sum unsigned",
+      {"constants of the logical, bit and shift operators fold; sizeof makes the sum unsigned",
        "z = sizeof(int) + (1 && 2) + (3 ? 4 : 5) + (0 || 0) + ~0 + !5 + (1 << 4) + (-16 >> 2) + (6 & 3)"
        " + (6 ^ 3) + (6 | 1) + (int)2.9;",
        ext("z") + cint(36) + to_int + assign_word("signed int") + STATEMENT_POP},
