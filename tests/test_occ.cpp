@@ -176,7 +176,7 @@ TEST(OccOptions, CommandLineTable) {
       {"preprocessor options in order", {"-v", "-E", "-Iinc", "-DEXTRA=2", "-U", "NDEBUG", "-I", "x y", "m.c"}, 0,
        "[^]*fncall main helper 2\n[^]*", "cpp -m32 -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
       {"linker options in order", {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-L", "lib", "a.c", "-lm", "-o", "prog"}, 0,
-       "", "[^]*\ngcc -m32 -no-pie [^ ]*\\.o -Llib [^ ]*\\.o -lm -o [^ ]*/?\\.prog\\.occ-[0-9-]+\n", {"prog"}},
+       "", "[^]*\ngcc -m32 -no-pie [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
       {"-da to onecc", {"-v", "-da", "-S", "-Iinc", "a.c"}, 0, "",
        "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n        Dump: Id  = fake\n",
        {"a.s"}},

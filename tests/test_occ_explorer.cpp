@@ -131,7 +131,7 @@ TEST(OccExplorer, AssemblyIsGroupedUnderItsSourceLines) {
             std::string::npos);
   EXPECT_NE(page.find("<div class=\"dg\" data-k=\"0-7\">a.c:7: WARNING -- w &amp; &quot;q&quot;</div>"),
             std::string::npos);
-  EXPECT_NE(page.find("<summary>Symbol-table dumps"), std::string::npos);
+  EXPECT_NE(page.find("<summary>Symbol-table dump and other output of onecc -d</summary>"), std::string::npos);
   EXPECT_NE(page.find("\n\n        Dump: Id  = fake\n</pre>"), std::string::npos);
   EXPECT_TRUE(dir_entries(dir + "/.tmp").empty());
 }
@@ -244,7 +244,7 @@ TEST(OccExplorer, RealOneccOutputIsShownWhole) {
   EXPECT_EQ(a.headings, headings);
   EXPECT_EQ(a.instructions, instructions);
   EXPECT_FALSE(headings.empty());
-  EXPECT_NE(page.find("Dump: Id  = f"), std::string::npos) << "-da dumps on the page";
+  EXPECT_NE(page.find("Dump: Id  = f"), std::string::npos) << "the dump of -d on the page";
 }
 
 // ---------------------------------------------------------------------------
