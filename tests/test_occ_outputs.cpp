@@ -26,18 +26,6 @@ void expect_no_leftovers(const std::string& dir) {
   for (const std::string& name : dir_entries(dir)) EXPECT_EQ(name.find(".occ-"), std::string::npos) << name;
 }
 
-// The command line that runs occ in `dir` (onecc being `onecc`), after the
-// shell words `before` (such as "umask 077 &&") and with the NAME=VALUE
-// words `env` in front of occ.  It ends with occ's words, so that "&" or a
-// pipe after it takes occ alone.
-std::string occ_line(const std::string& dir, const std::vector<std::string>& args, const std::string& onecc,
-                     const std::string& env = "", const std::string& before = "") {
-  std::string cmd = "cd " + shell_quote(dir) + " || exit 1; " + before + " TMPDIR=" + shell_quote(dir + "/.tmp") +
-                    " OCC_ONECC=" + shell_quote(onecc) + " " + env + " " + shell_quote(OCC_PATH);
-  for (const std::string& a : args) cmd += " " + shell_quote(a);
-  return cmd;
-}
-
 // ---------------------------------------------------------------------------
 // Links planted at the names occ and its tools create.
 
