@@ -12,7 +12,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
-#include "driver/occ_lines.h"
+#include "occ/occ_lines.h"
 #include "tests/occ/occ_support.h"
 
 namespace {

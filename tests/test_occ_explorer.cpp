@@ -18,7 +18,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
-#include "driver/occ_explore.h"
+#include "occ/occ_explore.h"
 #include "tests/occ/occ_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 // makes a file after the cleanup.  The list of files and the running child
 // change only with those signals held, so the handler always sees them
 // whole.
-#include "driver/occ_run.h"
+#include "occ/occ_run.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

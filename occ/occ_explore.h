@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/occ_lines.h"
+#include "occ/occ_lines.h"
 
 struct OccExploreInput {
   OccLineMap map;                    // onecc's lines back to the user's files

@@ -9,7 +9,7 @@
 // file's contents, as the preprocessor and cc1 open their outputs, while an
 // object or a program is a new file renamed over the path, as the assembler
 // and the linker replace theirs.
-#include "driver/occ_output.h"
+#include "occ/occ_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/occ_run.h"
+#include "occ/occ_run.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/occ_explore.h"
-#include "driver/occ_lines.h"
-#include "driver/occ_output.h"
-#include "driver/occ_run.h"
+#include "occ/occ_explore.h"
+#include "occ/occ_lines.h"
+#include "occ/occ_output.h"
+#include "occ/occ_run.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // empty line in place of each, so that onecc's line L is line L of the
 // preprocessed text; the map built on the way turns any of onecc's line
 // numbers back into FILE:LINE, for its diagnostics and for the explorer.
-#include "driver/occ_lines.h"
+#include "occ/occ_lines.h"
 
 #include <algorithm>
 #include <set>

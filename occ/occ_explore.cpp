@@ -7,7 +7,7 @@
 // diagnostic about it carry the same data-k="FILE-LINE" key, so the small
 // script at the end of the page needs nothing but the key to light up
 // both sides.  The page is built as static HTML; the script holds no data.
-#include "driver/occ_explore.h"
+#include "occ/occ_explore.h"
 
 #include <algorithm>
 #include <cstdint>
