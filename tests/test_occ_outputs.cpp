@@ -10,12 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// std::regex's own code sets off a false -Wmaybe-uninitialized when built
-// with the sanitizers; the pattern matching here is the test's, not the
-// compiler's, so that warning is off for this file.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <regex>
-
 #include "tests/occ/occ_support.h"
 
 namespace {
