@@ -581,14 +581,20 @@ bool interact(const std::string& chromium, const std::string& url, Observed& see
   return answered;
 }
 
-TEST(OccExplorerBrowser, HoverAndClickLinkBothSides) {
-  std::string chromium = chromium_path();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium): page not checked in a browser";
-  // 120 lines, each with its own instruction: far more than one screen.
+// A project whose long.c has 120 lines, each with its own instruction (far
+// more than one screen), and its page long.html; "" when occ failed.
+std::string long_page_project() {
   std::string src;
   for (int i = 1; i <= 120; ++i) src += "op line " + std::to_string(i) + " ; ins movl $" + std::to_string(i) + ", %eax\n";
   std::string dir = make_project({{"long.c", src}});
-  ASSERT_EQ(run_occ(dir, {"--explore", "long.c"}).status, 0);
+  return run_occ(dir, {"--explore", "long.c"}).status == 0 ? dir : "";
+}
+
+TEST(OccExplorerBrowser, HoverAndClickLinkBothSides) {
+  std::string chromium = chromium_path();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium): page not checked in a browser";
+  std::string dir = long_page_project();
+  ASSERT_FALSE(dir.empty());
   // A browser that stops answering (a busy machine) gets two more tries;
   // what the page does is judged on the first complete run.
   Observed seen;
@@ -616,10 +622,8 @@ TEST(OccExplorerBrowser, HoverAndClickLinkBothSides) {
 TEST(OccExplorerBrowser, AnAddressedLineIsNotHiddenByTheHeading) {
   std::string chromium = chromium_path();
   if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium): page not checked in a browser";
-  std::string src;
-  for (int i = 1; i <= 120; ++i) src += "op line " + std::to_string(i) + " ; ins movl $" + std::to_string(i) + ", %eax\n";
-  std::string dir = make_project({{"long.c", src}});
-  ASSERT_EQ(run_occ(dir, {"--explore", "long.c"}).status, 0);
+  std::string dir = long_page_project();
+  ASSERT_FALSE(dir.empty());
   const char* kWhere =
       "(() => { const e = document.getElementById('line-0-60').getBoundingClientRect();"
       " const h = document.querySelector('#src h2').getBoundingClientRect();"
