@@ -315,7 +315,8 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
     for (std::string& w : comma_words(a)) o.as_args.push_back(std::move(w));
   } else if (starts_with(a, "-Wl,")) {
     o.link.push_back({-1, std::string(a)});
-  } else if (starts_with(a, "-W") || a == "-pedantic" || a == "-pedantic-errors" || a == "-nostdinc") {
+  } else if (starts_with(a, "-W") || a == "-pedantic" || a == "-pedantic-errors" || a == "-nostdinc" ||
+             a == "-P" || a == "-C" || a == "-CC" || a == "-undef") {
     o.cpp_args.emplace_back(a);
   } else if (starts_with(a, "-std=") || a == "-ansi") {
     std::string_view name = a == "-ansi" ? std::string_view("c90") : a.substr(5);
