@@ -583,9 +583,11 @@ int run(const OccOptions& o) {
     return 0;
   }
   for (const OccInput& in : o.inputs) {
-    if (!o.output.empty() && same_file(in.path, o.output)) {
-      fprintf(stderr, "occ: input file %s is also the output\n", in.path.c_str());
-      return 1;
+    for (const std::string* out : {&o.output, &o.deps.file}) {
+      if (!out->empty() && same_file(in.path, *out)) {
+        fprintf(stderr, "occ: input file %s is also the output\n", in.path.c_str());
+        return 1;
+      }
     }
   }
   if (o.explore) return run_explore(o);

@@ -145,6 +145,17 @@ TEST(OccDependencies, AFailedCompileLeavesNoRule) {
   EXPECT_TRUE(dir_entries(dir + "/.tmp").empty());
 }
 
+// A rule never goes over an input, as a compile's output never does.
+TEST(OccDependencies, TheRuleFileIsNotAnInput) {
+  const char* source = "int f(void)\n{\n  return 1;\n}\n";
+  std::string dir = make_project({{"m.c", source}});
+  RunResult r = occ_in(dir, {"-c", "-MD", "-MF", "./m.c", "m.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "occ: input file m.c is also the output\n");
+  EXPECT_EQ(read_text(dir + "/m.c"), source);
+  EXPECT_EQ(joined(files_under(dir)), "m.c ");
+}
+
 // The predefined macros of each dialect, read through the preprocessor.
 const char* kDialectProbe =
     "#ifdef __STDC_VERSION__\nlong version = __STDC_VERSION__;\n#else\nlong version = 0;\n#endif\n"
