@@ -178,13 +178,31 @@ void expect_no_leftovers(const std::string& dir) {
   for (const std::string& name : dir_entries(dir)) EXPECT_EQ(name.find(".occ-"), std::string::npos) << name;
 }
 
+// Under -v the tools print their own -v lines among occ's: what is left
+// without them is occ's commands, the diagnostics and onecc's dump.
+std::string without_tools_verbose_lines(const std::string& err) {
+  std::string kept;
+  size_t pos = 0;
+  while (pos < err.size()) {
+    size_t end = err.find('\n', pos);
+    if (end == std::string::npos) end = err.size();
+    std::string line = err.substr(pos, end - pos);
+    pos = end + 1;
+    bool ours = line.empty() || line.rfind("cpp -m32 ", 0) == 0 || line.rfind("as --32 ", 0) == 0 ||
+                line.rfind("gcc -m32 ", 0) == 0 || line.rfind("occ: ", 0) == 0 ||
+                line.rfind("        Dump:", 0) == 0 || line.find("fake-onecc ") != std::string::npos;
+    if (ours) kept += line + "\n";
+  }
+  return kept;
+}
+
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
   int status;
   const char* out;  // regular expression the whole standard output matches
-  const char* err;  // regular expression the whole standard error matches (with -v, that occurs in it:
-                    // the tools' own -v lines come between occ's)
+  const char* err;  // regular expression the whole standard error matches (with -v, without the
+                    // tools' own -v lines)
   std::vector<std::string> made;  // files that must exist afterwards
 };
 
@@ -210,15 +228,16 @@ TEST(OccOptions, CommandLineTable) {
       {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fno-common", "-Iinc", "-c",
                                     "a.c"}, 0, "", "", {"a.o"}},
       {"preprocessor options in order", {"-v", "-E", "-Iinc", "-DEXTRA=2", "-U", "NDEBUG", "-I", "x y", "m.c"}, 0,
-       "[^]*fncall main helper 2\n[^]*", "^cpp -m32 -std=gnu17 -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
+       "[^]*fncall main helper 2\n[^]*", "cpp -m32 -std=gnu17 -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
       {"linker options in order", {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-L", "lib", "a.c", "-lm", "-o", "prog"}, 0,
-       "", "\ngcc -m32 -no-pie -v [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
+       "", "[^]*\ngcc -m32 -no-pie -v [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
       {"-da to onecc", {"-v", "-da", "-S", "-Iinc", "a.c"}, 0, "",
-       "\n[^ \n]*fake-onecc -da < [^ ]*\\.in > [^ \n]*\n\n\n        Dump: Id  = fake\n",
+       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n"
+       "        Dump: Id  = fake\n",
        {"a.s"}},
       {"-d to onecc", {"-d", "-S", "-Iinc", "a.c"}, 0, "", "\n\n        Dump: Id  = fake\n", {"a.s"}},
       {"assembler and linker commands", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
-       "\nas --32 --noexecstack -v [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie -v [^]*", {"a.out"}},
+       "[^]*\nas --32 --noexecstack -v [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie -v [^]*", {"a.out"}},
   };
   for (const OptionCase& c : cases) {
     std::string dir = project();
@@ -226,8 +245,8 @@ TEST(OccOptions, CommandLineTable) {
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex(c.out))) << c.name << ": stdout was\n" << r.out;
     bool verbose = std::find(c.args.begin(), c.args.end(), "-v") != c.args.end();
-    EXPECT_TRUE(verbose ? std::regex_search(r.err, std::regex(c.err)) : std::regex_match(r.err, std::regex(c.err)))
-        << c.name << ": stderr was\n" << r.err;
+    std::string err = verbose ? without_tools_verbose_lines(r.err) : r.err;
+    EXPECT_TRUE(std::regex_match(err, std::regex(c.err))) << c.name << ": stderr was\n" << r.err;
     for (const std::string& f : c.made) EXPECT_TRUE(file_exists(dir + "/" + f)) << c.name << ": no " << f;
     expect_no_leftovers(dir);
   }
