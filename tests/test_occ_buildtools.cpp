@@ -306,9 +306,12 @@ struct Distccd {
       if (!started) usleep(100000);
     }
   }
+  // Stops it, and waits (at most 5 seconds) until it has gone.
   ~Distccd() {
-    std::string pid = read_text(pid_file);
-    if (!pid.empty()) run_command("kill " + std::to_string(atol(pid.c_str())));
+    long pid = atol(read_text(pid_file).c_str());
+    if (pid <= 0) return;
+    std::string id = std::to_string(pid);
+    run_command("kill " + id + " && for i in $(seq 50); do kill -0 " + id + " 2>/dev/null || exit 0; sleep 0.1; done");
   }
   Distccd(const Distccd&) = delete;
   Distccd& operator=(const Distccd&) = delete;
