@@ -220,8 +220,8 @@ TEST(OccOptions, CommandLineTable) {
       {"missing -I argument", {"m.c", "-I"}, 1, "", "occ: missing argument to -I\n", {}},
       {"-o with several objects", {"-c", "-o", "x.o", "m.c", "a.c"}, 1, "",
        "occ: cannot specify -o with -c, -S or -E with multiple files\n", {}},
-      {"source gcc would compile itself", {"-c", "x.cpp"}, 1, "", "occ: x.cpp: occ compiles C \\(.c, .i\\) and assembly "
-       "\\(.s, .S\\) only\n", {}},
+      {"source gcc would compile itself", {"-c", "x.cpp"}, 1, "",
+       "occ: x.cpp: occ compiles C \\(.c, .i\\) and assembly \\(.s, .S\\) only\n", {}},
       {"output over an input", {"-S", "a.c", "-o", "./a.c"}, 1, "", "occ: input file a.c is also the output\n", {}},
       {"explore two files", {"--explore", "m.c", "a.c"}, 1, "",
        "occ: --explore takes one C file and no -E, -S or -c\n", {}},

@@ -110,7 +110,8 @@ TEST(OccDependencies, TheRulesGccWrites) {
                           "sysinc", "-o", "CMakeFiles/p.dir/m.c.o", "-c", "m.c"},
        {"CMakeFiles/p.dir/m.c.o.d"}},
       {"-MD of a .S file", {"-c", "-MD", "s.S"}, {"s.d"}},
-      {"-MMD of standard input", {"-x", "c", "-c", "-MMD", "-"}, {"-.d"}, "#include \"inc/a.h\"\nint q(void) { return A; }\n"},
+      {"-MMD of standard input", {"-x", "c", "-c", "-MMD", "-"}, {"-.d"},
+       "#include \"inc/a.h\"\nint q(void) { return A; }\n"},
       {"-MG without -M", {"-c", "-MD", "-MG", "gen.c"}, {}},
       {"-MF without -M or -MD", {"-c", "-MF", "deps/none.d", "m.c"}, {}},
   };
