@@ -2,7 +2,9 @@
 # Installs what building and testing onecc needs, when it is missing.
 # As root it uses apt-get; otherwise it says what to install.
 set -euo pipefail
-pkgs=(cmake make g++ clang gcc-multilib libgtest-dev chromium)
+# The build tools occ is tested under as CC: make, cmake, autoconf and
+# automake, ccache and distcc.
+pkgs=(cmake make g++ clang gcc-multilib libgtest-dev chromium autoconf automake ccache distcc)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

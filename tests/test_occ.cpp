@@ -6,13 +6,15 @@
 // what occ does around onecc is tested apart from onecc itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // std::regex's own code sets off a false -Wmaybe-uninitialized when built
 // with the sanitizers; the pattern matching here is the test's, not the
 // compiler's, so that warning is off for this file.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
-#include "driver/occ_lines.h"
+#include "occ/occ_lines.h"
 #include "tests/occ/occ_support.h"
 
 namespace {
@@ -122,6 +124,39 @@ TEST(OccDiagnostics, OnlyTheLinePrefixIsRewritten) {
   }
 }
 
+TEST(OccDiagnostics, WarningsAreToldApart) {
+  const std::pair<const char*, bool> cases[] = {
+      {"line 7: WARNING -- doubtful", true},
+      {"line 5: ERROR -- `x' is undefined", false},
+      {"[fatal error] line 5: WARNING -- not a warning", false},
+      {"line 5: WARNING --no blank", false},
+      {"        Dump: Id  = x", false},
+  };
+  for (const auto& [line, warning] : cases) EXPECT_EQ(occ_is_warning_report(line), warning) << line;
+}
+
+struct DependsCase {
+  const char* rule;
+  std::vector<std::string> files;
+};
+
+// The make rule of cpp -MD, as cpp writes names with blanks, '#' and '$'.
+TEST(OccDepends, TheFilesOfTheRule) {
+  const DependsCase cases[] = {
+      {"occ: m.c inc/defs.h\n", {"m.c", "inc/defs.h"}},
+      {"occ: m.c /usr/include/stdc-predef.h \\\n inc/a.h \\\n  inc/b.h\n",
+       {"m.c", "/usr/include/stdc-predef.h", "inc/a.h", "inc/b.h"}},
+      {"occ: we\\ ird.c inc/we\\ ird\\ $$(x)\\ \\#h;'q'.h\n", {"we ird.c", "inc/we ird $(x) #h;'q'.h"}},
+      {"occ: a\\b.h c:d.h\n", {"a\\b.h", "c:d.h"}},
+      {"occ: a.h a.h b.h", {"a.h", "b.h"}},
+      {"occ:\n", {}},
+      {"", {}},
+      {"no rule here", {}},
+      {"occ: a.h\nother: b.h\n", {"a.h"}},
+  };
+  for (const DependsCase& c : cases) EXPECT_EQ(occ_parse_depends(c.rule), c.files) << c.rule;
+}
+
 // ---------------------------------------------------------------------------
 // The driver, run on small projects with the stand-in onecc.
 
@@ -143,12 +178,31 @@ void expect_no_leftovers(const std::string& dir) {
   for (const std::string& name : dir_entries(dir)) EXPECT_EQ(name.find(".occ-"), std::string::npos) << name;
 }
 
+// Under -v the tools print their own -v lines among occ's: what is left
+// without them is occ's commands, the diagnostics and onecc's dump.
+std::string without_tools_verbose_lines(const std::string& err) {
+  std::string kept;
+  size_t pos = 0;
+  while (pos < err.size()) {
+    size_t end = err.find('\n', pos);
+    if (end == std::string::npos) end = err.size();
+    std::string line = err.substr(pos, end - pos);
+    pos = end + 1;
+    bool ours = line.empty() || line.rfind("cpp -m32 ", 0) == 0 || line.rfind("as --32 ", 0) == 0 ||
+                line.rfind("gcc -m32 ", 0) == 0 || line.rfind("occ: ", 0) == 0 ||
+                line.rfind("        Dump:", 0) == 0 || line.find("fake-onecc ") != std::string::npos;
+    if (ours) kept += line + "\n";
+  }
+  return kept;
+}
+
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
   int status;
   const char* out;  // regular expression the whole standard output matches
-  const char* err;  // regular expression the whole standard error matches
+  const char* err;  // regular expression the whole standard error matches (with -v, without the
+                    // tools' own -v lines)
   std::vector<std::string> made;  // files that must exist afterwards
 };
 
@@ -156,7 +210,7 @@ TEST(OccOptions, CommandLineTable) {
   const OptionCase cases[] = {
       {"help", {"--help"}, 0, "usage: occ [^]*--explore[^]*", "", {}},
       {"version", {"--version"}, 0, "occ [0-9][^\n]*\n", "", {}},
-      {"unknown", {"-x", "m.c"}, 1, "", "occ: unknown option -x\n", {}},
+      {"unknown", {"-Q", "m.c"}, 1, "", "occ: unknown option -Q\n", {}},
       {"unknown long", {"m.c", "--frobnicate"}, 1, "", "occ: unknown option --frobnicate\n", {}},
       {"not -d", {"-dM", "m.c"}, 1, "", "occ: unknown option -dM\n", {}},
       {"not -v", {"-vv", "m.c"}, 1, "", "occ: unknown option -vv\n", {}},
@@ -166,30 +220,33 @@ TEST(OccOptions, CommandLineTable) {
       {"missing -I argument", {"m.c", "-I"}, 1, "", "occ: missing argument to -I\n", {}},
       {"-o with several objects", {"-c", "-o", "x.o", "m.c", "a.c"}, 1, "",
        "occ: cannot specify -o with -c, -S or -E with multiple files\n", {}},
-      {"source gcc would compile itself", {"-c", "x.cpp"}, 1, "", "occ: x.cpp: occ compiles C \\(.c\\) and assembly "
-       "\\(.s\\) only\n", {}},
+      {"source gcc would compile itself", {"-c", "x.cpp"}, 1, "",
+       "occ: x.cpp: occ compiles C \\(.c, .i\\) and assembly \\(.s, .S\\) only\n", {}},
       {"output over an input", {"-S", "a.c", "-o", "./a.c"}, 1, "", "occ: input file a.c is also the output\n", {}},
       {"explore two files", {"--explore", "m.c", "a.c"}, 1, "",
        "occ: --explore takes one C file and no -E, -S or -c\n", {}},
-      {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fPIC", "-Iinc", "-c",
+      {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fno-common", "-Iinc", "-c",
                                     "a.c"}, 0, "", "", {"a.o"}},
       {"preprocessor options in order", {"-v", "-E", "-Iinc", "-DEXTRA=2", "-U", "NDEBUG", "-I", "x y", "m.c"}, 0,
-       "[^]*fncall main helper 2\n[^]*", "cpp -m32 -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
+       "[^]*fncall main helper 2\n[^]*", "cpp -m32 -std=gnu17 -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
       {"linker options in order", {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-L", "lib", "a.c", "-lm", "-o", "prog"}, 0,
-       "", "[^]*\ngcc -m32 -no-pie [^ ]*\\.o -Llib [^ ]*\\.o -lm -o [^ ]*/?\\.prog\\.occ-[0-9-]+\n", {"prog"}},
+       "", "[^]*\ngcc -m32 -no-pie -v [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
       {"-da to onecc", {"-v", "-da", "-S", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n        Dump: Id  = fake\n",
+       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n"
+       "        Dump: Id  = fake\n",
        {"a.s"}},
       {"-d to onecc", {"-d", "-S", "-Iinc", "a.c"}, 0, "", "\n\n        Dump: Id  = fake\n", {"a.s"}},
       {"assembler and linker commands", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
-       "[^]*\nas --32 --noexecstack [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie [^]*", {"a.out"}},
+       "[^]*\nas --32 --noexecstack -v [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie -v [^]*", {"a.out"}},
   };
   for (const OptionCase& c : cases) {
     std::string dir = project();
     RunResult r = run_occ(dir, c.args);
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex(c.out))) << c.name << ": stdout was\n" << r.out;
-    EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << c.name << ": stderr was\n" << r.err;
+    bool verbose = std::find(c.args.begin(), c.args.end(), "-v") != c.args.end();
+    std::string err = verbose ? without_tools_verbose_lines(r.err) : r.err;
+    EXPECT_TRUE(std::regex_match(err, std::regex(c.err))) << c.name << ": stderr was\n" << r.err;
     for (const std::string& f : c.made) EXPECT_TRUE(file_exists(dir + "/" + f)) << c.name << ": no " << f;
     expect_no_leftovers(dir);
   }
@@ -323,6 +380,53 @@ TEST(OccPipeline, AFailedBuildLeavesTheOldOutputAlone) {
   RunResult r = run_occ(dir, {"m.c", "-o", "prog"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_text(dir + "/prog"), "old");
+  expect_no_leftovers(dir);
+}
+
+// -Wp, -Wa and -Wl give their words to the preprocessor, the assembler and
+// the linker, as gcc does: -v shows them on the tools' command lines, and
+// they do what those tools make of them.
+TEST(OccOptions, WpWaWlReachTheirTools) {
+  std::string dir = project();
+  RunResult r = run_occ(dir, {"-v", "-E", "-Wp,-DEXTRA=9,-Iinc", "m.c"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("cpp -m32 -std=gnu17 -v -DEXTRA=9 -Iinc m.c\n"), 0u) << r.err;
+  EXPECT_NE(r.out.find("fncall main helper 9\n"), std::string::npos) << r.out;
+
+  r = run_occ(dir, {"-v", "-c", "-Iinc", "-Wa,--defsym,occ_mark=42", "a.c"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("\nas --32 --noexecstack -v --defsym occ_mark=42 [^ ]*\\.s -o ")))
+      << r.err;
+  EXPECT_NE(run_command("nm " + shell_quote(dir + "/a.o")).out.find("0000002a a occ_mark\n"), std::string::npos);
+
+  r = run_occ(dir, {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-Wl,-rpath,/opt/occ-test,-z,now", "a.c", "-o", "prog"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("\ngcc -m32 -no-pie -v [^ ]*\\.o -Wl,-rpath,/opt/occ-test,-z,now "
+                                                  "[^ ]*\\.o -o ")))
+      << r.err;
+  std::string dynamic = run_command("readelf -d " + shell_quote(dir + "/prog")).out;
+  EXPECT_NE(dynamic.find("[/opt/occ-test]"), std::string::npos) << dynamic;
+  EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos) << dynamic;
+  EXPECT_EQ(run_command(shell_quote(dir + "/prog")).status, 42);
+
+  // Without a link the linker's words are unused, as with gcc.
+  r = run_occ(dir, {"-c", "-Iinc", "-Wl,-rpath,/x", "a.c", "-o", "b.o"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  expect_no_leftovers(dir);
+}
+
+// -w: the preprocessor gets it, and onecc's warnings are not passed on
+// (its errors still are).
+TEST(OccOptions, NoWarnings) {
+  std::string dir = make_project({{"m.c", "#warning from cpp\nwarn doubtful\nerror broken\nfn main 0\n"}});
+  RunResult r = run_occ(dir, {"-S", "m.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("from cpp"))) << r.err;
+  EXPECT_NE(r.err.find("m.c:2: WARNING -- doubtful\n"), std::string::npos) << r.err;
+  r = run_occ(dir, {"-w", "-S", "m.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "m.c:3: ERROR -- broken\n");
   expect_no_leftovers(dir);
 }
 
