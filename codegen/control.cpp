@@ -20,7 +20,7 @@
 #include "codegen/encode.h"
 #include "decl/expr.h"
 #include "driver/message.h"
-#include "front/gram.h"
+#include "front/gram_value.h"
 #include "symtab/symtab.h"
 #include "types/types.h"
 
