@@ -1774,8 +1774,9 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
 // a block by (an if not taken, a loop body entered again) never leaves %esp
 // above live variables or lowers it without end.
 
-void b_func_prologue(const char* name) {
-  EMIT("\t\t\t\t# b_func_prologue (%s)", name);
+namespace {
+// The frame state's reset and the text section, before the symbol lines.
+void prologue_start(const char* name) {
   in_main = strcmp(name, "main") == 0;
   double_base_offset = 0;
   loc_var_offset = 0;
@@ -1784,12 +1785,29 @@ void b_func_prologue(const char* name) {
     EMIT("\t.text");
     asm_section = SECTION_TEXT;
   }
-  EMIT(".global %s", name);
+}
+
+// The lines after the export: the symbol's type, its label and the frame.
+void prologue_rest(const char* name) {
   EMIT("\t.type\t%s, @function", name);
   b_label(name);
   EMIT("\tpushl\t%%ebp");
   EMIT("\tmovl\t%%esp, %%ebp");
   if (in_main) EMIT("\tandl\t$-16, %%esp");
+}
+}  // namespace
+
+void b_func_prologue(const char* name) {
+  EMIT("\t\t\t\t# b_func_prologue (%s)", name);
+  prologue_start(name);
+  EMIT(".global %s", name);
+  prologue_rest(name);
+}
+
+void b_static_func_prologue(const char* name) {
+  EMIT("\t\t\t\t# b_static_func_prologue (%s)", name);
+  prologue_start(name);
+  prologue_rest(name);
 }
 
 // Integer-sized parameters stay in the caller's words; a floating one is
@@ -1888,8 +1906,11 @@ void b_void_return() {
   EMIT("\tret");
 }
 
+// main that reaches its closing brace returns 0 (C99 5.1.2.2.3); any other
+// function returns what %eax or st(0) happen to hold.
 void b_func_epilogue(const char* name) {
   EMIT("\t\t\t\t# b_func_epilogue (%s)", name);
+  if (in_main) EMIT("\tmovl\t$0, %%eax");
   EMIT("\tleave");
   EMIT("\tret");
   EMIT("\t.size\t%s, .-%s", name, name);
@@ -2024,6 +2045,12 @@ void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
 void b_static_decl(const char* name, int32_t alignment, uint32_t size) {
   EMIT("\t\t\t\t# b_static_decl (%s, alignment = %d, size = %u)", name, alignment, size);
   object_header_rest(name, alignment, size);
+}
+
+void b_resume_text() {
+  EMIT("\t\t\t\t# b_resume_text ()");
+  EMIT("\t.text");
+  asm_section = SECTION_TEXT;
 }
 
 void b_alloc_char(int32_t value) { EMIT("\t.byte\t%d", value); }

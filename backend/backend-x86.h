@@ -108,6 +108,9 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
 // Function frames and calls
 
 void b_func_prologue(const char* name);
+// The prologue of a static function: b_func_prologue's without the ".global"
+// line, so the name stays local to the assembled file.
+void b_static_func_prologue(const char* name);
 int32_t b_store_formal_param(TYPETAG tag);  // the parameter's frame offset
 // Takes block storage; the result is the frame offset where it starts, and
 // %esp is set just below it.
@@ -135,6 +138,9 @@ void b_global_decl(const char* name, int32_t alignment, uint32_t size);
 // The header of a file-scope static object: b_global_decl's without the
 // ".globl" line.
 void b_static_decl(const char* name, int32_t alignment, uint32_t size);
+// Back to the code after the data of a static local, which a function's
+// code surrounds: the text section.
+void b_resume_text();
 void b_alloc_char(int32_t value);
 void b_alloc_short(int32_t value);
 void b_alloc_int(int32_t value);

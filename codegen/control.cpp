@@ -154,10 +154,15 @@ char* start_switch(expr* e) {
   push_control(CT_SWITCH);
   global_control_stack->stack_offset = b_loc_var_offset();
   expr* v = make_unary_conversion(rvalue(e));
+  global_control_stack->value_tag = TYSIGNEDINT;
   if (v->tag != EX_ERROR) {
-    if (ty_query(v->type) != TYSIGNEDINT) {
+    // The integer words: int, unsigned int, long and unsigned long (a case
+    // value converted to the value's type keeps its 32 bits).
+    const TYPETAG t = ty_query(v->type);
+    if (t != TYSIGNEDINT && t != TYUNSIGNEDINT && t != TYSIGNEDLONGINT && t != TYUNSIGNEDLONGINT) {
       error("switch expression not of integral type");
     } else {
+      global_control_stack->value_tag = t;
       encode_expr(v);
       encode_jump(dispatch);
     }
@@ -171,7 +176,7 @@ void end_switch(char* dispatch_label) {
   control_rec* r = global_control_stack;
   encode_jump(r->break_label);
   encode_label(dispatch_label);
-  encode_switch_dispatch(r->cases, r->default_label);
+  encode_switch_dispatch(r->cases, r->default_label, static_cast<TYPETAG>(r->value_tag));
   encode_label(r->break_label);
   for (case_rec* k = r->cases; k != nullptr; k = k->next) case_values.erase(case_key(r, k->value));
   pop_control();

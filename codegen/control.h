@@ -34,6 +34,7 @@ struct control_rec {
   int32_t stack_offset;     // CT_SWITCH: the frame's lowest offset at the switch;
                             // CT_FUNCTION: the same after the parameter copies
   uint32_t switch_number;   // CT_SWITCH: tells its case values from other switches'
+  int32_t value_tag;        // CT_SWITCH: the TYPETAG of the value the dispatch compares
 };
 
 // Pushes a record of `tag` with fresh labels (the loop's continue label

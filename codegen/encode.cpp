@@ -119,7 +119,9 @@ uint32_t pointee_size(const expr* e) { return ty_sizeof(ty_query_pointer(e->type
     case NO_SC:
       b_push_ext_addr(st_get_id_str(e->ident));
       break;
-    case STATIC_SC:
+    case STATIC_SC:  // a static local: its label holds its number
+      b_push_ext_addr(encode_static_local_label(st_get_id_str(e->ident), e->offset));
+      break;
     case EXTERN_SC:
     case TYPEDEF_SC:
     case REGISTER_SC:
@@ -639,9 +641,13 @@ namespace {
 const char* global_static_fname = "";
 }  // namespace
 
-void encode_fcn_entry(const char* name) {
+void encode_fcn_entry(const char* name, bool exported) {
   global_static_fname = name;
-  b_func_prologue(name);
+  if (exported) {
+    b_func_prologue(name);
+  } else {
+    b_static_func_prologue(name);
+  }
 }
 
 void encode_set_fcn_name(const char* name) { global_static_fname = name; }
@@ -732,9 +738,9 @@ void encode_return(expr* e) {
   free_expr_tree(e);
 }
 
-void encode_switch_dispatch(case_rec* cases, const char* default_label) {
+void encode_switch_dispatch(case_rec* cases, const char* default_label, TYPETAG tag) {
   for (case_rec* k = cases; k != nullptr; k = k->next)
-    b_dispatch(B_EQ, TYSIGNEDINT, k->value, k->label, true);
+    b_dispatch(B_EQ, tag, k->value, k->label, true);
   b_internal_pop(true);
   if (default_label != nullptr) b_jump(default_label);
 }
@@ -748,6 +754,7 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label) {
 // directives of its initializer items, each checked against the object's or
 // element's type tag.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "backend/backend-x86.h"
@@ -817,6 +824,25 @@ void encode_static_decl(const char* name, type_rec* type, int32_t init) {
   if (!init) b_skip(l.bytes);
 }
 
+const char* encode_static_local_label(const char* name, int32_t number) {
+  static std::string label;
+  label.assign(name);
+  label += '.';
+  label += std::to_string(number);
+  return label.c_str();
+}
+
+void encode_static_local_decl(const char* label, type_rec* type, int32_t init) {
+  global_layout l;
+  if (!layout_of_global(label, type, &l)) return;
+  b_static_decl(label, l.align, l.bytes);
+  if (init) return;
+  b_skip(l.bytes);
+  b_resume_text();
+}
+
+void encode_end_static_local_data() { b_resume_text(); }
+
 void encode_init_skip(uint32_t bytes) {
   if (deferring) {
     deferred.push_back({true, TYERROR, {.ival = 0}, bytes});
@@ -844,7 +870,7 @@ void encode_drop_deferred_data() {
   deferred.clear();
 }
 
-void encode_simple_init_int(TYPETAG tag, int32_t value) {
+void encode_simple_init_int(TYPETAG tag, int64_t value) {
   switch (tag) {
     case TYFLOAT:
     case TYDOUBLE:
@@ -854,7 +880,7 @@ void encode_simple_init_int(TYPETAG tag, int32_t value) {
       return;
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDLONGINT:
-      put_gdata(tag, {.lval = value});
+      put_gdata(tag, {.lval = static_cast<int32_t>(value)});  // the word's pattern, with its sign
       return;
     case TYSIGNEDSHORTINT:
     case TYSIGNEDINT:
@@ -863,7 +889,7 @@ void encode_simple_init_int(TYPETAG tag, int32_t value) {
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
       // Not reduced to the type's range: unsigned char u = 300; writes 300.
-      put_gdata(tag, {.ival = value});
+      put_gdata(tag, {.ival = static_cast<int32_t>(value)});
       return;
     case TYPTR:
       if (value == 0) {

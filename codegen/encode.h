@@ -22,8 +22,9 @@ struct case_rec;
 struct expr;
 struct type_rec;
 
-// Remembers the function's name and writes its prologue.
-void encode_fcn_entry(const char* name);
+// Remembers the function's name and writes its prologue; a function that is
+// not `exported` (a static one) has a symbol local to its file.
+void encode_fcn_entry(const char* name, bool exported);
 // Names the function being compiled without writing anything ("" for a body
 // whose declaration was in error).
 void encode_set_fcn_name(const char* name);
@@ -47,9 +48,10 @@ void encode_break();
 void encode_continue();
 // return e; or return; with e converted to the function's result type.
 void encode_return(expr* e);
-// Compares the switch value with each case, newest first, then pops it and
-// jumps to the default label if there is one.
-void encode_switch_dispatch(case_rec* cases, const char* default_label);
+// Compares the switch value (of type `tag`, one of the integer words) with
+// each case, newest first, then pops it and jumps to the default label if
+// there is one.
+void encode_switch_dispatch(case_rec* cases, const char* default_label, TYPETAG tag);
 
 // ==== end of function bodies and statements ====
 
@@ -61,6 +63,15 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label);
 void encode_global_decl(const char* name, type_rec* type, int32_t init);
 // The same for a file-scope static object: no export.
 void encode_static_decl(const char* name, type_rec* type, int32_t init);
+// The assembler name of the static local `name` numbered `number`, as gcc
+// names them: n.0, n.1, ... (valid until the next call).
+const char* encode_static_local_label(const char* name, int32_t number);
+// The storage of a static local, written where it is declared, inside the
+// function's code: its header as encode_static_decl's, then (without an
+// initializer) the zero fill and the way back to the code.  After an
+// initializer's data, encode_end_static_local_data goes back.
+void encode_static_local_decl(const char* label, type_rec* type, int32_t init);
+void encode_end_static_local_data();
 // The zero fill of the elements an initializer list leaves out.
 void encode_init_skip(uint32_t bytes);
 // Holds back the data of the initializer that follows until
@@ -70,8 +81,10 @@ void encode_defer_init_data();
 void encode_write_deferred_data();
 void encode_drop_deferred_data();
 // One initializer value for an object or element of type `tag`, checked
-// against it: a value directive, or a diagnostic and nothing written.
-void encode_simple_init_int(TYPETAG tag, int32_t value);
+// against it: a value directive, or a diagnostic and nothing written.  An
+// integer constant's value is that of its type (an unsigned constant's is
+// not negative); an integer object takes its low 32 bits.
+void encode_simple_init_int(TYPETAG tag, int64_t value);
 void encode_simple_init_double(TYPETAG tag, double value);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.

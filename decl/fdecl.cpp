@@ -76,7 +76,9 @@ void open_fcn(decl_list* d, plist* params) {
   if (!install_decl(d->ident, d->type, FDECL, NO_SC, 0, false, mode))
     bug(mode == IM_REPLACE ? "open_fcn: no data record to replace" : "open_fcn: data record already installed");
   st_enter_block();
-  encode_fcn_entry(st_get_id_str(d->ident));
+  // A static definition, or one of a name declared static before, is local
+  // to the file.
+  encode_fcn_entry(st_get_id_str(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
   install_store_params(params);
   push_control(CT_FUNCTION);
   control_top()->return_type = result;

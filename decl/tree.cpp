@@ -161,6 +161,8 @@ stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset)
 // The records of names declared extern and not defined since: a later
 // definition of the same type takes their place without a message.
 std::unordered_set<stdr*> extern_only;
+// The functions declared static at file scope.
+std::unordered_set<hash_rec*> static_functions;
 // The array whose size is the item count of the initializer being read.
 decl_list* unsized_global = nullptr;
 STORAGE_CLASS unsized_global_sc = NO_SC;
@@ -176,6 +178,7 @@ void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
     return;
   }
   const char* name = st_get_id_str(node->ident);
+  if (sc == STATIC_SC && ty_query(node->type) == TYFUNC) static_functions.insert(node->ident);
   if (sc == STATIC_SC) {
     encode_static_decl(name, node->type, init);
   } else {
@@ -208,6 +211,66 @@ void declare_extern(decl_list* node) {
 // A block-scope function declaration, or an extern one, takes no frame
 // space and is bound like a file-scope declaration, so uses go by name.
 bool is_global_like(const decl_list* n) { return n->sc == EXTERN_SC || ty_query(n->type) == TYFUNC; }
+
+// A static local: static storage under a label of its own (n.0, n.1, ...),
+// written where it is declared, and a record with STATIC_SC whose offset
+// is the label's number.  The numbers come from a counter of their own, so
+// the .LC labels are drawn as they would be without it.
+bool is_static_local(const decl_list* n) { return n->sc == STATIC_SC && !is_global_like(n); }
+int32_t static_local_count = 0;
+// The static local whose initializer is being read, and whether its header
+// waits for the item count (an array declared without a size).
+decl_list* static_local = nullptr;
+bool static_local_unsized = false;
+
+// Binds a static local and writes its header (and without an initializer
+// its zero fill).  A name bound already in the block is reported here: the
+// declarator takes no part in laying out the block.
+void bind_static_local(decl_list* node, int32_t init) {
+  const int32_t number = static_local_count++;
+  node->offset = number;
+  stdr* r = new_record(node->type, LDECL, STATIC_SC, number);
+  if (st_install(node->ident, r)) {
+    node->rec = r;
+  } else {
+    error("duplicate declaration for %s", st_get_id_str(node->ident));
+  }
+  const char* label = encode_static_local_label(st_get_id_str(node->ident), number);
+  if (!init) {
+    encode_static_local_decl(label, node->type, 0);
+    return;
+  }
+  static_local = node;
+  static_local_unsized = is_unsized_array(node->type);
+  if (static_local_unsized) {
+    encode_defer_init_data();  // the items' data waits for the header
+    return;
+  }
+  encode_static_local_decl(label, node->type, 1);
+}
+
+// After a static local's initializer (`items` as for end_global_declaration):
+// an array without a size takes the item count, or one element; then the
+// way back to the code.
+void end_static_local(decl_list* node, int32_t items) {
+  static_local = nullptr;
+  const char* label = encode_static_local_label(st_get_id_str(node->ident), node->offset);
+  if (static_local_unsized) {
+    if (items > 0) {
+      node->type = sized_array(node->type, items);
+      encode_static_local_decl(label, node->type, 1);
+      encode_write_deferred_data();
+    } else {
+      encode_drop_deferred_data();
+      assume_one_element(node);
+      encode_static_local_decl(label, node->type, 0);
+      if (node->rec != nullptr) node->rec->type = node->type;
+      return;
+    }
+    if (node->rec != nullptr) node->rec->type = node->type;
+  }
+  encode_end_static_local_data();
+}
 
 // One brace level of a local initializer: its element count (-1 unknown, 0
 // after an error), the next element, and whether its items are stored at
@@ -509,7 +572,13 @@ void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   define_global(node, sc, init);
 }
 
+bool declared_static(hash_rec* id) { return static_functions.count(id) != 0; }
+
 void end_global_declaration(decl_list* node, int32_t items) {
+  if (node != nullptr && node == static_local) {
+    end_static_local(node, items);
+    return;
+  }
   if (node != nullptr && node == unsized_global) {
     unsized_global = nullptr;
     if (items > 0) {
@@ -529,6 +598,10 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   node->rec = nullptr;
   const bool global_like = is_global_like(node);
   if (!global_like && !init && is_unsized_array(node->type)) assume_one_element(node);
+  if (is_static_local(node)) {
+    bind_static_local(node, init);
+    return;
+  }
   stdr* r = global_like ? new_record(node->type, GDECL, NO_SC, 0) : new_record(node->type, LDECL, AUTO_SC, 0);
   // A name bound already in this block is reported when the block is
   // installed, as it always was.
@@ -536,17 +609,14 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
 }
 
 void begin_local_initializer(decl_list* node) {
-  init_active = true;
   init_target = nullptr;
   init_levels.clear();
   init_needs_fill = false;
-  if (node == nullptr || node->rec == nullptr) return;
+  // A static local's initializer is data, read as at file scope.
+  init_active = node == nullptr || node != static_local;
+  if (!init_active || node->rec == nullptr) return;
   if (is_global_like(node) && ty_query(node->type) != TYFUNC) {
     error("initializer for extern declaration in a block");
-    return;
-  }
-  if (node->sc == STATIC_SC) {
-    error("initialized static local variables are not implemented");
     return;
   }
   init_target = node;
@@ -625,7 +695,7 @@ void end_local_initializer(int32_t items) {
 void install_alloc_local_decls(decl_list* list) {
   uint64_t total = 0;
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (is_global_like(n)) continue;
+    if (is_global_like(n) || is_static_local(n)) continue;
     const local_layout l = layout_of_local(n->type);
     total += (l.align - total % l.align) % l.align;
     n->offset = static_cast<int32_t>(total);
@@ -634,6 +704,7 @@ void install_alloc_local_decls(decl_list* list) {
   }
   const int32_t base = alloc_local_vars(static_cast<int32_t>(total));
   for (decl_list* n = list; n != nullptr; n = n->next) {
+    if (is_static_local(n)) continue;  // bound and laid down already
     if (n->rec != nullptr) {
       if (n->rec->tag == LDECL) n->rec->offset = base + n->offset;
     } else if (is_global_like(n)) {
@@ -796,6 +867,11 @@ bool is_constant(const expr* e) { return e->tag == EX_INTCONST || e->tag == EX_F
 
 bool is_pointer(const expr* e) { return tag_of(e) == TYPTR; }
 
+// Whether a value of C type float is held as a double (is_float, tree.h).
+bool float_valued(const expr* e) {
+  return e->tag != EX_VAR && e->tag != EX_ERROR && tag_of(e) == TYDOUBLE && e->is_float != 0;
+}
+
 // An EX_VAR node or an indirection whose type is neither a function nor an
 // array: a node that stands for the address of an object.
 bool is_lvalue(const expr* e) {
@@ -826,6 +902,14 @@ bool is_integer_tag(TYPETAG t) {
 
 // The arithmetic types that expressions compute with (long double is not).
 bool is_arith_tag(TYPETAG t) { return is_integer_tag(t) || t == TYFLOAT || t == TYDOUBLE; }
+
+// Whether two operands, after the unary conversions, meet in float: one is
+// a float, the other a float or an integer (f + 1 is a float, f + 1.0 a
+// double).
+bool float_result(const expr* a, const expr* b) {
+  const bool fa = float_valued(a), fb = float_valued(b);
+  return (fa || fb) && (fa || is_integer_tag(tag_of(a))) && (fb || is_integer_tag(tag_of(b)));
+}
 
 bool is_unsigned_word(TYPETAG t) { return t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT; }
 
@@ -1029,6 +1113,7 @@ expr* new_unop(EXPR_OP op, type_rec* type, expr* operand) {
   n->type = type;
   n->op = op;
   n->operand = operand;
+  n->is_float = 0;
   return n;
 }
 
@@ -1110,6 +1195,9 @@ expr* fold_unary(expr* a, EXPR_OP op, TYPETAG target) {
         a->tag = EX_FLOATCONST;
         a->type = basic(TYDOUBLE);
         a->fval = x;
+        a->is_float = 0;
+      } else if (target == TYDOUBLE) {
+        a->is_float = 0;  // a float constant stored as a double is one
       } else if (target == TYSIGNEDINT && a->tag == EX_FLOATCONST) {
         int32_t v = double_to_int(a->fval);
         a->tag = EX_INTCONST;
@@ -1306,15 +1394,29 @@ bool fold_int(expr* a, expr* b, EXPR_OP op) {
   }
 }
 
+// Two float operands (or a float and an integer one) are folded as float
+// arithmetic is: the operands as floats, the result rounded to single
+// precision (1.1f * 1.1f is 1.21000003815, not the double product of the
+// two).  Doing the operation in double and rounding once more gives the
+// float result exactly: a double has more than twice a float's precision.
 expr* fold_binary(expr* a, expr* b, EXPR_OP op) {
   bool ok;
   if (a->tag == EX_FLOATCONST || b->tag == EX_FLOATCONST) {
+    const bool single = float_result(a, b);
     double x = const_double(a);
     double y = const_double(b);
+    if (single) {
+      x = static_cast<float>(x);
+      y = static_cast<float>(y);
+    }
     bool arith = op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV;
     a->tag = arith ? EX_FLOATCONST : EX_INTCONST;
     a->type = basic(arith ? TYDOUBLE : TYSIGNEDINT);
     ok = fold_double(a, x, y, op);
+    if (arith) {
+      a->is_float = single;
+      if (single) a->fval = static_cast<float>(a->fval);
+    }
   } else {
     ok = fold_int(a, b, op);
   }
@@ -1485,7 +1587,7 @@ int32_t double_to_unsigned(double x) {
 
 // A constant cast to the arithmetic type t, in place: (double)1 is 1.0,
 // (int)2.9 is 2, (unsigned char)-1 is 255, (float)0.1 is 0.1 rounded to
-// single precision (held as a double constant).
+// single precision (a double constant whose C type is float).
 expr* fold_cast(expr* a, TYPETAG t) {
   if (t == TYFLOAT || t == TYDOUBLE) {
     double x = const_double(a);
@@ -1493,6 +1595,7 @@ expr* fold_cast(expr* a, TYPETAG t) {
     a->tag = EX_FLOATCONST;
     a->type = basic(TYDOUBLE);
     a->fval = x;
+    a->is_float = t == TYFLOAT;
     return a;
   }
   int32_t v;
@@ -1703,6 +1806,19 @@ expr* make_float_const_expr(double value) {
   e->tag = EX_FLOATCONST;
   e->type = basic(TYDOUBLE);
   e->fval = value;
+  e->is_float = 0;
+  return e;
+}
+
+expr* make_typed_int_const_expr(int32_t value, TYPETAG type) {
+  expr* e = make_int_const_expr(value);
+  if (type != TYSIGNEDINT) e->type = basic(type);
+  return e;
+}
+
+expr* make_typed_float_const_expr(double value, TYPETAG type) {
+  expr* e = make_float_const_expr(value);
+  e->is_float = type == TYFLOAT;
   return e;
 }
 
@@ -1798,6 +1914,7 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
   n->callee = f;
   n->args = args;
   n->right = nullptr;
+  n->is_float = 0;
   return n;
 }
 
@@ -1879,8 +1996,12 @@ expr* make_convert_expr(expr* e, type_rec* t) {
 expr* make_unary_conversion(expr* e) {
   if (e->tag == EX_ERROR) return e;
   switch (tag_of(e)) {
-    case TYFLOAT:
-      return make_convert_expr(e, basic(TYDOUBLE));
+    case TYFLOAT: {
+      // Computed with as a double, still a float for sizeof.
+      expr* d = make_convert_expr(e, basic(TYDOUBLE));
+      d->is_float = 1;
+      return d;
+    }
     case TYSIGNEDCHAR:
     case TYUNSIGNEDCHAR:
     case TYSIGNEDSHORTINT:
@@ -2068,6 +2189,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
   n->tag = EX_UNOP;
   n->op = op;
   n->operand = e;
+  n->is_float = (op == OP_UPLUS || op == OP_NEG) && float_valued(e);
   if (op == OP_ADDR) {
     n->type = ty_build_ptr(e->type, NO_QUAL);
   } else if (op == OP_INDIR) {
@@ -2132,6 +2254,9 @@ namespace {
   // values, or on two doubles (but for %).  The conversions and checks below
   // leave such operands as they are, and the result has their type, or int
   // for a comparison.
+  // A float operation (on floats, or a float and an integer) is done in
+  // double; the result is still a float for sizeof.
+  const bool single = float_result(l, r);
   if (op >= OP_MUL && op <= OP_NE) {
     const TYPETAG lt = tag_of(l);
     if (lt == tag_of(r) && (lt == TYSIGNEDINT || (lt == TYDOUBLE && op != OP_MOD))) {
@@ -2140,6 +2265,7 @@ namespace {
       n->op = op;
       n->left = l;
       n->right = r;
+      n->is_float = single;
       return n;
     }
   }
@@ -2177,6 +2303,7 @@ namespace {
   n->op = op == OP_SUBSCRIPT ? OP_ADD : op;
   n->left = l;
   n->right = r;
+  n->is_float = single && op != OP_ASSIGN;
   if (op != OP_SUBSCRIPT) return n;
   // a[i] is *(a + i); the sum of a pointer and an int is a pointer, which
   // make_un_expr would take as it is (the common case, built here).
@@ -2222,12 +2349,14 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
   convert->type = pointer;
   convert->op = OP_CONVERT;
   convert->operand = l;
+  convert->is_float = 0;
   if (r->tag == EX_VAR || (r->tag == EX_UNOP && r->op == OP_INDIR)) {
     expr* after = next->next_free;
     next->tag = EX_UNOP;
     next->type = r->type;
     next->op = OP_DEREF;
     next->operand = r;
+    next->is_float = 0;
     r = next;
     next = after;
   }
@@ -2238,10 +2367,12 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
   n->op = OP_ADD;
   n->left = convert;
   n->right = r;
+  n->is_float = 0;
   indir->tag = EX_UNOP;
   indir->type = element;
   indir->op = OP_INDIR;
   indir->operand = n;
+  indir->is_float = 0;
   return indir;
 }
 
@@ -2267,6 +2398,7 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
     next->type = r->type;
     next->op = OP_DEREF;
     next->operand = r;
+    next->is_float = 0;
     r = next;
     next = after;
   }
@@ -2276,6 +2408,7 @@ inline int32_t plain_operand(const expr* e, TYPETAG* tag) {
   n->op = OP_ASSIGN;
   n->left = l;
   n->right = r;
+  n->is_float = 0;
   return n;
 }
 
@@ -2299,6 +2432,8 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   if (load_l < 0) return make_bin_expr_general(l, r, op);
   const int32_t load_r = plain_operand(r, &rt);
   if (load_r < 0 || lt != rt || (lt == TYDOUBLE && op == OP_MOD)) return make_bin_expr_general(l, r, op);
+  // Only a double that is not a load may hold a float's value.
+  const bool single = lt == TYDOUBLE && !load_l && !load_r && float_valued(l) && float_valued(r);
   expr* next = n->next_free;
   if (load_l) {
     next->tag = EX_UNOP;
@@ -2306,6 +2441,7 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
     next->op = OP_DEREF;
     expr* after = next->next_free;
     next->operand = l;
+    next->is_float = 0;
     l = next;
     next = after;
   }
@@ -2315,6 +2451,7 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
     next->op = OP_DEREF;
     expr* after = next->next_free;
     next->operand = r;
+    next->is_float = 0;
     r = next;
     next = after;
   }
@@ -2324,6 +2461,7 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   n->op = op;
   n->left = l;
   n->right = r;
+  n->is_float = single;
   return n;
 }
 
@@ -2338,6 +2476,7 @@ expr* make_comma_expr(expr* l, expr* r) {
   n->op = OP_COMMA;
   n->left = l;
   n->right = r;
+  n->is_float = float_valued(r);
   return n;
 }
 
@@ -2351,8 +2490,9 @@ expr* make_cond_expr(expr* c, expr* a, expr* b) {
     b = make_unary_conversion(b);
   }
   if (c->tag == EX_ERROR || a->tag == EX_ERROR || b->tag == EX_ERROR) return first_error(c, a, b);
+  const bool single = float_result(a, b);
   if (is_constant(c) && is_constant(a) && is_constant(b) && !is_pointer(a) && !is_pointer(b)) {
-    const TYPETAG common = common_tag(tag_of(a), tag_of(b));
+    const TYPETAG common = single ? TYFLOAT : common_tag(tag_of(a), tag_of(b));
     expr* chosen = const_true(c) ? a : b;
     e_free(c);
     e_free(chosen == a ? b : a);
@@ -2369,12 +2509,14 @@ expr* make_cond_expr(expr* c, expr* a, expr* b) {
   colon->op = OP_COLON;
   colon->left = a;
   colon->right = b;
+  colon->is_float = single;
   expr* n = e_alloc();
   n->tag = EX_BINOP;
   n->type = type;
   n->op = OP_COND;
   n->left = c;
   n->right = colon;
+  n->is_float = single;
   return n;
 }
 
@@ -2396,6 +2538,7 @@ expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op) {
   n->op = OP_ASSIGN;
   n->left = l;
   n->right = value;
+  n->is_float = 0;
   return n;
 }
 
@@ -2413,7 +2556,10 @@ expr* make_cast_expr(type_rec* t, expr* e) {
   const bool from_arith = is_arith_tag(from);
   if (is_arith_tag(to) && (from_arith || (from == TYPTR && is_integer_tag(to)))) {
     if (is_constant(e)) return fold_cast(e, to);
-    if (ty_test_equality(e->type, t)) return e;
+    if (ty_test_equality(e->type, t)) {
+      if (e->tag != EX_VAR) e->is_float = 0;  // (double)(f + f) is a double
+      return e;
+    }
     return make_convert_expr(e, t);
   }
   if (to == TYPTR && (from == TYPTR || is_integer_tag(from))) {
@@ -2428,7 +2574,9 @@ expr* make_cast_expr(type_rec* t, expr* e) {
 
 expr* make_sizeof_expr(expr* e) {
   if (e->tag == EX_ERROR) return e;
-  const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str) : object_size(e->type);
+  const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str)
+                        : float_valued(e)        ? get_size_basic(TYFLOAT)
+                                                 : object_size(e->type);
   free_expr_tree(e);
   if (size == 0) {
     error("illegal sizeof operand");

@@ -92,6 +92,9 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
 // completed by end_global_declaration when its initializer list ends, or is
 // an array of one.
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// Whether `id` names a function declared static at file scope: its
+// definition is local to the file, whatever its own specifiers say.
+bool declared_static(hash_rec* id);
 // After the initializer of `node` (null when in error): `items` is the item
 // count of a brace list, -1 for a single expression.
 void end_global_declaration(decl_list* node, int32_t items);
@@ -212,8 +215,16 @@ struct expr {
     expr* next_free;   // on the free list
   };
   expr* right;     // EX_BINOP
-  int32_t offset;  // EX_VAR with AUTO_SC
-  int32_t is_ref;  // EX_VAR: a reference parameter (its word holds an address)
+  int32_t offset;  // EX_VAR: the frame offset with AUTO_SC, the label's number with STATIC_SC
+  union {
+    int32_t is_ref;  // EX_VAR: a reference parameter (its word holds an address)
+    // Any other node of type double: its C type is float.  Float arithmetic
+    // is done in double (operands widened, as gcc's excess precision on
+    // the x87 does too), so such a value is held as a double; only what
+    // asks for the C type (sizeof) sees the float.  A constant with it set
+    // holds a value rounded to single precision.
+    int32_t is_float;
+  };
 };
 
 // One argument of a call.  A call's list is circular and held by its last
@@ -242,6 +253,12 @@ void e_put_free_list(expr* list);
 
 expr* make_int_const_expr(int32_t value);
 expr* make_float_const_expr(double value);
+// A constant as the scanner typed it: an integer one of type int, unsigned
+// int, long or unsigned long (an unsigned value held as its bit pattern);
+// a floating one of type float (its value already rounded to single
+// precision, held as a double) or double.
+expr* make_typed_int_const_expr(int32_t value, TYPETAG type);
+expr* make_typed_float_const_expr(double value, TYPETAG type);
 expr* make_string_const_expr(char* text);
 // An EX_VAR node with a provisional type; lookup_var completes it from the
 // symbol table or reports "`%s' is undefined" and makes it EX_ERROR.

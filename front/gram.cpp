@@ -29,6 +29,7 @@
 // bucket, declarator chain and decl_list node are released at once.
 static void open_function_definition(bucket* b, declarator* chain) {
   decl_list* node = insert_decl(b, chain);
+  if (node != nullptr) node->sc = bucket_storage_class(b);
   open_fcn(node, fdecl_params(chain));
   if (dump_all_requested()) st_dump();
   dl_free(node);
@@ -124,10 +125,12 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ex = make_identifier_expr(v[1].id);
       break;
     case 3:  // primary_expression : INT_CONSTANT
-      result.ex = make_int_const_expr(v[1].ival);
+      // Reduced before the next token is read, so the scanner's type is
+      // this constant's.
+      result.ex = make_typed_int_const_expr(v[1].ival, yy_constant_type());
       break;
     case 4:  // primary_expression : FLOAT_CONSTANT
-      result.ex = make_float_const_expr(v[1].dval);
+      result.ex = make_typed_float_const_expr(v[1].dval, yy_constant_type());
       break;
     case 5:  // primary_expression : STRING_LITERAL
       result.ex = make_string_const_expr(v[1].text);
@@ -664,7 +667,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
         break;
       }
       if (v[1].ex->tag == EX_INTCONST) {
-        encode_simple_init_int(ty_query(v[0].type), v[1].ex->ival);
+        const TYPETAG t = ty_query(v[1].ex->type);
+        const bool is_unsigned = t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT;
+        const int32_t word = v[1].ex->ival;
+        encode_simple_init_int(ty_query(v[0].type), is_unsigned ? int64_t(uint32_t(word)) : int64_t(word));
       } else if (v[1].ex->tag == EX_FLOATCONST) {
         encode_simple_init_double(ty_query(v[0].type), v[1].ex->fval);
       } else {

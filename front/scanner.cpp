@@ -239,6 +239,8 @@ uintptr_t column_origin = reinterpret_cast<uintptr_t>(no_input);
 inline int column_at(const char* at) { return int(uint32_t(reinterpret_cast<uintptr_t>(at) - column_origin)); }
 YYSTYPE yylval{};
 const char* yytext = "";  // not terminated: it ends at pos
+// The C type of the last INT_CONSTANT or FLOAT_CONSTANT (yy_constant_type).
+TYPETAG constant_type = TYSIGNEDINT;
 
 // The last IDENTIFIER returned: its text, length and st_text_hash.
 const char* id_text = nullptr;
@@ -443,12 +445,76 @@ int digit_value(int c) {
   return c - 55;
 }
 
-// The value of the digits of base `radix` at `p`, read as formatted input
-// reads them into an int: conversion stops at the first non-digit (the
-// suffix letters), the result keeps the low 32 bits.  Values beyond the
-// conversion's 64-bit range read as all ones.
-int32_t convert_int_const(const char* p, int radix) {
-  uint64_t limit = radix == 10 ? uint64_t(INT64_MAX) : UINT64_MAX;
+// The suffix of an integer constant, a run of u U l L: which letters it
+// holds, or false when the run is no suffix of C's (uu, lul, lL, ...).
+struct int_suffix {
+  bool is_unsigned;
+  int longs;  // 0, 1 (l) or 2 (ll)
+};
+
+bool read_int_suffix(std::string_view s, int_suffix* out) {
+  *out = {false, 0};
+  size_t i = 0;
+  if (i < s.size() && (s[i] == 'u' || s[i] == 'U')) out->is_unsigned = true, ++i;
+  if (i < s.size() && (s[i] == 'l' || s[i] == 'L')) {
+    // ll and LL are one suffix; lL and Ll are none.
+    if (i + 1 < s.size() && s[i + 1] == s[i]) {
+      out->longs = 2;
+      i += 2;
+    } else {
+      out->longs = 1;
+      ++i;
+    }
+  }
+  if (!out->is_unsigned && i < s.size() && (s[i] == 'u' || s[i] == 'U')) out->is_unsigned = true, ++i;
+  return i == s.size();
+}
+
+// An integer constant's value and type from its digits and suffix, as C99
+// gives them with a 32-bit long: the first of the types its suffix allows
+// that holds the value (int, unsigned int for an octal or hexadecimal
+// constant, long, unsigned long), so 2147483647 is an int, 0x80000000 an
+// unsigned int and 4000000000u an unsigned int.  A decimal constant without
+// u that no signed type holds is a long long in C99; with no 64-bit integers
+// it takes C90's unsigned long, with a warning.  A value beyond 32 bits is an
+// error; its low 32 bits are kept (all ones beyond 64 bits).
+int32_t typed_int_const(uint64_t v, bool overflow, bool decimal, std::string_view suffix) {
+  int_suffix sf;
+  if (!read_int_suffix(suffix, &sf)) {
+    error("invalid suffix \"%.*s\" on integer constant", int(suffix.size()), suffix.data());
+    sf = {false, 0};
+  } else if (sf.longs == 2) {
+    error("long long integer constant is not implemented");
+    sf.longs = 1;
+  }
+  const bool fits_signed = v <= uint64_t(INT32_MAX);
+  if (overflow || v > uint64_t(UINT32_MAX)) {
+    error("integer constant is too large for its type");
+    constant_type = sf.longs > 0 || decimal ? TYUNSIGNEDLONGINT : TYUNSIGNEDINT;
+  } else if (sf.is_unsigned) {
+    constant_type = sf.longs > 0 ? TYUNSIGNEDLONGINT : TYUNSIGNEDINT;
+  } else if (fits_signed) {
+    constant_type = sf.longs > 0 ? TYSIGNEDLONGINT : TYSIGNEDINT;
+  } else if (decimal) {
+    warning("this decimal constant is unsigned only in ISO C90");
+    constant_type = TYUNSIGNEDLONGINT;
+  } else {
+    constant_type = sf.longs > 0 ? TYUNSIGNEDLONGINT : TYUNSIGNEDINT;
+  }
+  return int32_t(uint32_t(v));
+}
+
+// The integer constant of base `radix` whose lexeme is the terminated
+// `text`: its digits (after 0x, or after the leading 0 of an octal one) and
+// then its suffix.  A lexeme that begins with 0 and was read as decimal is
+// an octal constant with a digit 8 or 9 in it: an error.
+int32_t convert_int_const(const char* text, int radix) {
+  const char* p = text + (radix == 16 ? 2 : radix == 8 ? 1 : 0);
+  if (radix == 10 && text[0] == '0') {
+    const char* bad = text;
+    while (*bad != '8' && *bad != '9') ++bad;
+    error("invalid digit \"%c\" in octal constant", *bad);
+  }
   uint64_t v = 0;
   bool overflow = false;
   for (;; ++p) {
@@ -456,11 +522,11 @@ int32_t convert_int_const(const char* p, int radix) {
     bool is_digit = radix == 16 ? (k & C_HEX) != 0 : radix == 8 ? (k & C_OCT) != 0 : (k & C_DIGIT) != 0;
     if (!is_digit) break;
     uint64_t d = uint64_t(digit_value(static_cast<unsigned char>(*p)));
-    if (v > (limit - d) / uint64_t(radix)) overflow = true;
+    if (v > (UINT64_MAX - d) / uint64_t(radix)) overflow = true;
     if (!overflow) v = v * uint64_t(radix) + d;
   }
-  if (overflow) v = limit;
-  return int32_t(uint32_t(v));
+  if (overflow) v = UINT64_MAX;  // beyond 64 bits: all ones, as formatted input reads it
+  return typed_int_const(v, overflow, radix == 10, p);
 }
 
 // The value of the escape sequence after a backslash at `p` (inside a
@@ -514,7 +580,7 @@ int number() {
   if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && peek(2) > 0 && (cls(char(peek(2))) & C_HEX)) {
     size_t k = run(run(2, C_HEX), C_INT_SUFFIX);
     int token = take(k, INT_CONSTANT);
-    yylval.ival = converted([](const char* text) { return convert_int_const(text + 2, 16); });
+    yylval.ival = converted([](const char* text) { return convert_int_const(text, 16); });
     return token;
   }
   size_t digits = run(0, C_DIGIT);
@@ -541,11 +607,19 @@ int number() {
   }
   if (radix == 0) {
     int token = take(best, FLOAT_CONSTANT);
-    yylval.dval = converted([](const char* text) { return strtod(text, nullptr); });
+    // With f or F the constant is a float: its value rounded once, to
+    // single precision (1.1f is 1.10000002384185791015625).
+    if (in.pos[-1] == 'f' || in.pos[-1] == 'F') {
+      constant_type = TYFLOAT;
+      yylval.dval = converted([](const char* text) { return double(strtof(text, nullptr)); });
+    } else {
+      constant_type = TYDOUBLE;
+      yylval.dval = converted([](const char* text) { return strtod(text, nullptr); });
+    }
     return token;
   }
   int token = take(best, INT_CONSTANT);
-  yylval.ival = converted([radix](const char* text) { return convert_int_const(radix == 8 ? text + 1 : text, radix); });
+  yylval.ival = converted([radix](const char* text) { return convert_int_const(text, radix); });
   return token;
 }
 
@@ -556,9 +630,8 @@ constexpr size_t kMaxExactDigits = 15;  // 10^15 - 1 < 2^53: every such value is
 // A number at pos that begins with a digit.  Unless it is a 0 followed by
 // a digit (octal, or decimal such as 0779), the fast path reads its digits
 // once and converts them on the way, and it takes two forms whole:
-// - a decimal integer of at most 18 digits (no overflow in 64 bits),
-//   followed by a byte that cannot continue a number (no suffix, period or
-//   exponent): the low 32 bits of its value, as convert_int_const gives;
+// - a decimal integer up to 2147483647, an int, followed by a byte that
+//   cannot continue a number (no suffix, period or exponent);
 // - digits, a period and digits, 15 digits in all, followed by a byte that
 //   cannot continue a number (no exponent or suffix).  Its value is the
 //   integer of all the digits divided by a power of ten, both exact
@@ -575,9 +648,10 @@ int digit_number() {
   for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
   size_t digits = size_t(q - p);
   if (!(kClass.c[*q] & C_NUM_MORE)) {
-    if (digits > 18) return number();
+    if (digits > 10 || v > uint64_t(INT32_MAX)) return number();
     int token = take(digits, INT_CONSTANT);
-    yylval.ival = int32_t(uint32_t(v));
+    constant_type = TYSIGNEDINT;
+    yylval.ival = int32_t(v);
     return token;
   }
   if (*q != '.') return number();
@@ -586,6 +660,7 @@ int digit_number() {
   size_t fraction = size_t(f - q - 1);
   if ((kClass.c[*f] & C_NUM_MORE) || digits + fraction > kMaxExactDigits) return number();
   int token = take(size_t(f - p), FLOAT_CONSTANT);
+  constant_type = TYDOUBLE;
   yylval.dval = double(v) / kPowersOfTen[fraction];
   return token;
 }
@@ -622,6 +697,7 @@ size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
   size_t len = quoted('\'', 1, in.quote_fail_end);
   if (len == 0) return take(1, BAD_CHAR);
   int token = take_counted(len, INT_CONSTANT);
+  constant_type = TYSIGNEDINT;
   yylval.ival = yytext[1] == '\\' ? escchar(yytext + 2) : int32_t(int8_t(yytext[1]));
   return token;
 }
@@ -859,6 +935,7 @@ namespace {
 }  // namespace
 
 YYSTYPE yy_lval() { return yylval; }
+TYPETAG yy_constant_type() { return constant_type; }
 const YYSTYPE* yy_lval_slot() { return &yylval; }
 const char* yy_text() {
   static std::string text;  // a copy: yytext is not terminated
@@ -891,6 +968,7 @@ void yy_test_restart(int fd, size_t block_size) {
   yylineno = 1;
   column_origin = reinterpret_cast<uintptr_t>(in.pos);
   yylval = YYSTYPE{};
+  constant_type = TYSIGNEDINT;
   yytext = "";
   id_text = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "front/gram.h"
+#include "types/types.h"
 
 // The next token's code (gram.h); 0 (END) at the end of the input.
 int yylex();
@@ -17,6 +18,12 @@ YYSTYPE yy_lval();
 // fetches the address once and reads each token's value from it, with no
 // call per token.
 const YYSTYPE* yy_lval_slot();
+// The C type of the INT_CONSTANT or FLOAT_CONSTANT just returned: int,
+// unsigned int, long or unsigned long for an integer constant (int for a
+// character constant), float (with the f or F suffix) or double for a
+// floating one.  Like the text of an IDENTIFIER it is good until the next
+// yylex call: the parser reduces a constant before it reads another token.
+TYPETAG yy_constant_type();
 // The length of an identifier's text and its st_text_hash (symtab.h).
 struct yy_id_key {
   size_t len;

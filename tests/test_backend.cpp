@@ -661,9 +661,11 @@ TEST(BackendFrames, PrologueEpilogueAndSections) {
     return std::string("\t\t\t\t# b_func_prologue (") + name + ")\n" + (text ? "\t.text\n" : "") + ".global " + name +
            "\n\t.type\t" + name + ", @function\n" + name + ":\n\tpushl\t%ebp\n\tmovl\t%esp, %ebp\n";
   };
+  // main alone returns 0 when it reaches its end.
   auto epilogue = [](const char* name) {
-    return std::string("\t\t\t\t# b_func_epilogue (") + name + ")\n\tleave\n\tret\n\t.size\t" + name + ", .-" + name +
-           "\n";
+    return std::string("\t\t\t\t# b_func_epilogue (") + name + ")\n" +
+           (std::string(name) == "main" ? "\tmovl\t$0, %eax\n" : "") + "\tleave\n\tret\n\t.size\t" + name + ", .-" +
+           name + "\n";
   };
   const std::string global_head = "\t\t\t\t# b_global_decl (total, alignment = 4, size = 4)\n.globl total\n";
   const std::string global_rest = "\t.align\t4\n\t.type\ttotal, @object\n\t.size\ttotal, 4\ntotal:\n\t.zero\t4\n";
@@ -693,6 +695,32 @@ TEST(BackendFrames, PrologueEpilogueAndSections) {
        },
        global_head + "\t.data\n" + global_rest + global_head + global_rest + prologue("f", true) + epilogue("f") +
            global_head + "\t.data\n" + global_rest + prologue("f", true)},
+      {"a static function is not exported; main static or not returns 0", false,
+       [] {
+         b_static_func_prologue("helper");
+         b_func_epilogue("helper");
+         b_static_func_prologue("main");
+         b_func_epilogue("main");
+       },
+       "\t\t\t\t# b_static_func_prologue (helper)\n\t.text\n\t.type\thelper, @function\nhelper:\n"
+       "\tpushl\t%ebp\n\tmovl\t%esp, %ebp\n" +
+           epilogue("helper") +
+           "\t\t\t\t# b_static_func_prologue (main)\n\t.type\tmain, @function\nmain:\n"
+           "\tpushl\t%ebp\n\tmovl\t%esp, %ebp\n\tandl\t$-16, %esp\n" +
+           epilogue("main")},
+      {"a static local's data inside a function, then back to the code", false,
+       [&] {
+         b_func_prologue("f");
+         b_static_decl("n.0", 4, 4);
+         b_skip(4);
+         b_resume_text();
+         b_func_epilogue("f");
+         global();
+       },
+       prologue("f", true) +
+           "\t\t\t\t# b_static_decl (n.0, alignment = 4, size = 4)\n\t.data\n\t.align\t4\n\t.type\tn.0, @object\n"
+           "\t.size\tn.0, 4\nn.0:\n\t.zero\t4\n\t\t\t\t# b_resume_text ()\n\t.text\n" +
+           epilogue("f") + global_head + "\t.data\n" + global_rest},
   });
 }
 

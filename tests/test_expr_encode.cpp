@@ -392,7 +392,7 @@ TEST_F(EncodeDeathTest, InternalErrors) {
   EXPECT_EXIT(encode_quietly(err), ::testing::ExitedWithCode(1),
               "BUG: line [0-9]+: encode_expr: unknown expression tag");
   expr* st = var("gx");
-  st->sc = STATIC_SC;
+  st->sc = EXTERN_SC;
   EXPECT_EXIT(encode_quietly(st), ::testing::ExitedWithCode(1),
               "BUG: line [0-9]+: encode_var_expr: illegal storage class for variable");
   // Arguments that skipped the unary conversions.

@@ -399,7 +399,8 @@ TEST(Stress, MillionOperandExpression) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "999999");
-  EXPECT_NE(r.out.find("\t\t\t\t# b_func_epilogue (main)\n\tleave\n\tret\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\t\t\t\t# b_func_epilogue (main)\n\tmovl\t$0, %eax\n\tleave\n\tret\n"), std::string::npos)
+      << r.out;
 }
 
 // Left-deep trees of a million operands with other operators: nothing may
