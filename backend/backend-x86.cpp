@@ -74,8 +74,14 @@ void out_drain() {
   ++out_drains;
 }
 
-// Appends n bytes, draining the buffer as often as it fills.
+// Appends n bytes, draining the buffer as often as it fills; a block
+// larger than the buffer goes out directly after what the buffer holds.
 [[gnu::noinline]] void out_put_slow(const char* p, size_t n) {
+  if (n >= kOutCapacity) {
+    out_drain();
+    out_write(p, n);
+    return;
+  }
   while (n > 0) {
     if (out_cur == out_limit) out_drain();
     size_t k = size_t(out_limit - out_cur);
@@ -153,6 +159,7 @@ template <BTemplate T, bool Newline, typename... A>
 // (backend/x86_encode.h).
 namespace {
 bool object_output = false;
+bool object_finished = false;  // the object is written
 }  // namespace
 
 // EMIT writes one line of a template, EMITN the same without the newline.
@@ -202,12 +209,23 @@ constexpr size_t combination(uint32_t a, size_t count_a, uint32_t b, size_t coun
 // text are overwritten by the next line.
 constexpr size_t kKeptBlock = 128;
 
-// Writes the kept text of combination i, if there is one.  The object
-// writer keeps no texts: its lines cost no formatting.
+// Writes the kept text of combination i, if there is one.  For the object
+// writer the kept "text" is the machine code the lines meant.
 template <size_t N>
 inline bool replayed(const KeptText (&kept)[N], size_t i) {
-  if (i >= N || kept[i].text == nullptr || object_output) return false;
+  if (i >= N || kept[i].text == nullptr) return false;
   const size_t len = kept[i].len;
+  if (object_output) {
+    uint8_t* p = b_obj_room(kKeptBlock);
+    if (len <= kKeptBlock) [[likely]] {
+      memcpy(p, kept[i].text, kKeptBlock);
+    } else {
+      p = b_obj_room(len);
+      memcpy(p, kept[i].text, len);
+    }
+    b_obj_commit(p + len);
+    return true;
+  }
   if (len <= kKeptBlock && out_cur <= out_limit - kKeptBlock) [[likely]] {
     memcpy(out_cur, kept[i].text, kKeptBlock);
     out_cur += len;
@@ -217,30 +235,51 @@ inline bool replayed(const KeptText (&kept)[N], size_t i) {
   return true;
 }
 
+// Keeps a copy of `len` bytes that end at `end`.
+void keep_copy(KeptText* slot, const char* end, size_t len) {
+  const size_t room = len > kKeptBlock ? len : kKeptBlock;
+  char* copy = static_cast<char*>(calloc(room, 1));
+  if (copy == nullptr) return;  // the text is written anew next time
+  memcpy(copy, end - len, len);
+  slot->text = copy;
+  slot->len = len;
+}
+
 // Keeps what an operation writes from the keeper's start to the end of the
 // operation (the keeper's end), unless the buffer was written out meanwhile
 // (then the text is not all in the buffer, and a later call keeps it).  The
 // buffer is written out first when it has little room left, so that the
-// lines stay together.
+// lines stay together.  For the object writer it keeps the bytes the
+// operation stored, provided they were only bytes (no label, reference,
+// jump or section switch).
 template <size_t N>
 struct TextKeeper {
   KeptText* slot;
-  const char* start;
-  unsigned drains;
+  const char* start = nullptr;
+  unsigned drains = 0;
+  uint64_t obj_start = 0, obj_events = 0;
   TextKeeper(KeptText (&kept)[N], size_t i) : slot(i < N ? &kept[i] : nullptr) {
+    if (object_output) {
+      if (slot != nullptr) {
+        obj_start = b_obj_offset();
+        obj_events = b_obj_events;
+      }
+      return;
+    }
     if (slot != nullptr && size_t(out_limit - out_cur) < kKeepRoom) out_drain();
     start = out_cur;
     drains = out_drains;
   }
   ~TextKeeper() {
-    if (slot == nullptr || drains != out_drains) return;
-    size_t len = size_t(out_cur - start);
-    const size_t room = len > kKeptBlock ? len : kKeptBlock;
-    char* copy = static_cast<char*>(calloc(room, 1));
-    if (copy == nullptr) return;  // the text is written anew next time
-    memcpy(copy, start, len);
-    slot->text = copy;
-    slot->len = len;
+    if (slot == nullptr) return;
+    if (object_output) {
+      if (b_obj_events == obj_events) {
+        keep_copy(slot, reinterpret_cast<const char*>(b_obj_out.cur), size_t(b_obj_offset() - obj_start));
+      }
+      return;
+    }
+    if (drains != out_drains) return;
+    keep_copy(slot, out_cur, size_t(out_cur - start));
   }
   TextKeeper(const TextKeeper&) = delete;
   TextKeeper& operator=(const TextKeeper&) = delete;
@@ -250,10 +289,6 @@ struct TextKeeper {
 // that the operations' copies of kept texts cost no more than a call.
 template <auto Write, size_t N, typename... A>
 [[gnu::noinline]] void write_kept(KeptText (&kept)[N], size_t i, A... args) {
-  if (object_output) {
-    Write(args...);
-    return;
-  }
   TextKeeper keeper(kept, i);
   Write(args...);
 }
@@ -397,14 +432,32 @@ void emitn(const char* fmt, ...) {
   va_end(ap);
 }
 
-void b_set_object_output(bool on) { object_output = on; }
+void b_set_object_output(bool on) {
+  object_output = on;
+  if (!on) return;
+  ObjOutput output;
+  output.put = [](const void* bytes, size_t len) { out_put(static_cast<const char*>(bytes), len); };
+  output.flush = [] { out_drain(); };
+  output.failed = [](int err) {
+    if (out_error == 0) out_error = err;
+  };
+  output.fd = fileno(stdout);
+  b_obj_start(output);
+}
 
 void b_finish_object() {
   if (!object_output) return;
-  b_obj_finish([](const void* bytes, size_t len) { out_put(static_cast<const char*>(bytes), len); });
+  b_obj_finish();
+  object_finished = true;
 }
 
+// For an object that is not finished (a failed compilation) whatever was
+// written of it is taken back.
 int b_flush_output() {
+  if (object_output && !object_finished) {
+    out_cur = out_buf;
+    b_obj_abandon();
+  }
   out_drain();
   if (out_error == 0 && fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
   return out_error;

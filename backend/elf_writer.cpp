@@ -36,18 +36,73 @@ bool ends_with(std::string_view longer, std::string_view shorter) {
 
 uint64_t align_up(uint64_t v, uint64_t a) { return a <= 1 ? v : (v + a - 1) / a * a; }
 
-// The little-endian bytes of the records, written in order.
-struct Bytes {
-  std::vector<uint8_t> b;
-  void u8(uint8_t v) { b.push_back(v); }
+// Little-endian records written through `put` in blocks.
+// Bytes before `skip` are not written: the header's go to `header`.
+struct Out {
+  Out(void (*to)(const void*, size_t), uint64_t skip_bytes, uint8_t* header_out)
+      : put(to), skip(skip_bytes), header(header_out) {}
+  void (*put)(const void*, size_t);
+  uint64_t skip;
+  uint8_t* header;
+  uint8_t buf[1 << 16];
+  size_t n = 0;
+  uint64_t written = 0;
+  void flush() {
+    size_t from = 0;
+    if (written < skip) {
+      if (header != nullptr && written < sizeof(Elf32_Ehdr)) {
+        size_t k = std::min<size_t>(n, sizeof(Elf32_Ehdr) - size_t(written));
+        memcpy(header + written, buf, k);
+      }
+      from = size_t(std::min<uint64_t>(n, skip - written));
+    }
+    if (n > from) put(buf + from, n - from);
+    written += n;
+    n = 0;
+  }
+  void room(size_t k) {
+    if (n + k > sizeof buf) flush();
+  }
+  void u8(uint8_t v) {
+    room(1);
+    buf[n++] = v;
+  }
   void u16(uint16_t v) {
-    u8(uint8_t(v));
-    u8(uint8_t(v >> 8));
+    room(2);
+    buf[n++] = uint8_t(v);
+    buf[n++] = uint8_t(v >> 8);
   }
   void u32(uint32_t v) {
-    u16(uint16_t(v));
-    u16(uint16_t(v >> 16));
+    room(4);
+    for (int k = 0; k < 4; ++k) buf[n++] = uint8_t(v >> (8 * k));
   }
+  void bytes(const void* p, uint64_t k) {
+    if (at() >= sizeof(Elf32_Ehdr) && at() + k <= skip) {  // written already: not even read
+      flush();
+      written += k;
+      return;
+    }
+    if (k > sizeof buf) {
+      flush();
+      uint64_t from = written < skip ? std::min<uint64_t>(k, skip - written) : 0;
+      if (k > from) put(static_cast<const uint8_t*>(p) + from, size_t(k - from));
+      written += k;
+      return;
+    }
+    room(size_t(k));
+    memcpy(buf + n, p, size_t(k));
+    n += size_t(k);
+  }
+  void zeros(uint64_t k) {
+    while (k > 0) {
+      room(1);
+      size_t m = size_t(std::min<uint64_t>(k, sizeof buf - n));
+      memset(buf + n, 0, m);
+      n += m;
+      k -= m;
+    }
+  }
+  uint64_t at() const { return written + n; }
 };
 
 // One section header and where its bytes come from.
@@ -56,6 +111,9 @@ struct Header {
   uint32_t type = 0, flags = 0, link = 0, info = 0, align = 1, entsize = 0;
   uint64_t offset = 0, size = 0;
   const uint8_t* data = nullptr;
+  uint64_t stored = 0;  // bytes at data; zeros up to size
+  const std::vector<ElfRel>* rels = nullptr;  // a relocation section's entries
+  bool symbols = false;                      // the symbol table
   int order = 0;  // 0: with the sections, 1: a relocation section, 2: .shstrtab
 };
 
@@ -108,7 +166,10 @@ std::vector<char> b_elf_string_table(const std::vector<std::string_view>& names,
   return table;
 }
 
-bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t len)) {
+uint64_t b_elf_first_section_offset(uint32_t align) { return align_up(sizeof(Elf32_Ehdr), align); }
+
+bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t len), uint64_t skip,
+                 uint8_t* header) {
   const size_t n = object.sections.size();
   const bool has_symbols = !object.symbols.empty();
   // Section indexes: each section, then its relocations.
@@ -152,29 +213,6 @@ bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t 
   }
   std::vector<uint32_t> symbol_name_at;
   std::vector<char> strtab = b_elf_string_table(symbol_names, symbol_name_at);
-  Bytes symtab;
-  if (has_symbols) {
-    for (int k = 0; k < 16; ++k) symtab.u8(0);
-    size_t named = 0;
-    for (const ElfSymbol& s : object.symbols) {
-      symtab.u32(s.name.empty() ? 0 : symbol_name_at[named++]);
-      symtab.u32(s.value);
-      symtab.u32(s.size);
-      symtab.u8(s.info);
-      symtab.u8(0);
-      uint16_t shndx = s.section == kElfUndefined ? SHN_UNDEF
-                       : s.section == kElfCommon  ? SHN_COMMON
-                                                  : uint16_t(index[size_t(s.section)]);
-      symtab.u16(shndx);
-    }
-  }
-  std::vector<Bytes> rels(n);
-  for (size_t i = 0; i < n; ++i) {
-    for (const ElfRel& r : object.sections[i].rels) {
-      rels[i].u32(r.offset);
-      rels[i].u32((r.symbol << 8) | r.type);
-    }
-  }
 
   // The headers, in index order.
   std::vector<Header> h(count);
@@ -187,6 +225,7 @@ bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t 
     x.align = s.align;
     x.size = s.size;
     x.data = s.data;
+    x.stored = s.type == SHT_NOBITS ? 0 : s.stored;
     if (rel_index[i] != 0) {
       Header& r = h[rel_index[i]];
       r.name = name_at[name_k++];
@@ -196,8 +235,8 @@ bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t 
       r.info = index[i];
       r.align = 4;
       r.entsize = sizeof(Elf32_Rel);
-      r.size = rels[i].b.size();
-      r.data = rels[i].b.data();
+      r.size = uint64_t(object.sections[i].rels.size()) * sizeof(Elf32_Rel);
+      r.rels = &object.sections[i].rels;
       r.order = 1;
     }
   }
@@ -209,18 +248,18 @@ bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t 
     s.info = object.local_symbols + 1;
     s.align = 4;
     s.entsize = sizeof(Elf32_Sym);
-    s.size = symtab.b.size();
-    s.data = symtab.b.data();
+    s.size = uint64_t(object.symbols.size() + 1) * sizeof(Elf32_Sym);
+    s.symbols = true;
     Header& t = h[strtab_index];
     t.name = strtab_name;
     t.type = SHT_STRTAB;
-    t.size = strtab.size();
+    t.size = t.stored = strtab.size();
     t.data = reinterpret_cast<const uint8_t*>(strtab.data());
   }
   Header& sh = h[shstrtab_index];
   sh.name = shstrtab_name;
   sh.type = SHT_STRTAB;
-  sh.size = shstrtab.size();
+  sh.size = sh.stored = shstrtab.size();
   sh.data = reinterpret_cast<const uint8_t*>(shstrtab.data());
   sh.order = 2;
 
@@ -243,55 +282,64 @@ bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t 
     if (x.size > UINT32_MAX) return false;
   }
 
-  Bytes head;
+  Out out(put, skip, header);
   const uint8_t ident[EI_NIDENT] = {ELFMAG0, ELFMAG1, ELFMAG2, ELFMAG3, ELFCLASS32, ELFDATA2LSB, EV_CURRENT, ELFOSABI_SYSV};
-  for (uint8_t b : ident) head.u8(b);
-  head.u16(ET_REL);
-  head.u16(object.machine);
-  head.u32(EV_CURRENT);
-  head.u32(0);  // entry
-  head.u32(0);  // program headers
-  head.u32(uint32_t(shoff));
-  head.u32(0);  // flags
-  head.u16(sizeof(Elf32_Ehdr));
-  head.u16(0);
-  head.u16(0);
-  head.u16(sizeof(Elf32_Shdr));
-  head.u16(uint16_t(count));
-  head.u16(uint16_t(shstrtab_index));
-  put(head.b.data(), head.b.size());
-
-  static const uint8_t zeros[64] = {};
-  uint64_t at = sizeof(Elf32_Ehdr);
-  auto pad_to = [&](uint64_t target) {
-    while (at < target) {
-      size_t k = size_t(std::min<uint64_t>(target - at, sizeof zeros));
-      put(zeros, k);
-      at += k;
-    }
-  };
+  out.bytes(ident, sizeof ident);
+  out.u16(ET_REL);
+  out.u16(object.machine);
+  out.u32(EV_CURRENT);
+  out.u32(0);  // entry
+  out.u32(0);  // program headers
+  out.u32(uint32_t(shoff));
+  out.u32(0);  // flags
+  out.u16(sizeof(Elf32_Ehdr));
+  out.u16(0);
+  out.u16(0);
+  out.u16(sizeof(Elf32_Shdr));
+  out.u16(uint16_t(count));
+  out.u16(uint16_t(shstrtab_index));
   for (uint32_t i : layout) {
-    if (h[i].type == SHT_NOBITS) continue;
-    pad_to(h[i].offset);
-    if (h[i].size > 0) put(h[i].data, size_t(h[i].size));
-    at += h[i].size;
+    const Header& x = h[i];
+    if (x.type == SHT_NOBITS) continue;
+    out.zeros(x.offset - out.at());
+    if (x.rels != nullptr) {
+      for (const ElfRel& r : *x.rels) {
+        out.u32(r.offset);
+        out.u32(r.info);
+      }
+    } else if (x.symbols) {
+      out.zeros(sizeof(Elf32_Sym));
+      size_t named = 0;
+      for (const ElfSymbol& sym : object.symbols) {
+        out.u32(sym.name.empty() ? 0 : symbol_name_at[named++]);
+        out.u32(sym.value);
+        out.u32(sym.size);
+        out.u8(sym.info);
+        out.u8(0);
+        out.u16(sym.section == kElfUndefined ? SHN_UNDEF
+                : sym.section == kElfCommon  ? SHN_COMMON
+                                             : uint16_t(index[size_t(sym.section)]));
+      }
+    } else {
+      out.bytes(x.data, x.stored);
+      out.zeros(x.size - x.stored);
+    }
   }
-  pad_to(shoff);
-  Bytes table;
-  for (int k = 0; k < 40; ++k) table.u8(0);
+  out.zeros(shoff - out.at());
+  out.zeros(sizeof(Elf32_Shdr));
   for (uint32_t i = 1; i < count; ++i) {
     const Header& x = h[i];
-    table.u32(x.name);
-    table.u32(x.type);
-    table.u32(x.flags);
-    table.u32(0);  // address
-    table.u32(uint32_t(x.offset));
-    table.u32(uint32_t(x.size));
-    table.u32(x.link);
-    table.u32(x.info);
-    table.u32(x.align);
-    table.u32(x.entsize);
+    out.u32(x.name);
+    out.u32(x.type);
+    out.u32(x.flags);
+    out.u32(0);  // address
+    out.u32(uint32_t(x.offset));
+    out.u32(uint32_t(x.size));
+    out.u32(x.link);
+    out.u32(x.info);
+    out.u32(x.align);
+    out.u32(x.entsize);
   }
-  put(table.b.data(), table.b.size());
+  out.flush();
   return true;
 }

@@ -12,8 +12,7 @@
 
 struct ElfRel {
   uint32_t offset;  // within the section
-  uint32_t symbol;  // the index in the symbol table (1 for the first of `symbols`)
-  uint8_t type;
+  uint32_t info;    // the symbol's index in the symbol table (1 for the first of `symbols`) << 8 | type
 };
 
 struct ElfSection {
@@ -21,7 +20,8 @@ struct ElfSection {
   uint32_t type = 0;   // SHT_PROGBITS or SHT_NOBITS
   uint32_t flags = 0;
   uint32_t align = 1;
-  const uint8_t* data = nullptr;  // size bytes; none for SHT_NOBITS
+  const uint8_t* data = nullptr;  // the first `stored` bytes; zeros after them
+  uint64_t stored = 0;            // none for SHT_NOBITS
   uint64_t size = 0;
   std::vector<ElfRel> rels;  // written as .rel<name> right after the section
 };
@@ -47,7 +47,14 @@ struct ElfObject {
 
 // Writes the object through `put` and returns true; returns false, having
 // written nothing, when it does not fit ELF32's 32-bit offsets and sizes.
-bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t len));
+// The first `skip` bytes of the file are left out (a caller that wrote the
+// ELF header's room and the first section's contents already); the header
+// is then stored at `header` instead (sizeof(Elf32_Ehdr) bytes).
+bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t len), uint64_t skip = 0,
+                 uint8_t* header = nullptr);
+
+// Where the first section's contents begin in the file.
+uint64_t b_elf_first_section_offset(uint32_t align);
 
 // The string table GNU as writes for these names, in this order: a zero
 // byte, then each name not the end of another one, with its zero byte; a

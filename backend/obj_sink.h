@@ -47,6 +47,15 @@ uint8_t* b_obj_room_slow(size_t n);
 
 [[gnu::always_inline]] inline void b_obj_commit(uint8_t* end) { b_obj_out.cur = end; }
 
+// Counts everything the sink is told that is not bytes stored through
+// b_obj_room (symbols, references, jumps, sections, directives): while it
+// stays the same, what the current section gains is exactly those bytes,
+// which a caller may keep and store again later.
+inline uint64_t b_obj_events = 0;
+
+// The current section's size so far.
+uint64_t b_obj_offset();
+
 // A reference to the symbol `name` in the 4-byte field at `field`, which
 // lies in the room of the current section: resolved or turned into a
 // relocation at the end, as GNU as does.
@@ -74,7 +83,28 @@ void b_obj_zero(int64_t bytes);  // .zero N
 void b_obj_string(const char* text, size_t len, bool nul);
 void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align);  // .comm NAME, SIZE, ALIGN
 
-// Relaxes the jumps, resolves what can be resolved, and writes the object
-// through `put`.  Ends the run through fatal, before anything is written,
-// when the object does not fit ELF32's 32-bit sizes and offsets.
-void b_obj_finish(void (*put)(const void* bytes, size_t len));
+// Where the object goes: put appends bytes (buffered), flush writes out
+// what put holds, failed records a failed write (its errno), and fd is the
+// output's descriptor.  When it is a regular file the code of each function
+// is written out as soon as its jumps are settled, and the ELF header and
+// the few fields that needed later knowledge are written in place at the
+// end (pwrite); otherwise the object is written at the end.
+struct ObjOutput {
+  void (*put)(const void* bytes, size_t len);
+  void (*flush)();
+  void (*failed)(int err);
+  int fd;
+};
+
+// Called once, before the first line.
+void b_obj_start(const ObjOutput& output);
+
+// Relaxes the remaining jumps, resolves what can be resolved, and writes
+// the rest of the object.  Ends the run through fatal, before anything
+// more is written, when the object does not fit ELF32's 32-bit sizes and
+// offsets.
+void b_obj_finish();
+
+// For a compilation that failed: whatever the object writer wrote is taken
+// back (the output file is cut to where it began), so no object is left.
+void b_obj_abandon();
