@@ -209,26 +209,33 @@ constexpr size_t combination(uint32_t a, size_t count_a, uint32_t b, size_t coun
 // text are overwritten by the next line.
 constexpr size_t kKeptBlock = 128;
 
-// Writes the kept text of combination i, if there is one.  For the object
-// writer the kept "text" is the machine code the lines meant.
+// For the object writer the kept "text" is the machine code the lines
+// meant; its length has kKeptBytes added, so that the text's own test of
+// the length sends it the other way.
+constexpr size_t kKeptBytes = size_t{1} << 63;
+
+[[gnu::noinline]] void replay_bytes(const KeptText& kept) {
+  const size_t len = kept.len - kKeptBytes;
+  uint8_t* p = b_obj_room(kKeptBlock);
+  if (len <= kKeptBlock) [[likely]] {
+    memcpy(p, kept.text, kKeptBlock);
+  } else {
+    p = b_obj_room(len);
+    memcpy(p, kept.text, len);
+  }
+  b_obj_commit(p + len);
+}
+
+// Writes the kept text of combination i, if there is one.
 template <size_t N>
 inline bool replayed(const KeptText (&kept)[N], size_t i) {
   if (i >= N || kept[i].text == nullptr) return false;
   const size_t len = kept[i].len;
-  if (object_output) {
-    uint8_t* p = b_obj_room(kKeptBlock);
-    if (len <= kKeptBlock) [[likely]] {
-      memcpy(p, kept[i].text, kKeptBlock);
-    } else {
-      p = b_obj_room(len);
-      memcpy(p, kept[i].text, len);
-    }
-    b_obj_commit(p + len);
-    return true;
-  }
   if (len <= kKeptBlock && out_cur <= out_limit - kKeptBlock) [[likely]] {
     memcpy(out_cur, kept[i].text, kKeptBlock);
     out_cur += len;
+  } else if (len >= kKeptBytes) {
+    replay_bytes(kept[i]);
   } else {
     out_put(kept[i].text, len);
   }
@@ -275,6 +282,7 @@ struct TextKeeper {
     if (object_output) {
       if (b_obj_events == obj_events) {
         keep_copy(slot, reinterpret_cast<const char*>(b_obj_out.cur), size_t(b_obj_offset() - obj_start));
+        if (slot->text != nullptr) slot->len += kKeptBytes;
       }
       return;
     }
@@ -477,7 +485,10 @@ constexpr int kMarkerMax = 99999;
 
 namespace {
 // A marker out of order or out of range, or the first: from the template.
+// In an object the markers mean nothing (no marker is ever kept, so every
+// call comes here): this is where -g will note the line in the object.
 [[gnu::noinline]] void lineno_comment_anew(int line) {
+  if (object_output) return;
   if (line < 0 || line > kMarkerMax) {
     marker_line = -1;
     EMIT(" #%5d", line);
@@ -498,7 +509,6 @@ namespace {
 }  // namespace
 
 void b_lineno_comment(int line) {
-  if (object_output) return;  // where -g will note the line in the object
   if (line != marker_line + 1 || marker_line < 0 || line > kMarkerMax) [[unlikely]] {
     lineno_comment_anew(line);
     return;
