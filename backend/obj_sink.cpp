@@ -857,6 +857,7 @@ void b_obj_abandon() {
 
 void b_obj_finish() {
   start();
+  save_cursor();
   settle(true);
   Section& text = sections[OBJ_TEXT];
   // A label referred to but never placed: new_symbol handed it out for

@@ -1229,6 +1229,7 @@ consteval Program<N> build(const BTemplate<N>& t) {
       pr.op[pr.ops++] = directive(c, s);
       continue;
     }
+    if (c.peek() != kHoleMark) template_line_not_understood();
     Op op;
     op.kind = OpKind::LABEL;
     op.a = name_field(c, s);
