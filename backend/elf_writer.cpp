@@ -77,6 +77,7 @@ struct Out {
     for (int k = 0; k < 4; ++k) buf[n++] = uint8_t(v >> (8 * k));
   }
   void bytes(const void* p, uint64_t k) {
+    if (k == 0) return;
     if (at() >= sizeof(Elf32_Ehdr) && at() + k <= skip) {  // written already: not even read
       flush();
       written += k;
