@@ -1,8 +1,11 @@
 // occ: onecc used the way cc is used.  It reads a cc-style command line and
 // runs the pipeline of tools for each input: the system preprocessor for an
 // i386 target, onecc on the preprocessed text (with the line markers taken
-// out, since onecc rejects them), the assembler, and gcc as the linker.  It
-// never compiles anything itself.  onecc's diagnostics are rewritten from
+// out, since onecc rejects them), which writes the object itself (onecc
+// -c), and gcc as the linker.  With -fno-integrated-as or -save-temps
+// onecc writes assembly and GNU as assembles it (-save-temps keeps the
+// preprocessed text, the assembly and the object).  It never compiles
+// anything itself.  onecc's diagnostics are rewritten from
 // "line N: " to "FILE:LINE: " through the preprocessor's line markers.  Every
 // output is made under a temporary name and renamed when complete, and the
 // first step that fails ends the run with that step's status.
@@ -38,10 +41,16 @@ struct OccLinkWord {
   std::string text;
 };
 
+// Where -save-temps keeps the intermediate files: none, the current
+// directory, or the output's directory.
+enum OccSaveTemps : int32_t { SAVE_NONE = 0, SAVE_CWD = 1, SAVE_OBJ = 2 };
+
 struct OccOptions {
   OccStop stop = STOP_LINK;
   bool explore = false;
   bool verbose = false;
+  bool integrated_as = true;  // onecc writes the objects (-fno-integrated-as: GNU as does)
+  OccSaveTemps save_temps = SAVE_NONE;
   std::string output;  // empty: the default name
   std::vector<std::string> cpp_args;
   std::string onecc_flag;  // "", "-d" or "-da"
@@ -55,8 +64,8 @@ const char* kHelp =
     "usage: occ [options] FILE... [-o OUT]\n"
     "       occ --explore FILE.c [-o FILE.html]\n"
     "Compiles C files with onecc the way cc does: preprocess (cpp, i386), compile\n"
-    "(onecc), assemble (as --32) and link (gcc -m32 -no-pie).  .s files are\n"
-    "assembled, other files go to the linker.\n"
+    "to an object (onecc -c) and link (gcc -m32 -no-pie).  .s files are assembled\n"
+    "(as --32), other files go to the linker.\n"
     "  -E            preprocess only, to standard output or OUT\n"
     "  -S            stop after compiling: FILE.s\n"
     "  -c            stop after assembling: FILE.o\n"
@@ -64,6 +73,10 @@ const char* kHelp =
     "  -I DIR, -D NAME[=VALUE], -U NAME   passed to the preprocessor\n"
     "  -l LIB, -L DIR                     passed to the linker\n"
     "  -d, -da       passed to onecc: print the symbol table (-da: also during the parse)\n"
+    "  -fno-integrated-as   onecc writes assembly and GNU as (as --32) assembles it\n"
+    "                       (-fintegrated-as: onecc writes the objects, the default)\n"
+    "  -save-temps[=cwd|obj] keep FILE.i, FILE.s and FILE.o (here, or beside the output);\n"
+    "                       assembles with GNU as\n"
     "  -v            print each command before running it\n"
     "  --explore     write an HTML page showing each source line beside its assembly\n"
     "  --help, --version\n"
@@ -132,6 +145,10 @@ OccOptions parse_options(int argc, char** argv) {
       exit(0);
     }
     if (a == "--explore") o.explore = true;
+    else if (a == "-fno-integrated-as") o.integrated_as = false;
+    else if (a == "-fintegrated-as") o.integrated_as = true;
+    else if (a == "-save-temps" || a == "-save-temps=cwd") o.save_temps = SAVE_CWD;
+    else if (a == "-save-temps=obj") o.save_temps = SAVE_OBJ;
     else if (a == "-E") o.stop = STOP_PREPROCESS;
     else if (a == "-S") o.stop = o.stop > STOP_ASSEMBLY ? o.stop : STOP_ASSEMBLY;
     else if (a == "-c") o.stop = o.stop > STOP_OBJECT ? o.stop : STOP_OBJECT;
@@ -227,11 +244,33 @@ struct OccCompiled {
   std::string messages;  // onecc's standard error as it wrote it
 };
 
-// Preprocesses `input` and compiles it with onecc into `asm_path`, passing
-// onecc's messages on in FILE:LINE form (only its diagnostics, without the
-// dumps, with `diagnostics_only`).
-OccCompiled compile(const OccOptions& o, const std::string& input, const std::string& asm_path,
-                    const std::string& onecc_flag, bool diagnostics_only) {
+// Whether onecc writes assembly for GNU as rather than the object itself.
+bool through_gnu_as(const OccOptions& o) { return !o.integrated_as || o.save_temps != SAVE_NONE; }
+
+// The name under which -save-temps keeps an intermediate file of `input`:
+// its base name with `suffix`, in the current directory, or for
+// -save-temps=obj in the output's directory.
+std::string kept_name(const OccOptions& o, const std::string& input, std::string_view suffix) {
+  std::string name = output_name(input, suffix);
+  if (o.save_temps == SAVE_OBJ) {
+    size_t slash = o.output.rfind('/');
+    if (slash != std::string::npos) name = o.output.substr(0, slash + 1) + name;
+  }
+  return name;
+}
+
+// Keeps `text` as the file `path` (made under a temporary name first).
+bool keep_text(const std::string& path, std::string_view text) {
+  std::string temp = occ_output_temp(path);
+  return write_file(temp, text) && occ_finish_output(temp, path);
+}
+
+// Preprocesses `input` and compiles it with onecc into `out_path`: an
+// object with `object` (onecc -c), assembly otherwise.  onecc's messages
+// are passed on in FILE:LINE form (only its diagnostics, without the dumps,
+// with `diagnostics_only`).  With -save-temps the preprocessed text is kept.
+OccCompiled compile(const OccOptions& o, const std::string& input, const std::string& out_path,
+                    const std::string& onecc_flag, bool diagnostics_only, bool object = false) {
   OccCompiled result;
   OccCommand cpp = preprocess_command(o, input);
   std::string preprocessed = occ_temp_path(".i");
@@ -244,6 +283,10 @@ OccCompiled compile(const OccOptions& o, const std::string& input, const std::st
     result.status = 1;
     return result;
   }
+  if (o.save_temps != SAVE_NONE && !keep_text(kept_name(o, input, ".i"), text)) {
+    result.status = 1;
+    return result;
+  }
   std::string onecc_input = occ_temp_path(".in");
   if (!write_file(onecc_input, occ_strip_markers(text, input, result.map))) {
     result.status = 1;
@@ -252,8 +295,9 @@ OccCompiled compile(const OccOptions& o, const std::string& input, const std::st
   OccCommand onecc;
   onecc.argv = {onecc_path()};
   if (!onecc_flag.empty()) onecc.argv.push_back(onecc_flag);
+  if (object) onecc.argv.push_back("-c");
   onecc.stdin_path = onecc_input;
-  onecc.stdout_path = asm_path;
+  onecc.stdout_path = out_path;
   onecc.capture_stderr = true;
   OccResult run = occ_run(onecc, o.verbose);
   result.status = result.onecc_status = run.status;
@@ -304,6 +348,24 @@ int run_preprocess_only(const OccOptions& o) {
   return 0;
 }
 
+// A C file to an object at `object`: by onecc itself, or through onecc's
+// assembly and GNU as (kept with -save-temps).
+int compile_to_object(const OccOptions& o, const std::string& input, const std::string& object) {
+  if (!through_gnu_as(o)) return compile(o, input, object, o.onecc_flag, false, true).status;
+  std::string asm_path = occ_temp_path(".s");
+  std::string kept_asm;
+  if (o.save_temps != SAVE_NONE) {
+    kept_asm = kept_name(o, input, ".s");
+    asm_path = occ_output_temp(kept_asm);
+  }
+  if (int st = compile(o, input, asm_path, o.onecc_flag, false).status; st != 0) return st;
+  if (!kept_asm.empty()) {
+    if (!occ_finish_output(asm_path, kept_asm)) return 1;
+    asm_path = kept_asm;
+  }
+  return assemble(o, asm_path, object);
+}
+
 // -S and -c: one output per input.
 int run_per_file(const OccOptions& o) {
   for (const std::string& input : o.inputs) {
@@ -316,13 +378,10 @@ int run_per_file(const OccOptions& o) {
     std::string temp = occ_output_temp(out);
     if (o.stop == STOP_ASSEMBLY) {
       if (int st = compile(o, input, temp, o.onecc_flag, false).status; st != 0) return st;
+    } else if (kind == INPUT_C) {
+      if (int st = compile_to_object(o, input, temp); st != 0) return st;
     } else {
-      std::string asm_path = input;
-      if (kind == INPUT_C) {
-        asm_path = occ_temp_path(".s");
-        if (int st = compile(o, input, asm_path, o.onecc_flag, false).status; st != 0) return st;
-      }
-      if (int st = assemble(o, asm_path, temp); st != 0) return st;
+      if (int st = assemble(o, input, temp); st != 0) return st;
     }
     if (!occ_finish_output(temp, out)) return 1;
   }
@@ -337,13 +396,18 @@ int run_link(const OccOptions& o) {
       link.argv.push_back(w.text);
       continue;
     }
-    std::string asm_path = w.text;
-    if (kind_of(w.text) == INPUT_C) {
-      asm_path = occ_temp_path(".s");
-      if (int st = compile(o, w.text, asm_path, o.onecc_flag, false).status; st != 0) return st;
-    }
     std::string object = occ_temp_path(".o");
-    if (int st = assemble(o, asm_path, object); st != 0) return st;
+    std::string kept;
+    if (o.save_temps != SAVE_NONE) {
+      kept = kept_name(o, w.text, ".o");
+      object = occ_output_temp(kept);
+    }
+    int st = kind_of(w.text) == INPUT_C ? compile_to_object(o, w.text, object) : assemble(o, w.text, object);
+    if (st != 0) return st;
+    if (!kept.empty()) {
+      if (!occ_finish_output(object, kept)) return 1;
+      object = kept;
+    }
     link.argv.push_back(object);
   }
   std::string out = o.output.empty() ? std::string("a.out") : o.output;

@@ -6,6 +6,8 @@
 // what occ does around onecc is tested apart from onecc itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // std::regex's own code sets off a false -Wmaybe-uninitialized when built
 // with the sanitizers; the pattern matching here is the test's, not the
 // compiler's, so that warning is off for this file.
@@ -181,8 +183,15 @@ TEST(OccOptions, CommandLineTable) {
        "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n        Dump: Id  = fake\n",
        {"a.s"}},
       {"-d to onecc", {"-d", "-S", "-Iinc", "a.c"}, 0, "", "\n\n        Dump: Id  = fake\n", {"a.s"}},
-      {"assembler and linker commands", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
+      {"onecc writes the objects", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
+       "[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\n[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\ngcc -m32 -no-pie [^]*",
+       {"a.out"}},
+      {"assembler and linker commands", {"-v", "-fno-integrated-as", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
        "[^]*\nas --32 --noexecstack [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie [^]*", {"a.out"}},
+      {"-c through onecc", {"-v", "-c", "-Iinc", "a.c"}, 0, "",
+       "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*/?\\.a\\.o\\.occ-[0-9-]+\n", {"a.o"}},
+      {"-save-temps", {"-save-temps", "-Iinc", "-DEXTRA=2", "a.c", "m.c", "-o", "prog"}, 0, "", "",
+       {"a.i", "a.s", "a.o", "m.i", "m.s", "m.o", "prog"}},
   };
   for (const OptionCase& c : cases) {
     std::string dir = project();
@@ -241,6 +250,44 @@ TEST(OccPipeline, AssemblyForEachFileAndOneccSeesNoMarker) {
 bool is_elf32(const std::string& path) {
   std::string bytes = read_text(path);
   return bytes.size() > 5 && bytes.substr(0, 4) == "\x7f" "ELF" && bytes[4] == 1;
+}
+
+// The assembler runs only when asked for: -fno-integrated-as (undone by a
+// later -fintegrated-as) and -save-temps, which also keeps the
+// preprocessed text, the assembly and the objects (beside the output with
+// =obj).  Both ways build the same program.
+TEST(OccPipeline, GnuAsOnlyWhenAskedFor) {
+  struct Way {
+    std::vector<std::string> args;
+    bool assembles;
+  };
+  const Way ways[] = {
+      {{"-v"}, false},
+      {{"-v", "-fno-integrated-as"}, true},
+      {{"-v", "-fno-integrated-as", "-fintegrated-as"}, false},
+      {{"-v", "-save-temps"}, true},
+  };
+  for (const Way& w : ways) {
+    std::string dir = project();
+    std::vector<std::string> args = w.args;
+    for (const char* a : {"-Iinc", "-DEXTRA=2", "m.c", "a.c", "-o", "prog"}) args.push_back(a);
+    RunResult r = run_occ(dir, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("\nas --32") != std::string::npos, w.assembles) << r.err;
+    EXPECT_EQ(r.err.find(" -c < ") != std::string::npos, !w.assembles) << r.err;
+    EXPECT_EQ(run_command(shell_quote(dir + "/prog")).status, 42);
+    expect_no_leftovers(dir);
+  }
+  std::string dir = project();
+  run_command("mkdir " + shell_quote(dir + "/sub"));
+  RunResult r = run_occ(dir, {"-save-temps=obj", "-c", "-Iinc", "m.c", "-o", "sub/x.o"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> kept = dir_entries(dir + "/sub");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_TRUE(kept == (std::vector<std::string>{"m.i", "m.s", "x.o"}));
+  EXPECT_NE(read_text(dir + "/sub/m.i").find("fncall main helper EXTRA\n"), std::string::npos);
+  EXPECT_TRUE(is_elf32(dir + "/sub/x.o"));
+  expect_no_leftovers(dir);
 }
 
 TEST(OccPipeline, ObjectsLinkAndRun) {
