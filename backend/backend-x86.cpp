@@ -16,6 +16,11 @@
 // formats of their own, format at run time: the common conversions by hand,
 // anything else through vsnprintf.
 //
+// With -c the same lines go to the object writer instead: EMIT hands each
+// template to b_obj_line (backend/x86_encode.h), which stores the machine
+// code, data and symbols the lines mean in the object sink
+// (backend/obj_sink), and both sinks are compiled for every template.
+//
 // Three shortcuts give the same bytes as writing each line anew: operations
 // whose lines depend only on their arguments (enumerations, small sizes,
 // constants and frame offsets) keep the text of each argument combination

@@ -2,7 +2,7 @@
 # Installs what building and testing onecc needs, when it is missing.
 # As root it uses apt-get; otherwise it says what to install.
 set -euo pipefail
-pkgs=(cmake make g++ gcc-multilib libgtest-dev chromium)
+pkgs=(cmake make g++ gcc-multilib libgtest-dev chromium python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
