@@ -408,12 +408,13 @@ int take_counted(size_t len, int token) {
 // ---------------------------------------------------------------------------
 // Comments
 
-// Skips a comment whose /* is at pos.  The text is dropped as it is read.
+// Skips a comment whose /* is at pos.  The text is dropped as it is read:
+// pos moves along the comment, so a refill (in peek) keeps nothing of it,
+// and a comment of any length takes no more than one block of the buffer.
 void comment() {
   in.pos += 2;
   for (;;) {
-    size_t k = run(0, C_CMT_PLAIN);
-    in.pos += k;
+    while (cls(*in.pos) & C_CMT_PLAIN) ++in.pos;
     int c = peek(0);
     if (c <= 0) {
       error("open comment at EOF");

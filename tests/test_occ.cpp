@@ -14,7 +14,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
-#include "driver/occ_lines.h"
+#include "occ/occ_lines.h"
 #include "tests/occ/occ_support.h"
 
 namespace {
@@ -124,6 +124,39 @@ TEST(OccDiagnostics, OnlyTheLinePrefixIsRewritten) {
   }
 }
 
+TEST(OccDiagnostics, WarningsAreToldApart) {
+  const std::pair<const char*, bool> cases[] = {
+      {"line 7: WARNING -- doubtful", true},
+      {"line 5: ERROR -- `x' is undefined", false},
+      {"[fatal error] line 5: WARNING -- not a warning", false},
+      {"line 5: WARNING --no blank", false},
+      {"        Dump: Id  = x", false},
+  };
+  for (const auto& [line, warning] : cases) EXPECT_EQ(occ_is_warning_report(line), warning) << line;
+}
+
+struct DependsCase {
+  const char* rule;
+  std::vector<std::string> files;
+};
+
+// The make rule of cpp -MD, as cpp writes names with blanks, '#' and '$'.
+TEST(OccDepends, TheFilesOfTheRule) {
+  const DependsCase cases[] = {
+      {"occ: m.c inc/defs.h\n", {"m.c", "inc/defs.h"}},
+      {"occ: m.c /usr/include/stdc-predef.h \\\n inc/a.h \\\n  inc/b.h\n",
+       {"m.c", "/usr/include/stdc-predef.h", "inc/a.h", "inc/b.h"}},
+      {"occ: we\\ ird.c inc/we\\ ird\\ $$(x)\\ \\#h;'q'.h\n", {"we ird.c", "inc/we ird $(x) #h;'q'.h"}},
+      {"occ: a\\b.h c:d.h\n", {"a\\b.h", "c:d.h"}},
+      {"occ: a.h a.h b.h", {"a.h", "b.h"}},
+      {"occ:\n", {}},
+      {"", {}},
+      {"no rule here", {}},
+      {"occ: a.h\nother: b.h\n", {"a.h"}},
+  };
+  for (const DependsCase& c : cases) EXPECT_EQ(occ_parse_depends(c.rule), c.files) << c.rule;
+}
+
 // ---------------------------------------------------------------------------
 // The driver, run on small projects with the stand-in onecc.
 
@@ -178,7 +211,7 @@ TEST(OccOptions, CommandLineTable) {
       {"preprocessor options in order", {"-v", "-E", "-Iinc", "-DEXTRA=2", "-U", "NDEBUG", "-I", "x y", "m.c"}, 0,
        "[^]*fncall main helper 2\n[^]*", "cpp -m32 -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
       {"linker options in order", {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-L", "lib", "a.c", "-lm", "-o", "prog"}, 0,
-       "", "[^]*\ngcc -m32 -no-pie [^ ]*\\.o -Llib [^ ]*\\.o -lm -o [^ ]*/?\\.prog\\.occ-[0-9-]+\n", {"prog"}},
+       "", "[^]*\ngcc -m32 -no-pie [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
       {"-da to onecc", {"-v", "-da", "-S", "-Iinc", "a.c"}, 0, "",
        "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n        Dump: Id  = fake\n",
        {"a.s"}},
@@ -189,7 +222,7 @@ TEST(OccOptions, CommandLineTable) {
       {"assembler and linker commands", {"-v", "-fno-integrated-as", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
        "[^]*\nas --32 --noexecstack [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie [^]*", {"a.out"}},
       {"-c through onecc", {"-v", "-c", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*/?\\.a\\.o\\.occ-[0-9-]+\n", {"a.o"}},
+       "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n", {"a.o"}},
       {"-save-temps", {"-save-temps", "-Iinc", "-DEXTRA=2", "a.c", "m.c", "-o", "prog"}, 0, "", "",
        {"a.i", "a.s", "a.o", "m.i", "m.s", "m.o", "prog"}},
   };
@@ -370,6 +403,55 @@ TEST(OccPipeline, AFailedBuildLeavesTheOldOutputAlone) {
   RunResult r = run_occ(dir, {"m.c", "-o", "prog"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_text(dir + "/prog"), "old");
+  expect_no_leftovers(dir);
+}
+
+// -Wp, -Wa and -Wl give their words to the preprocessor, the assembler and
+// the linker, as gcc does: -v shows them on the tools' command lines, and
+// they do what those tools make of them.
+TEST(OccOptions, WpWaWlReachTheirTools) {
+  std::string dir = project();
+  RunResult r = run_occ(dir, {"-v", "-E", "-Wp,-DEXTRA=9,-Iinc", "m.c"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "cpp -m32 -DEXTRA=9 -Iinc m.c\n");
+  EXPECT_NE(r.out.find("fncall main helper 9\n"), std::string::npos) << r.out;
+
+  r = run_occ(dir, {"-v", "-c", "-Iinc", "-Wa,--defsym,occ_mark=42", "a.c"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("\nas --32 --noexecstack --defsym occ_mark=42 [^ ]*\\.s -o ")))
+      << r.err;
+  EXPECT_NE(run_command("nm " + shell_quote(dir + "/a.o")).out.find("0000002a a occ_mark\n"), std::string::npos);
+
+  r = run_occ(dir, {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-Wl,-rpath,/opt/occ-test,-z,now", "a.c", "-o", "prog"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("\ngcc -m32 -no-pie [^ ]*\\.o -Wl,-rpath,/opt/occ-test,-z,now "
+                                                  "[^ ]*\\.o -o ")))
+      << r.err;
+  std::string dynamic = run_command("readelf -d " + shell_quote(dir + "/prog")).out;
+  EXPECT_NE(dynamic.find("[/opt/occ-test]"), std::string::npos) << dynamic;
+  EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos) << dynamic;
+  EXPECT_EQ(run_command(shell_quote(dir + "/prog")).status, 42);
+
+  // Without a link the linker's words are unused, as with gcc.
+  r = run_occ(dir, {"-c", "-Iinc", "-Wl,-rpath,/x", "a.c", "-o", "b.o"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  expect_no_leftovers(dir);
+}
+
+// -w: the preprocessor gets it, and onecc's warnings are not passed on
+// (its errors still are).
+TEST(OccOptions, NoWarnings) {
+  std::string dir = make_project({{"m.c", "#warning from cpp\nwarn doubtful\nerror broken\nfn main 0\n"}});
+  RunResult r = run_occ(dir, {"-S", "m.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("from cpp"))) << r.err;
+  EXPECT_NE(r.err.find("m.c:2: WARNING -- doubtful\n"), std::string::npos) << r.err;
+  r = run_occ(dir, {"-v", "-w", "-S", "m.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::regex_match(r.err, std::regex("cpp -m32 -w m.c -o [^\n]*\n[^\n]*fake-onecc < [^\n]*\n"
+                                                 "m.c:3: ERROR -- broken\n")))
+      << r.err;
   expect_no_leftovers(dir);
 }
 

@@ -18,7 +18,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
-#include "driver/occ_explore.h"
+#include "occ/occ_explore.h"
 #include "tests/occ/occ_support.h"
 
 namespace {
@@ -131,7 +131,7 @@ TEST(OccExplorer, AssemblyIsGroupedUnderItsSourceLines) {
             std::string::npos);
   EXPECT_NE(page.find("<div class=\"dg\" data-k=\"0-7\">a.c:7: WARNING -- w &amp; &quot;q&quot;</div>"),
             std::string::npos);
-  EXPECT_NE(page.find("<summary>Symbol-table dumps"), std::string::npos);
+  EXPECT_NE(page.find("<summary>Symbol-table dump and other output of onecc -d</summary>"), std::string::npos);
   EXPECT_NE(page.find("\n\n        Dump: Id  = fake\n</pre>"), std::string::npos);
   EXPECT_TRUE(dir_entries(dir + "/.tmp").empty());
 }
@@ -244,7 +244,77 @@ TEST(OccExplorer, RealOneccOutputIsShownWhole) {
   EXPECT_EQ(a.headings, headings);
   EXPECT_EQ(a.instructions, instructions);
   EXPECT_FALSE(headings.empty());
-  EXPECT_NE(page.find("Dump: Id  = f"), std::string::npos) << "-da dumps on the page";
+  EXPECT_NE(page.find("Dump: Id  = f"), std::string::npos) << "the dump of -d on the page";
+}
+
+// The explorer's cost grows with the program, not with its square: for
+// twice the functions, occ's peak memory (with onecc's and the other
+// tools') and the page are each at most about twice as large.
+TEST(OccExplorer, CostGrowsWithTheProgram) {
+  long peak[2] = {0, 0};
+  size_t page[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    int functions = 1000 * (i + 1);
+    SCOPED_TRACE(std::to_string(functions) + " functions");
+    std::string src = "int printf(char *fmt, ...);\n";
+    for (int k = 0; k < functions; ++k)
+      src += "int f" + std::to_string(k) + "(int a) { return a + " + std::to_string(k) + "; }\n";
+    src += "int main() { return f0(1); }\n";
+    std::string dir = make_project({{"p.c", src}});
+    RunResult r;
+    peak[i] = peak_memory_kb(occ_line(dir, {"--explore", "p.c"}, occ_real_onecc()), &r);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_GT(peak[i], 0);
+    page[i] = read_text(dir + "/p.html").size();
+    ASSERT_GT(page[i], 0u);
+  }
+  EXPECT_LE(double(peak[1]), 2.25 * double(peak[0])) << "peak memory in kB: " << peak[0] << ", " << peak[1];
+  EXPECT_LE(double(page[1]), 2.25 * double(page[0])) << "page bytes: " << page[0] << ", " << page[1];
+}
+
+// Line markers can name any file; the page shows only the files that the
+// preprocessor read, each up to a size, so that no #line copies another
+// file into it, eats memory or waits for input.
+TEST(OccExplorer, ShowsOnlyTheFilesThePreprocessorRead) {
+  std::string dir = make_project({
+      {"secret.txt", "TOPSECRET\n"},
+      {"ops.h", "ins nop\n"},
+      {"big.h", "ins nop\n/*" + std::string(17 << 20, 'x') + "*/\n"},
+      {"a.c",
+       "#include \"ops.h\"\n"
+       "#include \"big.h\"\n"
+       "ins movl $1, %eax\n"
+       "#line 1 \"secret.txt\"\n"
+       "ins ret\n"
+       "#line 1 \"/dev/zero\"\n"
+       "ins ret\n"
+       "#line 1 \"/dev/stdin\"\n"
+       "ins ret\n"},
+  });
+  ASSERT_EQ(run_command("mkfifo " + shell_quote(dir + "/fifo")).status, 0);
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;  // AddressSanitizer cannot run under a virtual memory limit
+#else
+  const std::string limit = "ulimit -v 4000000 &&";
+#endif
+  // Standard input is a FIFO that occ itself holds open for writing: a read
+  // of /dev/stdin would wait for ever (here for at most two minutes).
+  RunResult r = run_command(occ_line(dir, {"--explore", "a.c"}, occ_fake_onecc(), "timeout 120", limit) +
+                            " 0<>fifo");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string page = read_text(dir + "/a.html");
+  EXPECT_EQ(page.find("TOPSECRET"), std::string::npos);
+  for (const char* name : {"secret.txt", "/dev/zero", "/dev/stdin"}) {
+    EXPECT_NE(page.find("<h2>" + std::string(name) + " (not a file the preprocessor read)</h2>\n"
+                        "<div class=\"sl has missing\""),
+              std::string::npos)
+        << name;
+  }
+  EXPECT_NE(page.find("<h2>big.h (larger than 16 MiB)</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>ops.h</h2>\n<div class=\"sl has\" id=\"line-"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"tx\">ins nop</span>"), std::string::npos);
+  EXPECT_LT(page.size(), size_t{1} << 20);
+  EXPECT_TRUE(dir_entries(dir + "/.tmp").empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -511,14 +581,20 @@ bool interact(const std::string& chromium, const std::string& url, Observed& see
   return answered;
 }
 
-TEST(OccExplorerBrowser, HoverAndClickLinkBothSides) {
-  std::string chromium = chromium_path();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium): page not checked in a browser";
-  // 120 lines, each with its own instruction: far more than one screen.
+// A project whose long.c has 120 lines, each with its own instruction (far
+// more than one screen), and its page long.html; "" when occ failed.
+std::string long_page_project() {
   std::string src;
   for (int i = 1; i <= 120; ++i) src += "op line " + std::to_string(i) + " ; ins movl $" + std::to_string(i) + ", %eax\n";
   std::string dir = make_project({{"long.c", src}});
-  ASSERT_EQ(run_occ(dir, {"--explore", "long.c"}).status, 0);
+  return run_occ(dir, {"--explore", "long.c"}).status == 0 ? dir : "";
+}
+
+TEST(OccExplorerBrowser, HoverAndClickLinkBothSides) {
+  std::string chromium = chromium_path();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium): page not checked in a browser";
+  std::string dir = long_page_project();
+  ASSERT_FALSE(dir.empty());
   // A browser that stops answering (a busy machine) gets two more tries;
   // what the page does is judged on the first complete run.
   Observed seen;
@@ -539,6 +615,34 @@ TEST(OccExplorerBrowser, HoverAndClickLinkBothSides) {
   EXPECT_EQ(seen.selected, "0-3");
   EXPECT_EQ(seen.hash, "#line-0-3");
   EXPECT_EQ(seen.selected_after_key, "0-4");
+}
+
+// A page opened at "#line-F-N" shows line N below the sticky heading of
+// its file, not under it.
+TEST(OccExplorerBrowser, AnAddressedLineIsNotHiddenByTheHeading) {
+  std::string chromium = chromium_path();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium): page not checked in a browser";
+  std::string dir = long_page_project();
+  ASSERT_FALSE(dir.empty());
+  const char* kWhere =
+      "(() => { const e = document.getElementById('line-0-60').getBoundingClientRect();"
+      " const h = document.querySelector('#src h2').getBoundingClientRect();"
+      " const p = document.getElementById('src').getBoundingClientRect();"
+      " return (e.top >= h.bottom - 0.5 && e.bottom <= p.bottom ? 'below' : 'hidden') + ' ' + e.top + ' ' +"
+      " h.bottom; })()";
+  std::string where, trouble = "could not drive chromium through --remote-debugging-pipe";
+  for (int attempt = 0; attempt < 3 && where.empty(); ++attempt) {
+    Browser b;
+    if (start_browser(b, chromium, "file://" + dir + "/long.html#line-0-60")) {
+      // Two frames, so that any scrolling the browser does for the address is done.
+      evaluate(b, "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r('ok'))))");
+      where = evaluate(b, kWhere);
+      if (b.failed) where.clear();
+    }
+    stop_browser(b);
+  }
+  ASSERT_FALSE(where.empty()) << trouble;
+  EXPECT_EQ(where.substr(0, 6), "below ") << where;
 }
 
 }  // namespace

@@ -549,6 +549,30 @@ TEST(Stress, MemoryExhaustionEndsWithAMessage) {
   }
 }
 
+// A comment is dropped as it is read: one comment line of 100 MB takes no
+// more memory than one of 10 MB (the scanner's buffer holds one block of it
+// at a time), as far as the peak resident memory of onecc tells.
+TEST(Stress, LongCommentLineIsNotHeld) {
+  std::string dir = scratch_dir();
+  const std::string file = dir + "/comment.c";
+  long peak[2] = {0, 0};
+  const long sizes[2] = {10000000, 100000000};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(std::to_string(sizes[i]) + " bytes of comment");
+    RunResult made = run_command("{ printf '/*'; head -c " + std::to_string(sizes[i]) +
+                                 " /dev/zero | tr '\\000' x; printf '*/ int x;\\n'; } > '" + file + "'");
+    ASSERT_EQ(made.status, 0) << made.err;
+    RunResult r;
+    peak[i] = peak_memory_kb(kOnecc + " < '" + file + "'", &r);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("# b_global_decl (x,"), std::string::npos) << r.out.substr(0, 2000);
+    ASSERT_GT(peak[i], 0);
+  }
+  EXPECT_LT(peak[1], 2 * peak[0]) << "peak resident memory in kB: " << peak[0] << " for 10 MB, " << peak[1]
+                                  << " for 100 MB";
+}
+
 // An input that cannot be read ends the run with one line on standard error
 // (no line prefix) and status 2.
 TEST(Stress, UnreadableInput) {

@@ -78,12 +78,22 @@ inline std::string make_project(const std::vector<std::pair<std::string, std::st
   return dir;
 }
 
+// The shell line that runs occ in `dir` with `args`, onecc being `onecc`,
+// after the shell words `before` (such as "umask 077 &&") and with the
+// NAME=VALUE words `env` in front of occ.  It ends with occ's words, so
+// that "&" or a pipe after it takes occ alone.
+inline std::string occ_line(const std::string& dir, const std::vector<std::string>& args,
+                            const std::string& onecc = occ_fake_onecc(), const std::string& env = "",
+                            const std::string& before = "") {
+  std::string cmd = "cd " + shell_quote(dir) + " || exit 1; " + before + " TMPDIR=" + shell_quote(dir + "/.tmp") +
+                    " OCC_ONECC=" + shell_quote(onecc) + " " + env + " " + shell_quote(OCC_PATH);
+  for (const std::string& a : args) cmd += " " + shell_quote(a);
+  return cmd;
+}
+
 // Runs occ in `dir` with `args`, onecc being `onecc`; `env` is put in front
 // of the command as extra NAME=VALUE words.
 inline RunResult run_occ(const std::string& dir, const std::vector<std::string>& args,
                          const std::string& onecc = occ_fake_onecc(), const std::string& env = "") {
-  std::string cmd = "cd " + shell_quote(dir) + " && TMPDIR=" + shell_quote(dir + "/.tmp") +
-                    " OCC_ONECC=" + shell_quote(onecc) + " " + env + " " + shell_quote(OCC_PATH);
-  for (const std::string& a : args) cmd += " " + shell_quote(a);
-  return run_command(cmd);
+  return run_command(occ_line(dir, args, onecc, env));
 }

@@ -61,6 +61,20 @@ RunResult run_command(const std::string& command, const std::string& input) {
   return r;
 }
 
+long peak_memory_kb(const std::string& command, RunResult* result, const std::string& input) {
+  std::string dir = scratch_dir();
+  std::string quoted = "'";
+  for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  RunResult r = run_command(std::string("'") + PEAK_MEMORY_PATH + "' '" + dir + "/peak' sh -c " + quoted, input);
+  std::string text = read_file(dir + "/peak");
+  drop_scratch(dir);
+  if (result != nullptr) *result = r;
+  char* end = nullptr;
+  long kb = strtol(text.c_str(), &end, 10);
+  return end != text.c_str() && kb > 0 ? kb : -1;
+}
+
 RunResult run_onecc(const std::string& input, const std::string& args) {
   return run_command(std::string("'") + ONECC_PATH + "' " + args, input);
 }

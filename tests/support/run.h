@@ -26,5 +26,11 @@ RunResult compile_and_run(const std::string& c_source, const std::string& extra_
 // Builds `c_source` with gcc -m32 and runs it: the reference to compare with.
 RunResult gcc_and_run(const std::string& c_source, const std::string& extra_c = "");
 
+// Runs a shell command as run_command does and gives its peak resident
+// memory in kilobytes (of the command and the processes it waited for; the
+// test's own memory is not in it), or -1 when it could not be measured.
+// The command's output and status go to `result` when given.
+long peak_memory_kb(const std::string& command, RunResult* result = nullptr, const std::string& input = "");
+
 // A fresh scratch directory for one test.
 std::string scratch_dir();

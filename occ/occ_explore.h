@@ -6,14 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/occ_lines.h"
+#include "occ/occ_lines.h"
 
 struct OccExploreInput {
   OccLineMap map;                    // onecc's lines back to the user's files
-  std::vector<std::string> sources;  // the text of each of map.files ("" when unreadable)
-  std::vector<bool> readable;        // whether that text could be read
-  std::string assembly;              // onecc's standard output
-  std::string messages;              // onecc's standard error, as it wrote it
+  std::vector<std::string> sources;  // the text of each of map.files ("" when not shown)
+  std::vector<std::string> unshown;  // for each of map.files, why its text is not shown ("" when it is)
+  std::string assembly;              // onecc's standard output (its start, when cut)
+  std::string messages;              // onecc's standard error, as it wrote it (its start, when cut)
+  size_t assembly_cut = 0;           // bytes of the assembly beyond what `assembly` holds
+  size_t messages_cut = 0;           // the same for the messages
   int status = 0;                    // onecc's exit status
 };
 

@@ -49,3 +49,12 @@ std::string occ_rewrite_diagnostic(std::string_view line, const OccLineMap& map)
 // Whether the line is an error that onecc reported and went on after
 // ("line N: ERROR -- ...").
 bool occ_is_error_report(std::string_view line);
+
+// Whether the line is one of onecc's warnings ("line N: WARNING -- ...").
+bool occ_is_warning_report(std::string_view line);
+
+// The files of the make rule that the preprocessor writes for -MD
+// ("TARGET: FILE FILE", continued over lines by a backslash at their
+// ends), each once, in the rule's order, with the escapes undone: a
+// backslash before a blank or '#' stands for that character, "$$" for '$'.
+std::vector<std::string> occ_parse_depends(std::string_view rule);

@@ -5,9 +5,10 @@
 // empty line in place of each, so that onecc's line L is line L of the
 // preprocessed text; the map built on the way turns any of onecc's line
 // numbers back into FILE:LINE, for its diagnostics and for the explorer.
-#include "driver/occ_lines.h"
+#include "occ/occ_lines.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -162,4 +163,49 @@ std::string occ_rewrite_diagnostic(std::string_view line, const OccLineMap& map)
 bool occ_is_error_report(std::string_view line) {
   OccDiagnostic d = occ_parse_diagnostic(line);
   return d.is_diagnostic && d.severity.empty() && d.text.substr(0, 9) == "ERROR -- ";
+}
+
+bool occ_is_warning_report(std::string_view line) {
+  OccDiagnostic d = occ_parse_diagnostic(line);
+  return d.is_diagnostic && d.severity.empty() && d.text.substr(0, 11) == "WARNING -- ";
+}
+
+std::vector<std::string> occ_parse_depends(std::string_view rule) {
+  std::vector<std::string> files;
+  // The target ends at the first colon that is followed by a blank or the
+  // end of a line (a file name may hold colons).
+  size_t start = 0;
+  for (;; ++start) {
+    start = rule.find(':', start);
+    if (start == std::string_view::npos) return files;
+    if (start + 1 == rule.size() || is_blank(rule[start + 1]) || rule[start + 1] == '\n') break;
+  }
+  std::string name;
+  std::set<std::string> seen;
+  auto finish = [&] {
+    if (!name.empty() && seen.insert(name).second) files.push_back(name);
+    name.clear();
+  };
+  for (size_t i = start + 1; i < rule.size(); ++i) {
+    char c = rule[i];
+    char next = i + 1 < rule.size() ? rule[i + 1] : '\0';
+    if (c == '\\' && next == '\n') {
+      finish();
+      ++i;
+    } else if (c == '\\' && (next == ' ' || next == '#' || next == '\t')) {
+      name += next;
+      ++i;
+    } else if (c == '$' && next == '$') {
+      name += '$';
+      ++i;
+    } else if (is_blank(c)) {
+      finish();
+    } else if (c == '\n') {
+      break;  // the end of the rule
+    } else {
+      name += c;
+    }
+  }
+  finish();
+  return files;
 }

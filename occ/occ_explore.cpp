@@ -7,7 +7,7 @@
 // diagnostic about it carry the same data-k="FILE-LINE" key, so the small
 // script at the end of the page needs nothing but the key to light up
 // both sides.  The page is built as static HTML; the script holds no data.
-#include "driver/occ_explore.h"
+#include "occ/occ_explore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,6 +73,8 @@ size_t utf8_length(std::string_view s, size_t i, uint32_t& cp) {
   }
   return n;
 }
+
+std::string cut_note(size_t bytes) { return std::to_string(bytes) + " more bytes not shown"; }
 
 std::string key_text(Key k) { return std::to_string(k.first) + "-" + std::to_string(k.second); }
 
@@ -161,7 +163,7 @@ main { flex: 1; min-height: 0; display: flex; }
 .pane { flex: 1; min-width: 0; overflow: auto; border-right: 1px solid #cfd8dc; background: #fff; }
 .pane h2 { position: sticky; top: 0; margin: 0; padding: 3px 10px; font-size: 12px; background: #eceff1;
   border-bottom: 1px solid #cfd8dc; z-index: 1; }
-.sl { display: flex; white-space: pre; tab-size: 8; cursor: pointer; }
+.sl { display: flex; white-space: pre; tab-size: 8; cursor: pointer; scroll-margin-top: 2em; }
 .sl .ln { flex: none; width: 5em; padding-right: 10px; text-align: right; color: #90a4ae; user-select: none; }
 .sl .tx { flex: 1; }
 .sl.has .ln { color: #37474f; font-weight: 600; }
@@ -354,9 +356,9 @@ std::string occ_explore_page(const OccExploreInput& in) {
   page += "<div class=\"pane\" id=\"src\">\n";
   for (size_t f = 0; f < nshown; ++f) {
     if (!shown[f]) continue;
-    bool readable = f < in.readable.size() && in.readable[f];
-    page += "<h2>" + occ_html_escape(file_name(static_cast<int>(f))) + (readable ? "" : " (could not be read)") +
-            "</h2>\n";
+    std::string unshown = f < in.unshown.size() ? in.unshown[f] : std::string();
+    page += "<h2>" + occ_html_escape(file_name(static_cast<int>(f))) +
+            (unshown.empty() ? std::string() : " (" + occ_html_escape(unshown) + ")") + "</h2>\n";
     long size = static_cast<long>(lines[f].size());
     std::vector<long> numbers;
     for (auto it = referenced.lower_bound({static_cast<int>(f), LONG_MIN}); it != referenced.end() && it->first ==
@@ -404,9 +406,11 @@ std::string occ_explore_page(const OccExploreInput& in) {
     page += "</div>\n";
   }
   if (groups.empty()) page += "<div class=\"gh\">(no assembly)</div>\n";
+  if (in.assembly_cut > 0) page += "<div class=\"gh\">(" + cut_note(in.assembly_cut) + ")</div>\n";
   page += "</div>\n</main>\n";
 
-  page += "<details id=\"dumps\"><summary>Symbol-table dumps and other output of onecc -da</summary><pre>" +
+  if (in.messages_cut > 0) other += "(" + cut_note(in.messages_cut) + ")\n";
+  page += "<details id=\"dumps\"><summary>Symbol-table dump and other output of onecc -d</summary><pre>" +
           (other.empty() ? std::string("(none)") : occ_html_escape(other)) + "</pre></details>\n";
   page += "<script>";
   page += kScript;
