@@ -771,7 +771,10 @@ void settle(bool at_end) {
   }
   // The code moves up from the end.  (The stored bytes begin at offset
   // text.origin.)
-  auto stored = [&text](uint64_t offset) { return text.base + (offset - text.origin); };
+  auto stored = [](uint64_t offset) {
+    const Section& t = sections[OBJ_TEXT];
+    return t.base + (offset - t.origin);
+  };
   if (nj > 0) {
     const uint64_t old_size = text.size;
     reserve(text, old_size + ext[nj]);

@@ -72,7 +72,7 @@ struct Scanned {
 };
 
 template <size_t N>
-consteval Scanned<N> scan(const BTemplate<N>& t) {
+constexpr Scanned<N> scan(const BTemplate<N>& t) {
   Scanned<N> s;
   const char* p = t.text;
   size_t i = 0, args = 0;
@@ -200,11 +200,11 @@ struct Cursor {
   constexpr char peek(size_t k = 0) const { return p + k < end ? p[k] : '\0'; }
 };
 
-consteval void skip_blanks(Cursor& c) {
+constexpr void skip_blanks(Cursor& c) {
   while (!c.done() && (*c.p == ' ' || *c.p == '\t')) ++c.p;
 }
 
-consteval bool take(Cursor& c, std::string_view s) {
+constexpr bool take(Cursor& c, std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (c.peek(i) != s[i]) return false;
   }
@@ -212,17 +212,17 @@ consteval bool take(Cursor& c, std::string_view s) {
   return true;
 }
 
-consteval bool is_letter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-consteval bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool is_letter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+constexpr bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
-consteval std::string_view word(Cursor& c) {
+constexpr std::string_view word(Cursor& c) {
   const char* start = c.p;
   while (!c.done() && (is_letter(*c.p) || is_digit(*c.p) || *c.p == '_' || *c.p == '.')) ++c.p;
   return std::string_view(start, size_t(c.p - start));
 }
 
 // A hole at the cursor: its index, or -1.
-consteval int take_hole(Cursor& c) {
+constexpr int take_hole(Cursor& c) {
   if (c.peek() != kHoleMark) return -1;
   int h = int(uint8_t(c.peek(1))) - 1;
   c.p += 2;
@@ -230,7 +230,7 @@ consteval int take_hole(Cursor& c) {
 }
 
 // A number written in the template: decimal or 0x hexadecimal, with a sign.
-consteval bool take_number(Cursor& c, int64_t& v) {
+constexpr bool take_number(Cursor& c, int64_t& v) {
   Cursor save = c;
   bool negative = take(c, "-");
   if (!is_digit(c.peek())) {
@@ -255,20 +255,20 @@ consteval bool take_number(Cursor& c, int64_t& v) {
 }
 
 template <size_t N>
-consteval bool is_number_hole(const Scanned<N>& s, int h) {
+constexpr bool is_number_hole(const Scanned<N>& s, int h) {
   Conv k = s.hole[h].conv;
   return k == Conv::INT || k == Conv::UNSIGNED || k == Conv::LONG || k == Conv::UNSIGNED_LONG;
 }
 
 template <size_t N>
-consteval bool is_text_hole(const Scanned<N>& s, int h) {
+constexpr bool is_text_hole(const Scanned<N>& s, int h) {
   Conv k = s.hole[h].conv;
   return k == Conv::STRING || k == Conv::STRING_VIEW;
 }
 
 // A number, a number's hole, or a symbol's hole.
 template <size_t N>
-consteval Field take_field(Cursor& c, const Scanned<N>& s) {
+constexpr Field take_field(Cursor& c, const Scanned<N>& s) {
   Field f;
   int h = take_hole(c);
   if (h >= 0) {
@@ -295,7 +295,7 @@ struct Reg {
   uint8_t size = 0;  // 8, 16, 32, or 80 for the x87 stack
 };
 
-consteval Reg reg_named(std::string_view n) {
+constexpr Reg reg_named(std::string_view n) {
   constexpr std::string_view r32[] = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
   constexpr std::string_view r16[] = {"ax", "cx", "dx", "bx", "sp", "bp", "si", "di"};
   constexpr std::string_view r8[] = {"al", "cl", "dl", "bl", "ah", "ch", "dh", "bh"};
@@ -324,7 +324,7 @@ struct Opnd {
 };
 
 template <size_t N>
-consteval Reg take_reg(Cursor& c) {
+constexpr Reg take_reg(Cursor& c) {
   if (!take(c, "%")) template_operand_not_understood();
   std::string_view n = word(c);
   if (n == "st") {
@@ -341,7 +341,7 @@ consteval Reg take_reg(Cursor& c) {
 }
 
 template <size_t N>
-consteval Opnd take_operand(Cursor& c, const Scanned<N>& s) {
+constexpr Opnd take_operand(Cursor& c, const Scanned<N>& s) {
   Opnd o;
   skip_blanks(c);
   if (take(c, "*")) o.indirect = true;
@@ -407,19 +407,19 @@ struct Enc {
   uint8_t cond = 16;
 };
 
-consteval void set_opc(Enc& e, int form, std::initializer_list<uint8_t> bytes, bool modrm) {
+constexpr void set_opc(Enc& e, int form, std::initializer_list<uint8_t> bytes, bool modrm) {
   e.nopc[form] = 0;
   for (uint8_t b : bytes) e.opc[form][e.nopc[form]++] = b;
   e.modrm[form] = modrm;
 }
 
 // Both immediate forms the same (an instruction with one form).
-consteval void set_opc(Enc& e, std::initializer_list<uint8_t> bytes, bool modrm) {
+constexpr void set_opc(Enc& e, std::initializer_list<uint8_t> bytes, bool modrm) {
   set_opc(e, 0, bytes, modrm);
   set_opc(e, 1, bytes, modrm);
 }
 
-consteval void rm_operand(Enc& e, const Opnd& o) {
+constexpr void rm_operand(Enc& e, const Opnd& o) {
   if (o.kind == OpndKind::REG) {
     e.rm_is_reg = true;
     e.rm_reg = o.reg.code;
@@ -431,14 +431,14 @@ consteval void rm_operand(Enc& e, const Opnd& o) {
   }
 }
 
-consteval void size_prefix(Enc& e, uint8_t size) {
+constexpr void size_prefix(Enc& e, uint8_t size) {
   if (size == 16) e.prefix[e.nprefix++] = 0x66;
   e.op_bits = size;
 }
 
 // An immediate that takes a signed byte when the value allows: form 0 is
 // the byte, form 1 the full size.
-consteval void imm_8_or_full(Enc& e, const Field& imm, uint8_t full) {
+constexpr void imm_8_or_full(Enc& e, const Field& imm, uint8_t full) {
   e.imm = imm;
   e.imm_size[0] = 1;
   e.imm_size[1] = full;
@@ -453,14 +453,14 @@ consteval void imm_8_or_full(Enc& e, const Field& imm, uint8_t full) {
   }
 }
 
-consteval void imm_full(Enc& e, const Field& imm, uint8_t size) {
+constexpr void imm_full(Enc& e, const Field& imm, uint8_t size) {
   e.imm = imm;
   e.imm_size[0] = e.imm_size[1] = size;
   e.imm_sel = Sel::FIXED;
 }
 
 // The condition codes, in the order of their encodings.
-consteval int condition_code(std::string_view cc) {
+constexpr int condition_code(std::string_view cc) {
   constexpr std::string_view names[][3] = {
       {"o", "", ""},     {"no", "", ""},     {"b", "c", "nae"},  {"ae", "nb", "nc"},
       {"e", "z", ""},    {"ne", "nz", ""},   {"be", "na", ""},   {"a", "nbe", ""},
@@ -475,10 +475,10 @@ consteval int condition_code(std::string_view cc) {
 }
 
 // The size a suffix letter gives: 'b' 8, 'w' 16, 'l' 32, or 0.
-consteval uint8_t suffix_size(char s) { return s == 'b' ? 8 : s == 'w' ? 16 : s == 'l' ? 32 : 0; }
+constexpr uint8_t suffix_size(char s) { return s == 'b' ? 8 : s == 'w' ? 16 : s == 'l' ? 32 : 0; }
 
 // mn is stem followed by a size suffix: the size, or 0.
-consteval uint8_t sized(std::string_view mn, std::string_view stem) {
+constexpr uint8_t sized(std::string_view mn, std::string_view stem) {
   if (mn.size() != stem.size() + 1 || mn.substr(0, stem.size()) != stem) return 0;
   return suffix_size(mn.back());
 }
@@ -539,12 +539,12 @@ inline constexpr X87Reg kX87Reg[] = {
     {"fsubrp", 0xDE, 0xE8, true},  {"fdivp", 0xDE, 0xF0, true},   {"fdivrp", 0xDE, 0xF8, true},
 };
 
-consteval void need(bool ok) {
+constexpr void need(bool ok) {
   if (!ok) template_operands_do_not_fit_mnemonic();
 }
 
 // Two-operand arithmetic: add or adc sbb and sub xor cmp (digit d).
-consteval void alu(Enc& e, uint8_t size, uint8_t d, const Opnd& src, const Opnd& dst) {
+constexpr void alu(Enc& e, uint8_t size, uint8_t d, const Opnd& src, const Opnd& dst) {
   size_prefix(e, size);
   uint8_t base = uint8_t(d * 8);
   if (src.kind == OpndKind::IMM) {
@@ -579,7 +579,7 @@ consteval void alu(Enc& e, uint8_t size, uint8_t d, const Opnd& src, const Opnd&
   rm_operand(e, src);
 }
 
-consteval void mov(Enc& e, uint8_t size, const Opnd& src, const Opnd& dst) {
+constexpr void mov(Enc& e, uint8_t size, const Opnd& src, const Opnd& dst) {
   size_prefix(e, size);
   uint8_t w = size == 8 ? 0 : 1;
   if (src.kind == OpndKind::IMM) {
@@ -619,7 +619,7 @@ consteval void mov(Enc& e, uint8_t size, const Opnd& src, const Opnd& dst) {
   rm_operand(e, src);
 }
 
-consteval void test(Enc& e, uint8_t size, const Opnd& src, const Opnd& dst) {
+constexpr void test(Enc& e, uint8_t size, const Opnd& src, const Opnd& dst) {
   size_prefix(e, size);
   uint8_t w = size == 8 ? 0 : 1;
   if (src.kind == OpndKind::IMM) {
@@ -644,7 +644,7 @@ consteval void test(Enc& e, uint8_t size, const Opnd& src, const Opnd& dst) {
 }
 
 // Register or memory, one operand, with an opcode and a /digit.
-consteval void unary(Enc& e, uint8_t size, uint8_t op8, uint8_t op, uint8_t d, const Opnd& o) {
+constexpr void unary(Enc& e, uint8_t size, uint8_t op8, uint8_t op, uint8_t d, const Opnd& o) {
   need(o.is_rm(size));
   size_prefix(e, size);
   set_opc(e, {size == 8 ? op8 : op}, true);
@@ -652,7 +652,7 @@ consteval void unary(Enc& e, uint8_t size, uint8_t op8, uint8_t op, uint8_t d, c
   rm_operand(e, o);
 }
 
-consteval void shift(Enc& e, uint8_t size, uint8_t d, const Opnd* o, size_t n) {
+constexpr void shift(Enc& e, uint8_t size, uint8_t d, const Opnd* o, size_t n) {
   size_prefix(e, size);
   uint8_t w = size == 8 ? 0 : 1;
   e.reg_field = d;
@@ -677,7 +677,7 @@ consteval void shift(Enc& e, uint8_t size, uint8_t d, const Opnd* o, size_t n) {
   e.imm_sel = Sel::IMM_1_8;
 }
 
-consteval void imul(Enc& e, uint8_t size, const Opnd* o, size_t n) {
+constexpr void imul(Enc& e, uint8_t size, const Opnd* o, size_t n) {
   if (n == 1) {
     unary(e, size, 0xF6, 0xF7, 5, o[0]);
     return;
@@ -701,7 +701,7 @@ consteval void imul(Enc& e, uint8_t size, const Opnd* o, size_t n) {
   imm_8_or_full(e, o[0].imm, uint8_t(size / 8));
 }
 
-consteval Enc encode(std::string_view mn, const Opnd* o, size_t n) {
+constexpr Enc encode(std::string_view mn, const Opnd* o, size_t n) {
   Enc e;
   // The string instructions after a repeat prefix.
   if (mn.substr(0, 4) == "rep " || mn.substr(0, 5) == "repz " || mn.substr(0, 5) == "repe " ||
@@ -915,7 +915,7 @@ consteval Enc encode(std::string_view mn, const Opnd* o, size_t n) {
 
 // The ModRM byte (and SIB byte) of a memory operand for a displacement of
 // `disp_bytes` (0, 1 or 4); returns the bytes written.
-consteval size_t memory_bytes(uint8_t* out, uint8_t reg, const Opnd& m, uint8_t disp_bytes) {
+constexpr size_t memory_bytes(uint8_t* out, uint8_t reg, const Opnd& m, uint8_t disp_bytes) {
   uint8_t mod = disp_bytes == 0 ? 0 : disp_bytes == 1 ? 1 : 2;
   if (!m.has_base && !m.has_index) {
     out[0] = uint8_t((reg << 3) | 5);
@@ -937,7 +937,7 @@ consteval size_t memory_bytes(uint8_t* out, uint8_t reg, const Opnd& m, uint8_t 
   return 1;
 }
 
-consteval bool fits_byte(int64_t v) { return v >= -128 && v <= 127; }
+constexpr bool fits_byte(int64_t v) { return v >= -128 && v <= 127; }
 
 // A number as the instruction reads it: the value taken modulo 2^bits as a
 // signed number (GNU as reads $4294967295 in a 32-bit operation as -1).
@@ -950,7 +950,7 @@ constexpr int64_t as_signed(int64_t v, uint8_t bits) {
 }
 
 // The displacement's size for the form the field gives.
-consteval uint8_t const_disp_bytes(const Opnd& m) {
+constexpr uint8_t const_disp_bytes(const Opnd& m) {
   if (!m.has_base) return 4;  // an absolute address, or no base beside an index
   int64_t v = as_signed(m.disp.value, 32);
   if (m.disp.src == Src::NONE || (m.disp.src == Src::CONST && v == 0)) return m.base == 5 ? 1 : 0;
@@ -958,7 +958,7 @@ consteval uint8_t const_disp_bytes(const Opnd& m) {
   return fits_byte(v) ? 1 : 4;
 }
 
-consteval Op lay_out(const Enc& e) {
+constexpr Op lay_out(const Enc& e) {
   Op op;
   op.kind = OpKind::INSN;
   op.imm = e.imm;
@@ -1016,7 +1016,7 @@ constexpr void put_le(uint8_t* p, int64_t v, size_t n) {
 }
 
 // The bytes of an instruction whose fields are all constants.
-consteval size_t constant_bytes(const Op& op, uint8_t* out) {
+constexpr size_t constant_bytes(const Op& op, uint8_t* out) {
   int ii = 0;
   if (op.imm_sel == Sel::IMM_8_32) ii = fits_byte(as_signed(op.imm.value, op.op_bits)) ? 0 : 1;
   if (op.imm_sel == Sel::IMM_1_8) ii = op.imm.value == 1 ? 0 : 1;
@@ -1033,7 +1033,7 @@ consteval size_t constant_bytes(const Op& op, uint8_t* out) {
 // Directives
 
 template <size_t N>
-consteval Field name_field(Cursor& c, const Scanned<N>& s) {
+constexpr Field name_field(Cursor& c, const Scanned<N>& s) {
   skip_blanks(c);
   int h = take_hole(c);
   if (h < 0 || !is_text_hole(s, h) || s.hole[h].width != 0) template_directive_not_supported();
@@ -1041,21 +1041,21 @@ consteval Field name_field(Cursor& c, const Scanned<N>& s) {
 }
 
 template <size_t N>
-consteval Field number_field(Cursor& c, const Scanned<N>& s) {
+constexpr Field number_field(Cursor& c, const Scanned<N>& s) {
   skip_blanks(c);
   Field f = take_field(c, s);
   if (f.src != Src::CONST && f.src != Src::HOLE) template_value_is_not_a_number();
   return f;
 }
 
-consteval void comma(Cursor& c) {
+constexpr void comma(Cursor& c) {
   skip_blanks(c);
   if (!take(c, ",")) template_directive_not_supported();
   skip_blanks(c);
 }
 
 template <size_t N>
-consteval Op directive(Cursor& c, const Scanned<N>& s) {
+constexpr Op directive(Cursor& c, const Scanned<N>& s) {
   Op op;
   std::string_view d = word(c);
   if (d == ".text" || d == ".data" || d == ".bss") {
@@ -1135,7 +1135,7 @@ consteval Op directive(Cursor& c, const Scanned<N>& s) {
 // The program
 
 template <size_t N>
-consteval void add_bytes(Program<N>& pr, const uint8_t* b, size_t n) {
+constexpr void add_bytes(Program<N>& pr, const uint8_t* b, size_t n) {
   if (pr.ops == 0 || pr.op[pr.ops - 1].kind != OpKind::BYTES) {
     Op op;
     op.kind = OpKind::BYTES;
@@ -1147,7 +1147,7 @@ consteval void add_bytes(Program<N>& pr, const uint8_t* b, size_t n) {
 }
 
 template <size_t N>
-consteval void instruction(Program<N>& pr, Cursor& c) {
+constexpr void instruction(Program<N>& pr, Cursor& c) {
   const Scanned<N>& s = pr.scanned;
   // The mnemonic, with a repeat prefix written before it.
   const char* start = c.p;
@@ -1203,7 +1203,7 @@ consteval void instruction(Program<N>& pr, Cursor& c) {
 }
 
 template <size_t N>
-consteval Program<N> build(const BTemplate<N>& t) {
+constexpr Program<N> build(const BTemplate<N>& t) {
   Program<N> pr;
   pr.scanned = scan(t);
   const Scanned<N>& s = pr.scanned;
@@ -1307,7 +1307,7 @@ struct Forms {
   uint8_t imm_size[2];
 };
 
-consteval Forms forms_of(const Op& op) {
+constexpr Forms forms_of(const Op& op) {
   Forms f{};
   for (size_t i = 0; i < 3; ++i) {
     for (size_t j = 0; j < 2; ++j) {
@@ -1325,7 +1325,7 @@ template <BTemplate T, size_t K>
 inline constexpr Forms kForms = forms_of(kProgram<T>.op[K]);
 
 template <BTemplate T, size_t K>
-consteval auto bytes_of() {
+constexpr auto bytes_of() {
   constexpr const Op& op = kProgram<T>.op[K];
   std::array<uint8_t, op.len> b{};
   for (size_t i = 0; i < op.len; ++i) b[i] = kProgram<T>.pool[op.begin + i];
