@@ -135,6 +135,7 @@ struct Sym {
   bool global = false;
   bool declared_local = false;  // named by .local
   bool common = false;
+  bool local_common = false;  // .local, then .comm: room in .bss at the end
   bool has_size = false;
   bool size_dot = false;
   ObjSymType type = OBJ_NOTYPE;
@@ -155,6 +156,7 @@ std::string names;
 std::vector<uint32_t> table;       // open addressing over the named symbols: index + 1
 size_t table_used = 0;
 std::vector<int32_t> creation;     // the order of first mention: a named symbol, or ~section
+std::vector<uint32_t> local_commons;  // in the order of their .comm
 
 // A reference in a 4-byte field.  In .text: recorded at an offset before
 // relaxation, then at its final offset, then written (with the value known
@@ -463,7 +465,9 @@ void b_obj_label(const char* name, size_t len) {
   ++b_obj_events;
   uint32_t id = symbol(name, len);
   Place& p = place_of(id);
-  if (p.defined() || (!is_label(id) && syms[id].common)) fatal("symbol `%.*s' is already defined", int(len), name);
+  if (p.defined() || (!is_label(id) && (syms[id].common || syms[id].local_common))) {
+    fatal("symbol `%.*s' is already defined", int(len), name);
+  }
   p = here_place();
   if (current == OBJ_TEXT) function_places.push_back(id);
 }
@@ -631,7 +635,8 @@ void b_obj_string(const char* text, size_t len, bool nul) {
 }
 
 // A common symbol, or, for a name declared .local first, room in .bss at
-// the alignment given (GNU as's two readings of .comm).
+// the alignment given, after the rest of .bss (GNU as's two readings of
+// .comm).
 void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align) {
   ++b_obj_events;
   Sym& s = named(name, len);
@@ -639,7 +644,7 @@ void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align) {
   if (size < 0 || size > int64_t(UINT32_MAX)) {
     fatal("size %lld of common symbol `%.*s' is out of range", static_cast<long long>(size), int(len), name);
   }
-  if (s.place.defined() || s.common) fatal("symbol `%.*s' is already defined", int(len), name);
+  if (s.place.defined() || s.common || s.local_common) fatal("symbol `%.*s' is already defined", int(len), name);
   s.type = OBJ_OBJECT;
   s.has_size = true;
   s.size_dot = false;
@@ -649,12 +654,11 @@ void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align) {
     s.common_align = uint32_t(align);
     return;
   }
-  Section& bss = sections[OBJ_BSS];
-  uint64_t at = (bss.zeros + uint64_t(align) - 1) / uint64_t(align) * uint64_t(align);
-  if (at + uint64_t(size) > UINT32_MAX) too_large(bss);
-  if (uint64_t(align) > bss.align) bss.align = uint32_t(align);
-  s.place = place_at(OBJ_BSS, uint32_t(at), 0);
-  bss.zeros = at + uint64_t(size);
+  // Placed at the end, after what .bss holds itself (GNU as puts these in
+  // a second part of .bss).
+  s.local_common = true;
+  s.common_align = uint32_t(align);
+  local_commons.push_back(uint32_t(&s - syms.data()));
 }
 
 
@@ -861,6 +865,16 @@ void b_obj_abandon() {
 void b_obj_finish() {
   start();
   save_cursor();
+  Section& bss = sections[OBJ_BSS];
+  for (uint32_t id : local_commons) {
+    Sym& s = syms[id];
+    uint64_t align = s.common_align;
+    uint64_t at = (bss.zeros + align - 1) / align * align;
+    if (at + s.size > UINT32_MAX) too_large(bss);
+    if (align > bss.align) bss.align = uint32_t(align);
+    s.place = place_at(OBJ_BSS, uint32_t(at), 0);
+    bss.zeros = at + s.size;
+  }
   settle(true);
   Section& text = sections[OBJ_TEXT];
   // A label referred to but never placed: new_symbol handed it out for

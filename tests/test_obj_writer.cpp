@@ -20,6 +20,7 @@
 
 #include "backend/backend-x86.h"
 #include "backend/elf_writer.h"
+#include "backend/x86_encode.h"
 #include "tests/support/run.h"
 #include "tests/test_backend_support.h"
 
@@ -279,6 +280,54 @@ TEST(ObjectWriter, DataAfterCode) {
     b_alloc_int(1);
     b_alloc_int(2);
   });
+}
+
+// Directives the templates do not use yet but the object writer knows:
+// common symbols, a local one that .comm gives room in .bss, and .bss
+// itself, written as text through emit and into the object through their
+// encodings.
+TEST(ObjectWriter, CommonSymbolsAndBss) {
+  std::string dir = scratch_dir();
+  auto code = [] {
+    b_func_prologue("f");
+    for (const char* name : {"cm", "lc", "big", "zeros"}) {
+      b_push_ext_addr(name);
+      b_internal_pop(true);
+    }
+    b_func_epilogue("f");
+  };
+  Captured text = capture_to(
+      [&] {
+        code();
+        emit("\t.comm\tcm,4,4");
+        emit("\t.local\tlc");
+        emit("\t.comm\tlc,8,8");
+        emit("\t.comm\tbig,100,16");
+        emit("\t.bss");
+        emit("\t.align\t4");
+        emit("zeros:");
+        emit("\t.zero\t12");
+      },
+      dir + "/gen.s");
+  ASSERT_EQ(text.status, 0) << text.err;
+  Captured object = capture_object_to(
+      [&] {
+        code();
+        b_obj_line<"\t.comm\t%s,%d,%d">("cm", 4, 4);
+        b_obj_line<"\t.local\t%s">("lc");
+        b_obj_line<"\t.comm\t%s,%d,%d">("lc", 8, 8);
+        b_obj_line<"\t.comm\t%s,%d,%d">("big", 100, 16);
+        b_obj_line<"\t.bss">();
+        b_obj_line<"\t.align\t%d">(4);
+        b_obj_line<"%s:">("zeros");
+        b_obj_line<"\t.zero\t%u">(12u);
+      },
+      dir + "/gen.o");
+  ASSERT_EQ(object.status, 0) << object.err;
+  std::string d = "'" + dir + "/";
+  RunResult same = run_command("as --32 --noexecstack " + d + "gen.s' -o " + d + "gas.o' && bash '" ONECC_SOURCE_DIR
+                               "/tests/objects/compare.sh' " + d + "gas.o' " + d + "gen.o'");
+  EXPECT_EQ(same.status, 0) << same.out << same.err;
 }
 
 TEST(ElfWriter, StringTableSharesTheEndsOfNames) {
