@@ -357,25 +357,23 @@ uint32_t find_or_make(const char* p, size_t n) {
   return id;
 }
 
+// Whether the first and the last sizeof(W) of n bytes (sizeof(W) <= n <=
+// 2 * sizeof(W)) are the same at a and b: then all n are.
+template <typename W>
+bool same_ends(const char* a, const char* b, size_t n) {
+  W a0, a1, b0, b1;
+  memcpy(&a0, a, sizeof(W));
+  memcpy(&b0, b, sizeof(W));
+  memcpy(&a1, a + n - sizeof(W), sizeof(W));
+  memcpy(&b1, b + n - sizeof(W), sizeof(W));
+  return a0 == b0 && a1 == b1;
+}
+
 // Whether n bytes at a and b are the same: short names with two loads
-// each (overlapping when n is not a power of two), long ones by memcmp.
+// each, long ones by memcmp.
 inline bool same_bytes(const char* a, const char* b, size_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t a0, a1, b0, b1;
-    memcpy(&a0, a, 8);
-    memcpy(&b0, b, 8);
-    memcpy(&a1, a + n - 8, 8);
-    memcpy(&b1, b + n - 8, 8);
-    return a0 == b0 && a1 == b1;
-  }
-  if (n >= 4 && n < 8) {
-    uint32_t a0, a1, b0, b1;
-    memcpy(&a0, a, 4);
-    memcpy(&b0, b, 4);
-    memcpy(&a1, a + n - 4, 4);
-    memcpy(&b1, b + n - 4, 4);
-    return a0 == b0 && a1 == b1;
-  }
+  if (n >= 8 && n <= 16) return same_ends<uint64_t>(a, b, n);
+  if (n >= 4 && n < 8) return same_ends<uint32_t>(a, b, n);
   return memcmp(a, b, n) == 0;
 }
 
