@@ -464,8 +464,8 @@ void b_finish_object() {
   object_finished = true;
 }
 
-// For an object that is not finished (a failed compilation) whatever was
-// written of it is taken back.
+// For an object that is not finished (a failed compilation) or not all
+// written (a failed write) whatever was written of it is taken back.
 int b_flush_output() {
   if (object_output && !object_finished) {
     out_cur = out_buf;
@@ -473,6 +473,7 @@ int b_flush_output() {
   }
   out_drain();
   if (out_error == 0 && fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
+  if (object_output && object_finished && out_error != 0) b_obj_abandon();
   return out_error;
 }
 

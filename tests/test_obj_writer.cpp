@@ -385,6 +385,25 @@ TEST_P(ObjectFailure, LeavesNoObject) {
 INSTANTIATE_TEST_SUITE_P(ObjectWriter, ObjectFailure, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// A write that fails part of the way (here beyond a file-size limit, its
+// signal ignored) takes back what was written: no half object is left,
+// and the status is 2 with the message.
+TEST(ObjectWriter, AFailedWriteLeavesNoObject) {
+  std::string source = "int printf(char *fmt, ...);\n";
+  for (int f = 0; f < 3000; ++f) {
+    source += "int f" + std::to_string(f) + "(int a) { int b; b = a * 3 + " + std::to_string(f) +
+              "; while (b > 10) b = b - 7; return b; }\n";
+  }
+  RunResult r = run_command("trap '' XFSZ; ulimit -f 64; '" ONECC_PATH "' -c > out.o; status=$?; wc -c < out.o; exit $status",
+                            source);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "0\n");
+  EXPECT_NE(r.err.find("onecc: cannot write output: "), std::string::npos) << r.err;
+  RunResult whole = run_onecc(source, "-c");
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_GT(whole.out.size(), size_t{64 * 1024});  // more than the limit lets through
+}
+
 // A compilation with warnings only writes its object.
 TEST(ObjectWriter, WarningsDoNotStopTheObject) {
   RunResult r = run_onecc("double d = 1;\nvoid f() { return 1; }\n", "-c");
