@@ -2,10 +2,9 @@
 // runs the pipeline of tools for each input: the system preprocessor for an
 // i386 target, onecc on the preprocessed text (with the line markers taken
 // out, since onecc rejects them), which writes the object itself (onecc
-// -c), and gcc as the linker.  With -fno-integrated-as or -save-temps
-// onecc writes assembly and GNU as assembles it (-save-temps keeps the
-// preprocessed text, the assembly and the object).  It never compiles
-// anything itself.  onecc's diagnostics are rewritten from
+// -c), and gcc as the linker.  With -fno-integrated-as, -save-temps or -Wa
+// options onecc writes assembly and GNU as assembles it.  It never
+// compiles anything itself.  onecc's diagnostics are rewritten from
 // "line N: " to "FILE:LINE: " through the preprocessor's line markers.  Every
 // output is made complete under another name before it reaches the user's
 // path (occ_output.cpp), and the first step that fails ends the run with
@@ -22,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <set>
 #include <string>
@@ -31,200 +31,57 @@
 
 #include "occ/occ_explore.h"
 #include "occ/occ_lines.h"
+#include "occ/occ_options.h"
 #include "occ/occ_output.h"
 #include "occ/occ_run.h"
 
 namespace {
-
-enum OccStop : int32_t { STOP_LINK = 0, STOP_OBJECT = 1, STOP_ASSEMBLY = 2, STOP_PREPROCESS = 3 };
-
-// INPUT_OTHER goes to the linker as it is; INPUT_FOREIGN is source text in
-// another language that gcc would compile itself, which occ refuses.
-enum OccInputKind : int32_t { INPUT_C = 0, INPUT_ASM = 1, INPUT_OTHER = 2, INPUT_FOREIGN = 3 };
-
-// One word of the link line, in command-line order: an input file or a -l/-L.
-struct OccLinkWord {
-  bool is_input;
-  std::string text;
-};
-
-// Where -save-temps keeps the intermediate files: none, the current
-// directory, or the output's directory.
-enum OccSaveTemps : int32_t { SAVE_NONE = 0, SAVE_CWD = 1, SAVE_OBJ = 2 };
-
-struct OccOptions {
-  OccStop stop = STOP_LINK;
-  bool explore = false;
-  bool verbose = false;
-  bool no_warnings = false;   // -w: onecc's warnings are not passed on
-  bool integrated_as = true;  // onecc writes the objects (-fno-integrated-as: GNU as does)
-  OccSaveTemps save_temps = SAVE_NONE;
-  std::string output;  // empty: the default name
-  std::vector<std::string> cpp_args;
-  std::vector<std::string> as_args;
-  std::string onecc_flag;  // "", "-d" or "-da"
-  std::vector<OccLinkWord> link;
-  std::vector<std::string> inputs;
-};
 
 // The explorer shows at most this much of each file and of onecc's output.
 constexpr size_t kShownSourceBytes = size_t{16} << 20;
 constexpr size_t kShownAssemblyBytes = size_t{64} << 20;
 constexpr size_t kShownMessageBytes = size_t{16} << 20;
 
-const char* kVersion = "occ 1.0, a cc-style driver for onecc";
-
 const char* kHelp =
     "usage: occ [options] FILE... [-o OUT]\n"
     "       occ --explore FILE.c [-o FILE.html]\n"
-    "Compiles C files with onecc the way cc does: preprocess (cpp, i386), compile\n"
-    "to an object (onecc -c) and link (gcc -m32 -no-pie).  .s files are assembled\n"
-    "(as --32), other files go to the linker.\n"
+    "Compiles C files with onecc the way cc does: preprocess (cpp, i386), compile to\n"
+    "an object (onecc -c) and link (gcc -m32 -no-pie).  .i files are compiled\n"
+    "without the preprocessor, .s files assembled (as --32), .S files preprocessed\n"
+    "and assembled, other files go to the linker.\n"
     "  -E            preprocess only, to standard output or OUT\n"
     "  -S            stop after compiling: FILE.s\n"
     "  -c            stop after assembling: FILE.o\n"
     "  -o OUT        the output file (default a.out when linking)\n"
     "  -o -          with -E and -S: to standard output\n"
-    "  -I DIR, -D NAME[=VALUE], -U NAME   passed to the preprocessor\n"
-    "  -l LIB, -L DIR                     passed to the linker\n"
+    "  -x LANG       c, cpp-output, assembler, assembler-with-cpp or none, for the files after it\n"
+    "  -             standard input (with -x, or -E)\n"
+    "  -I DIR, -D NAME[=VALUE], -U NAME, -include FILE, -imacros FILE, -isystem DIR,\n"
+    "  -iquote DIR, -idirafter DIR, -nostdinc   passed to the preprocessor\n"
+    "  -std=DIALECT, -ansi, -W..., -pedantic, -pedantic-errors   passed to the preprocessor\n"
+    "  -M, -MM, -MD, -MMD, -MF FILE, -MT T, -MQ T, -MP, -MG   make rules, as gcc writes them\n"
+    "  -l LIB, -L DIR, -static, -pthread      passed to the linker (-pthread also to cpp)\n"
     "  -Wp,ARG,...   ARG... passed to the preprocessor\n"
     "  -Wa,ARG,...   ARG... passed to the assembler\n"
     "  -Wl,ARG,...   passed to the linker (through gcc)\n"
     "  -w            no warnings: passed to the preprocessor, onecc's warnings dropped\n"
+    "  -save-temps   keep FILE.i and FILE.s (-save-temps=cwd: in the current directory)\n"
+    "  -fno-integrated-as  onecc writes assembly and GNU as assembles it, as with\n"
+    "                -save-temps and -Wa (-fintegrated-as: onecc writes the objects)\n"
     "  -d, -da       passed to onecc: print the symbol table (-da: also during the parse)\n"
-    "  -fno-integrated-as   onecc writes assembly and GNU as (as --32) assembles it\n"
-    "                       (so do -Wa options)\n"
-    "                       (-fintegrated-as: onecc writes the objects, the default)\n"
-    "  -save-temps[=cwd|obj] keep FILE.i, FILE.s and FILE.o (here, or beside the output);\n"
-    "                       assembles with GNU as\n"
-    "  -v            print each command before running it\n"
+    "  -v            print each command before running it, and run the tools with -v\n"
     "  --explore     write an HTML page showing each source line beside its assembly\n"
-    "  --help, --version\n"
-    "Accepted and ignored: -O*, -g*, -W* (other than the above), -std=*, -f* (other\n"
-    "than the above).\n"
+    "  --help, --version, -dumpversion, -dumpmachine, -print-multiarch,\n"
+    "  -print-prog-name=, -print-file-name=, -print-search-dirs, -print-libgcc-file-name\n"
+    "Accepted and ignored: -O*, -g*, -m32, -march=, -mtune=, -pipe and -f options that\n"
+    "change nothing for onecc; refused: -fPIC, -fpic, -fPIE, -pie, -shared, -m64, -mx32,\n"
+    "-fsanitize=... (see the README's table).\n"
     "OCC_ONECC names the onecc to run (default: the onecc beside occ).\n";
-
-// "occ: " + the message + newline on standard error; status 1.
-[[noreturn, gnu::format(printf, 1, 2)]] void die(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  fputs("occ: ", stderr);
-  vfprintf(stderr, fmt, ap);
-  va_end(ap);
-  fputc('\n', stderr);
-  exit(1);
-}
-
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-bool ends_with(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-// "-Wx,a,b" as the words "a" and "b".
-std::vector<std::string> comma_words(std::string_view a) {
-  std::vector<std::string> words;
-  std::string_view rest = a.substr(4);
-  for (;;) {
-    size_t comma = rest.find(',');
-    words.emplace_back(rest.substr(0, comma));
-    if (comma == std::string_view::npos) return words;
-    rest.remove_prefix(comma + 1);
-  }
-}
-
-bool is_ignored(std::string_view a) {
-  return starts_with(a, "-O") || starts_with(a, "-g") || starts_with(a, "-W") || starts_with(a, "-std=") ||
-         starts_with(a, "-f");
-}
-
-OccInputKind kind_of(std::string_view path) {
-  if (ends_with(path, ".c")) return INPUT_C;
-  if (ends_with(path, ".s")) return INPUT_ASM;
-  static constexpr std::string_view kForeign[] = {
-      ".i", ".ii", ".h", ".hh", ".hpp", ".cc", ".cp", ".cxx", ".cpp", ".CPP", ".c++", ".C", ".S", ".sx",
-      ".m", ".mi", ".mm", ".M", ".f", ".for", ".ftn", ".F", ".f90", ".f95", ".f03", ".f08", ".F90", ".go",
-      ".d", ".ads", ".adb"};
-  for (std::string_view suffix : kForeign) {
-    if (ends_with(path, suffix)) return INPUT_FOREIGN;
-  }
-  return INPUT_OTHER;
-}
 
 // Whether two names are the same existing file.
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// The value of an option written either as "-XVALUE" or as "-X VALUE".
-std::string option_value(int argc, char** argv, int& i, std::string_view option) {
-  std::string_view a = argv[i];
-  if (a.size() > option.size()) return std::string(a.substr(option.size()));
-  if (i + 1 >= argc) die("missing argument to %s", argv[i]);
-  return argv[++i];
-}
-
-OccOptions parse_options(int argc, char** argv) {
-  OccOptions o;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--help") {
-      fputs(kHelp, stdout);
-      exit(0);
-    }
-    if (a == "--version") {
-      printf("%s\n", kVersion);
-      exit(0);
-    }
-    if (a == "--explore") o.explore = true;
-    else if (a == "-fno-integrated-as") o.integrated_as = false;
-    else if (a == "-fintegrated-as") o.integrated_as = true;
-    else if (a == "-save-temps" || a == "-save-temps=cwd") o.save_temps = SAVE_CWD;
-    else if (a == "-save-temps=obj") o.save_temps = SAVE_OBJ;
-    else if (a == "-E") o.stop = STOP_PREPROCESS;
-    else if (a == "-S") o.stop = o.stop > STOP_ASSEMBLY ? o.stop : STOP_ASSEMBLY;
-    else if (a == "-c") o.stop = o.stop > STOP_OBJECT ? o.stop : STOP_OBJECT;
-    else if (a == "-v") o.verbose = true;
-    else if (a == "-w") {
-      o.no_warnings = true;
-      o.cpp_args.emplace_back(a);
-    } else if (starts_with(a, "-Wp,")) {
-      for (std::string& w : comma_words(a)) o.cpp_args.push_back(std::move(w));
-    } else if (starts_with(a, "-Wa,")) {
-      for (std::string& w : comma_words(a)) o.as_args.push_back(std::move(w));
-    } else if (starts_with(a, "-Wl,")) {
-      o.link.push_back({false, std::string(a)});
-    }
-    else if (a == "-d" || a == "--dump") o.onecc_flag = "-d";
-    else if (a == "-da" || a == "--dump-all") o.onecc_flag = "-da";
-    else if (starts_with(a, "-o")) o.output = option_value(argc, argv, i, "-o");
-    else if (starts_with(a, "-I") || starts_with(a, "-D") || starts_with(a, "-U")) {
-      std::string flag(a.substr(0, 2));
-      o.cpp_args.push_back(flag);
-      o.cpp_args.push_back(option_value(argc, argv, i, flag));
-    } else if (starts_with(a, "-l") || starts_with(a, "-L")) {
-      std::string flag(a.substr(0, 2));
-      o.link.push_back({false, flag + option_value(argc, argv, i, flag)});
-    } else if (is_ignored(a)) {
-      continue;
-    } else if (a.size() > 1 && a[0] == '-') {
-      die("unknown option %s", argv[i]);
-    } else {
-      o.inputs.emplace_back(a);
-      o.link.push_back({true, std::string(a)});
-    }
-  }
-  if (o.inputs.empty()) die("no input files");
-  for (const std::string& input : o.inputs) {
-    if (kind_of(input) == INPUT_FOREIGN) die("%s: occ compiles C (.c) and assembly (.s) only", input.c_str());
-    if (!o.output.empty() && same_file(input, o.output)) die("input file %s is also the output", input.c_str());
-  }
-  if (o.explore && (o.stop != STOP_LINK || o.inputs.size() != 1 || kind_of(o.inputs[0]) != INPUT_C))
-    die("--explore takes one C file and no -E, -S or -c");
-  if (o.stop != STOP_LINK && !o.output.empty() && o.inputs.size() > 1)
-    die("cannot specify -o with -c, -S or -E with multiple files");
-  return o;
 }
 
 std::string onecc_path() {
@@ -295,12 +152,125 @@ std::string output_name(const std::string& input, std::string_view suffix) {
   return base + std::string(suffix);
 }
 
-OccCommand preprocess_command(const OccOptions& o, const std::string& input) {
+// `path` with the suffix of its last component replaced by `suffix`, as
+// gcc names the files it makes after -o: "out/x.o" gives "out/x.d", "prog"
+// gives "prog.d".
+std::string with_suffix(const std::string& path, std::string_view suffix) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  std::string base = path;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+  return base + std::string(suffix);
+}
+
+// The outputs made beside the main one (dependency rules, kept
+// temporaries): each reaches its path only once the whole step they belong
+// to has succeeded, so that a failed build leaves none of them.
+struct Pending {
+  std::vector<std::unique_ptr<OccOutput>> outputs;
+
+  // A new output at `path`; its temporary is the file to write.  nullptr
+  // after a message.
+  OccOutput* add(const std::string& path, OccOutputKind kind) {
+    outputs.push_back(std::make_unique<OccOutput>());
+    if (!occ_output_open(*outputs.back(), path, kind)) return nullptr;
+    return outputs.back().get();
+  }
+
+  bool finish() {
+    for (std::unique_ptr<OccOutput>& out : outputs) {
+      if (!occ_output_finish(*out)) return false;
+    }
+    outputs.clear();
+    return true;
+  }
+};
+
+// The name -save-temps gives the intermediate file of `in` with `suffix`:
+// beside the output named after it ("out/x.o" keeps "out/x.i"), after the
+// input when there is no -o ("m.i"), and for a link after the program and
+// the input ("prog-m.i", "a-m.i"); -save-temps=cwd puts it in the current
+// directory.
+std::string saved_name(const OccOptions& o, const OccInput& in, std::string_view suffix) {
+  std::string name;
+  if (o.stop == STOP_LINK) name = (o.output.empty() ? std::string("a") : o.output) + "-" + output_name(in.path, suffix);
+  else if (!o.output.empty()) name = with_suffix(o.output, suffix);
+  else name = output_name(in.path, suffix);
+  if (o.save_temps == SAVE_CWD && name.rfind('/') != std::string::npos) name = name.substr(name.rfind('/') + 1);
+  return name;
+}
+
+// The file a step writes its intermediate result to: a scratch file, or
+// under -save-temps the one kept at its saved name (unless that is the
+// input itself).  Empty after a message.
+std::string intermediate(const OccOptions& o, const OccInput& in, std::string_view suffix, Pending* pending,
+                         OccOutputKind kind = OUTPUT_TEXT) {
+  if (o.save_temps == SAVE_NONE || pending == nullptr) return occ_temp_path(suffix);
+  std::string name = saved_name(o, in, suffix);
+  if (same_file(name, in.path)) return occ_temp_path(suffix);
+  OccOutput* out = pending->add(name, kind);
+  return out == nullptr ? std::string() : out->temp;
+}
+
+OccCommand preprocess_command(const OccOptions& o, const OccInput& in) {
   OccCommand c;
   c.argv = {"cpp", "-m32"};
+  if (in.lang == LANG_C || o.dialect_given) c.argv.push_back("-std=" + o.dialect);
+  if (in.lang_given) {
+    c.argv.emplace_back("-x");
+    c.argv.emplace_back(in.lang == LANG_ASM_CPP ? "assembler-with-cpp" : "c");
+  }
   c.argv.insert(c.argv.end(), o.cpp_args.begin(), o.cpp_args.end());
-  c.argv.push_back(input);
+  c.argv.push_back(in.path);
   return c;
+}
+
+// Gives the preprocessor's command for `in` the dependency options, as
+// gcc's driver hands them to its preprocessor: -MD and -MMD write FILE.d
+// beside the output named by -o (or after the input), with the output as
+// the target; -M and -MM write the rule instead of the text.  The rule goes
+// to a temporary that reaches its path with the other pending outputs.
+// False after a message.
+bool add_deps(const OccOptions& o, const OccInput& in, OccCommand& cpp, Pending& pending) {
+  const OccDeps& d = o.deps;
+  std::string file;
+  switch (d.mode) {
+    case DEPS_NONE:
+      // -MF alone: the preprocessor says what it says of it, as it does for gcc.
+      if (!d.file.empty()) file = occ_temp_path(".d");
+      break;
+    case DEPS_M:
+    case DEPS_MM:
+      cpp.argv.emplace_back(d.mode == DEPS_M ? "-M" : "-MM");
+      if (!d.file.empty()) {
+        OccOutput* out = pending.add(d.file, OUTPUT_TEXT);
+        if (out == nullptr) return false;
+        file = out->temp;
+      }
+      break;
+    case DEPS_MD:
+    case DEPS_MMD: {
+      cpp.argv.emplace_back(d.mode == DEPS_MD ? "-MD" : "-MMD");
+      std::string path = !d.file.empty()     ? d.file
+                         : !o.output.empty() ? with_suffix(o.output, ".d")
+                                             : output_name(in.path, ".d");
+      OccOutput* out = pending.add(path, OUTPUT_TEXT);
+      if (out == nullptr) return false;
+      file = out->temp;
+      break;
+    }
+  }
+  if (!file.empty()) {
+    cpp.argv.emplace_back("-MF");
+    cpp.argv.push_back(file);
+  }
+  cpp.argv.insert(cpp.argv.end(), d.words.begin(), d.words.end());
+  bool beside_compile = d.mode == DEPS_MD || d.mode == DEPS_MMD;
+  if (beside_compile && !d.has_target && o.stop != STOP_PREPROCESS && !o.output.empty()) {
+    cpp.argv.emplace_back("-MQ");
+    cpp.argv.push_back(o.output);
+  }
+  return true;
 }
 
 // What onecc made of one C file.
@@ -313,35 +283,20 @@ struct OccCompiled {
   std::string depends;   // for the explorer: the preprocessor's make rule of the files it read
 };
 
-// Whether onecc writes assembly for GNU as rather than the object itself:
-// when asked, and when there are options for the assembler (-Wa,...), which
-// only GNU as knows.
-bool through_gnu_as(const OccOptions& o) {
-  return !o.integrated_as || o.save_temps != SAVE_NONE || !o.as_args.empty();
-}
-
-// The name under which -save-temps keeps an intermediate file of `input`:
-// its base name with `suffix`, in the current directory, or for
-// -save-temps=obj in the output's directory.
-std::string kept_name(const OccOptions& o, const std::string& input, std::string_view suffix) {
-  std::string name = output_name(input, suffix);
-  if (o.save_temps == SAVE_OBJ) {
-    size_t slash = o.output.rfind('/');
-    if (slash != std::string::npos) name = o.output.substr(0, slash + 1) + name;
+// The text onecc compiles from `in`, before its line markers are taken
+// out: the preprocessor's output, or a .i file as it is.  With `pending`
+// the dependency rule and the kept .i join it.  False after a message, with
+// the status in `status`.
+bool preprocessed_text(const OccOptions& o, const OccInput& in, bool explore, Pending* pending, OccCompiled& result,
+                       std::string& text) {
+  result.status = 1;
+  if (in.lang == LANG_CPP_OUTPUT) {
+    bool ok = in.path == "-" ? read_fd(0, text, 0, nullptr) : read_file(in.path, text);
+    if (!ok) fprintf(stderr, "occ: cannot read %s: %s\n", in.path.c_str(), strerror(errno));
+    if (ok) result.status = 0;
+    return ok;
   }
-  return name;
-}
-
-// Preprocesses `input` and compiles it with onecc into `out_path`: an
-// object with `object` (onecc -c), assembly otherwise; onecc's messages
-// are passed on in FILE:LINE form.  For the explorer onecc writes one dump,
-// at the end (-d), the preprocessor also says which files it read, only
-// onecc's diagnostics are passed on (not the dump), and what is kept of its
-// messages is bounded.  With -save-temps the preprocessed text is kept.
-OccCompiled compile(const OccOptions& o, const std::string& input, const std::string& out_path, bool explore,
-                    bool object = false) {
-  OccCompiled result;
-  OccCommand cpp = preprocess_command(o, input);
+  OccCommand cpp = preprocess_command(o, in);
   std::string depends_path;
   if (explore) {
     depends_path = occ_temp_path(".d");
@@ -349,28 +304,36 @@ OccCompiled compile(const OccOptions& o, const std::string& input, const std::st
     cpp.argv.push_back(depends_path);
     cpp.argv.emplace_back("-MT");
     cpp.argv.emplace_back("occ");
+  } else if (pending != nullptr && !add_deps(o, in, cpp, *pending)) {
+    return false;
   }
-  std::string preprocessed = occ_temp_path(".i");
+  std::string preprocessed = intermediate(o, in, ".i", pending);
+  if (preprocessed.empty()) return false;
   cpp.argv.push_back("-o");
   cpp.argv.push_back(preprocessed);
-  if ((result.status = occ_run(cpp, o.verbose).status) != 0) return result;
-  std::string text;
+  if ((result.status = occ_run(cpp, o.verbose).status) != 0) return false;
   if (!read_file(preprocessed, text)) {
     fprintf(stderr, "occ: cannot read %s: %s\n", preprocessed.c_str(), strerror(errno));
     result.status = 1;
-    return result;
+    return false;
   }
   if (explore && !read_file(depends_path, result.depends, kShownMessageBytes)) result.depends.clear();
-  if (o.save_temps != SAVE_NONE) {
-    OccOutput kept;
-    if (!occ_output_open(kept, kept_name(o, input, ".i"), OUTPUT_TEXT) || !occ_output_write(kept, text) ||
-        !occ_output_finish(kept)) {
-      result.status = 1;
-      return result;
-    }
-  }
+  return true;
+}
+
+// Preprocesses `in` (unless it is a .i file) and compiles it with onecc
+// into `out_path` (an object with `object`: onecc -c; else assembly),
+// passing onecc's messages on in FILE:LINE form.  For the explorer onecc
+// writes one dump, at the end (-d), the preprocessor also says which files
+// it read, only onecc's diagnostics are passed on (not the dump), and what
+// is kept of its messages is bounded.
+OccCompiled compile(const OccOptions& o, const OccInput& in, const std::string& out_path, bool explore,
+                    Pending* pending, bool object = false) {
+  OccCompiled result;
+  std::string text;
+  if (!preprocessed_text(o, in, explore, pending, result, text)) return result;
   std::string onecc_input = occ_temp_path(".in");
-  bool written = write_scratch(onecc_input, occ_strip_markers(text, input, result.map));
+  bool written = write_scratch(onecc_input, occ_strip_markers(text, in.path == "-" ? "<stdin>" : in.path, result.map));
   std::string().swap(text);
   if (!written) {
     result.status = 1;
@@ -419,15 +382,76 @@ int assemble(const OccOptions& o, const std::string& asm_path, const std::string
   return occ_run(as, o.verbose).status;
 }
 
+// The assembly text of `in` in a file: compiled from C, preprocessed from
+// .S, or the .s file itself (standard input is copied to a scratch file).
+// `result` is where it goes when it is made (empty: a scratch file or the
+// kept .s).  Status.
+int assembly_of(const OccOptions& o, const OccInput& in, std::string result, Pending& pending,
+                std::string& asm_path) {
+  if (in.lang == LANG_ASM && in.path != "-") {
+    asm_path = in.path;
+    return 0;
+  }
+  asm_path = result.empty() ? intermediate(o, in, ".s", &pending) : result;
+  if (asm_path.empty()) return 1;
+  switch (in.lang) {
+    case LANG_C:
+    case LANG_CPP_OUTPUT: return compile(o, in, asm_path, false, &pending).status;
+    case LANG_ASM_CPP: {
+      OccCommand cpp = preprocess_command(o, in);
+      if (!add_deps(o, in, cpp, pending)) return 1;
+      cpp.argv.push_back("-o");
+      cpp.argv.push_back(asm_path);
+      return occ_run(cpp, o.verbose).status;
+    }
+    case LANG_ASM: {
+      std::string text;
+      if (!read_fd(0, text, 0, nullptr)) {
+        fprintf(stderr, "occ: cannot read standard input: %s\n", strerror(errno));
+        return 1;
+      }
+      return write_scratch(asm_path, text) ? 0 : 1;
+    }
+    case LANG_LINKER: break;
+  }
+  fprintf(stderr, "occ: internal error: %s is not compiled\n", in.path.c_str());
+  return 1;
+}
+
+bool preprocessed_lang(OccLang lang) { return lang == LANG_C || lang == LANG_ASM_CPP; }
+
+// Whether the object of `in` is onecc's own (onecc -c) rather than GNU
+// as's from onecc's assembly: for C, unless -fno-integrated-as or
+// -save-temps (which keeps the assembly) asks for the assembler, or there
+// are options for it (-Wa,...), which only GNU as knows.
+bool onecc_writes_object(const OccOptions& o, const OccInput& in) {
+  return (in.lang == LANG_C || in.lang == LANG_CPP_OUTPUT) && o.integrated_as && o.save_temps == SAVE_NONE &&
+         !o.wa_given;
+}
+
+// The object of `in` at `object` (shown as `shown`): onecc's own, or
+// assembled by GNU as.  Status.
+int object_of(const OccOptions& o, const OccInput& in, const std::string& object, const std::string& shown,
+              Pending& pending) {
+  if (onecc_writes_object(o, in)) return compile(o, in, object, false, &pending, true).status;
+  std::string asm_path;
+  if (int st = assembly_of(o, in, "", pending, asm_path); st != 0) return st;
+  return assemble(o, asm_path, object, shown);
+}
+
+// -E, -M and -MM: the preprocessor's text (or rule) of each input.
 int run_preprocess_only(const OccOptions& o) {
-  for (const std::string& input : o.inputs) {
-    if (kind_of(input) != INPUT_C) {
-      fprintf(stderr, "occ: warning: %s: not a C file, unused with -E\n", input.c_str());
+  for (const OccInput& in : o.inputs) {
+    if (!preprocessed_lang(in.lang)) {
+      fprintf(stderr, "occ: warning: %s: not preprocessed, unused with -E\n", in.path.c_str());
       continue;
     }
-    OccCommand cpp = preprocess_command(o, input);
+    Pending pending;
+    OccCommand cpp = preprocess_command(o, in);
+    if (!add_deps(o, in, cpp, pending)) return 1;
     if (o.output.empty()) {
       if (int st = occ_run(cpp, o.verbose).status; st != 0) return st;
+      if (!pending.finish()) return 1;
       continue;
     }
     OccOutput out;
@@ -436,82 +460,60 @@ int run_preprocess_only(const OccOptions& o) {
     cpp.argv.push_back(out.temp);
     cpp.shown_as.push_back({out.temp, out.path});
     if (int st = occ_run(cpp, o.verbose).status; st != 0) return st;
-    if (!occ_output_finish(out)) return 1;
+    if (!occ_output_finish(out) || !pending.finish()) return 1;
   }
   return 0;
 }
 
-// A C file to an object at `object` (shown as `shown` with -v): by onecc
-// itself, or through onecc's assembly and GNU as (kept with -save-temps).
-int compile_to_object(const OccOptions& o, const std::string& input, const std::string& object,
-                      const std::string& shown) {
-  if (!through_gnu_as(o)) return compile(o, input, object, false, true).status;
-  if (o.save_temps == SAVE_NONE) {
-    std::string asm_path = occ_temp_path(".s");
-    if (int st = compile(o, input, asm_path, false).status; st != 0) return st;
-    return assemble(o, asm_path, object, shown);
-  }
-  OccOutput kept;
-  if (!occ_output_open(kept, kept_name(o, input, ".s"), OUTPUT_TEXT)) return 1;
-  if (int st = compile(o, input, kept.temp, false).status; st != 0) return st;
-  if (!occ_output_finish(kept)) return 1;
-  return assemble(o, kept.path, object, shown);
-}
-
 // -S and -c: one output per input.
 int run_per_file(const OccOptions& o) {
-  for (const std::string& input : o.inputs) {
-    OccInputKind kind = kind_of(input);
-    if (kind == INPUT_OTHER || (kind == INPUT_ASM && o.stop == STOP_ASSEMBLY)) {
-      fprintf(stderr, "occ: warning: %s: input file unused because linking not done\n", input.c_str());
+  bool assembly = o.stop == STOP_ASSEMBLY;
+  for (const OccInput& in : o.inputs) {
+    if (in.lang == LANG_LINKER || (assembly && (in.lang == LANG_ASM || in.lang == LANG_ASM_CPP))) {
+      fprintf(stderr, "occ: warning: %s: input file unused because linking not done\n", in.path.c_str());
       continue;
     }
-    bool assembly = o.stop == STOP_ASSEMBLY;
     OccOutput out;
-    std::string path = !o.output.empty() ? o.output : output_name(input, assembly ? ".s" : ".o");
+    Pending pending;
+    std::string path = !o.output.empty() ? o.output : output_name(in.path, assembly ? ".s" : ".o");
     if (!occ_output_open(out, path, assembly ? OUTPUT_TEXT : OUTPUT_OBJECT)) return 1;
     if (assembly) {
-      if (int st = compile(o, input, out.temp, false).status; st != 0) return st;
-    } else if (kind == INPUT_C) {
-      if (int st = compile_to_object(o, input, out.temp, out.path); st != 0) return st;
-    } else {
-      if (int st = assemble(o, input, out.temp, out.path); st != 0) return st;
+      std::string asm_path;
+      if (int st = assembly_of(o, in, out.temp, pending, asm_path); st != 0) return st;
+    } else if (int st = object_of(o, in, out.temp, out.path, pending); st != 0) {
+      return st;
     }
-    if (!occ_output_finish(out)) return 1;
+    if (!occ_output_finish(out) || !pending.finish()) return 1;
   }
   return 0;
 }
 
 int run_link(const OccOptions& o) {
   OccOutput out;
+  Pending pending;
   if (!occ_output_open(out, o.output.empty() ? std::string("a.out") : o.output, OUTPUT_PROGRAM)) return 1;
   OccCommand link;
   link.argv = {"gcc", "-m32", "-no-pie"};
   for (const OccLinkWord& w : o.link) {
-    if (!w.is_input || kind_of(w.text) == INPUT_OTHER) {
+    if (w.input < 0) {
       link.argv.push_back(w.text);
       continue;
     }
-    bool c_file = kind_of(w.text) == INPUT_C;
-    if (o.save_temps == SAVE_NONE) {
-      std::string object = occ_temp_path(".o");
-      int st = c_file ? compile_to_object(o, w.text, object, "") : assemble(o, w.text, object, "");
-      if (st != 0) return st;
-      link.argv.push_back(object);
+    const OccInput& in = o.inputs[static_cast<size_t>(w.input)];
+    if (in.lang == LANG_LINKER) {
+      link.argv.push_back(in.path);
       continue;
     }
-    OccOutput kept;  // -save-temps keeps the object too
-    if (!occ_output_open(kept, kept_name(o, w.text, ".o"), OUTPUT_OBJECT)) return 1;
-    int st = c_file ? compile_to_object(o, w.text, kept.temp, kept.path) : assemble(o, w.text, kept.temp, kept.path);
-    if (st != 0) return st;
-    if (!occ_output_finish(kept)) return 1;
-    link.argv.push_back(kept.path);
+    std::string object = intermediate(o, in, ".o", &pending, OUTPUT_OBJECT);
+    if (object.empty()) return 1;
+    if (int st = object_of(o, in, object, "", pending); st != 0) return st;
+    link.argv.push_back(object);
   }
   link.argv.push_back("-o");
   link.argv.push_back(out.temp);
   link.shown_as.push_back({out.temp, out.path});
   if (int st = occ_run(link, o.verbose).status; st != 0) return st;
-  return occ_output_finish(out) ? 0 : 1;
+  return occ_output_finish(out) && pending.finish() ? 0 : 1;
 }
 
 // The sources the explorer shows: of the files the line markers name, only
@@ -559,11 +561,11 @@ void read_sources(const OccCompiled& c, OccExploreInput& page) {
 // reported errors (they are on it); the status still says the compile
 // failed.
 int run_explore(const OccOptions& o) {
-  const std::string& input = o.inputs[0];
+  const OccInput& input = o.inputs[0];
   OccOutput out;
-  if (!occ_output_open(out, o.output.empty() ? output_name(input, ".html") : o.output, OUTPUT_TEXT)) return 1;
+  if (!occ_output_open(out, o.output.empty() ? output_name(input.path, ".html") : o.output, OUTPUT_TEXT)) return 1;
   std::string asm_path = occ_temp_path(".s");
-  OccCompiled c = compile(o, input, asm_path, true);
+  OccCompiled c = compile(o, input, asm_path, true, nullptr);
   if (c.map.files.empty()) return c.status;  // the preprocessor failed: nothing to show
   OccExploreInput page;
   page.status = c.onecc_status;
@@ -576,7 +578,42 @@ int run_explore(const OccOptions& o) {
   return c.status;
 }
 
+// The answers asked for instead of a compile, in command-line order.
+int answer(const OccOptions& o) {
+  for (const OccQueryWord& q : o.queries) {
+    switch (q.query) {
+      case QUERY_HELP: fputs(kHelp, stdout); break;
+      case QUERY_VERSION: printf("occ %s, a cc-style driver for onecc\n", kOccVersionNumber.data()); break;
+      case QUERY_DUMPVERSION: printf("%s\n", kOccVersionNumber.data()); break;
+      case QUERY_DUMPMACHINE: printf("%s\n", kOccMachine.data()); break;
+      case QUERY_MULTIARCH: printf("%s\n", kOccMultiarch.data()); break;
+      case QUERY_LINKER: {
+        OccCommand gcc;
+        gcc.argv = {"gcc", "-m32", q.option};
+        if (int st = occ_run(gcc, o.verbose).status; st != 0) return st;
+        break;
+      }
+    }
+  }
+  return fflush(stdout) == 0 ? 0 : 1;
+}
+
 int run(const OccOptions& o) {
+  if (!o.queries.empty()) return answer(o);
+  if (o.inputs.empty()) {
+    // "occ -v" alone, as "gcc -v": what it is and what it makes.
+    fprintf(stderr, "Target: %s\nocc version %s, a cc-style driver for onecc\n", kOccMachine.data(),
+            kOccVersionNumber.data());
+    return 0;
+  }
+  for (const OccInput& in : o.inputs) {
+    for (const std::string* out : {&o.output, &o.deps.file}) {
+      if (!out->empty() && same_file(in.path, *out)) {
+        fprintf(stderr, "occ: input file %s is also the output\n", in.path.c_str());
+        return 1;
+      }
+    }
+  }
   if (o.explore) return run_explore(o);
   switch (o.stop) {
     case STOP_LINK: return run_link(o);
@@ -594,7 +631,8 @@ int main(int argc, char** argv) {
   occ_run_init();
   int status = 1;
   try {
-    status = run(parse_options(argc, argv));
+    OccOptions o;
+    if (occ_parse_options(argc, argv, o)) status = run(o);
   } catch (const std::bad_alloc&) {
     occ_out_of_memory();
   }

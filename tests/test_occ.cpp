@@ -178,12 +178,31 @@ void expect_no_leftovers(const std::string& dir) {
   for (const std::string& name : dir_entries(dir)) EXPECT_EQ(name.find(".occ-"), std::string::npos) << name;
 }
 
+// Under -v the tools print their own -v lines among occ's: what is left
+// without them is occ's commands, the diagnostics and onecc's dump.
+std::string without_tools_verbose_lines(const std::string& err) {
+  std::string kept;
+  size_t pos = 0;
+  while (pos < err.size()) {
+    size_t end = err.find('\n', pos);
+    if (end == std::string::npos) end = err.size();
+    std::string line = err.substr(pos, end - pos);
+    pos = end + 1;
+    bool ours = line.empty() || line.rfind("cpp -m32 ", 0) == 0 || line.rfind("as --32 ", 0) == 0 ||
+                line.rfind("gcc -m32 ", 0) == 0 || line.rfind("occ: ", 0) == 0 ||
+                line.rfind("        Dump:", 0) == 0 || line.find("fake-onecc ") != std::string::npos;
+    if (ours) kept += line + "\n";
+  }
+  return kept;
+}
+
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
   int status;
   const char* out;  // regular expression the whole standard output matches
-  const char* err;  // regular expression the whole standard error matches
+  const char* err;  // regular expression the whole standard error matches (with -v, without the
+                    // tools' own -v lines)
   std::vector<std::string> made;  // files that must exist afterwards
 };
 
@@ -191,7 +210,7 @@ TEST(OccOptions, CommandLineTable) {
   const OptionCase cases[] = {
       {"help", {"--help"}, 0, "usage: occ [^]*--explore[^]*", "", {}},
       {"version", {"--version"}, 0, "occ [0-9][^\n]*\n", "", {}},
-      {"unknown", {"-x", "m.c"}, 1, "", "occ: unknown option -x\n", {}},
+      {"unknown", {"-Q", "m.c"}, 1, "", "occ: unknown option -Q\n", {}},
       {"unknown long", {"m.c", "--frobnicate"}, 1, "", "occ: unknown option --frobnicate\n", {}},
       {"not -d", {"-dM", "m.c"}, 1, "", "occ: unknown option -dM\n", {}},
       {"not -v", {"-vv", "m.c"}, 1, "", "occ: unknown option -vv\n", {}},
@@ -201,37 +220,39 @@ TEST(OccOptions, CommandLineTable) {
       {"missing -I argument", {"m.c", "-I"}, 1, "", "occ: missing argument to -I\n", {}},
       {"-o with several objects", {"-c", "-o", "x.o", "m.c", "a.c"}, 1, "",
        "occ: cannot specify -o with -c, -S or -E with multiple files\n", {}},
-      {"source gcc would compile itself", {"-c", "x.cpp"}, 1, "", "occ: x.cpp: occ compiles C \\(.c\\) and assembly "
-       "\\(.s\\) only\n", {}},
+      {"source gcc would compile itself", {"-c", "x.cpp"}, 1, "",
+       "occ: x.cpp: occ compiles C \\(.c, .i\\) and assembly \\(.s, .S\\) only\n", {}},
       {"output over an input", {"-S", "a.c", "-o", "./a.c"}, 1, "", "occ: input file a.c is also the output\n", {}},
       {"explore two files", {"--explore", "m.c", "a.c"}, 1, "",
        "occ: --explore takes one C file and no -E, -S or -c\n", {}},
-      {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fPIC", "-Iinc", "-c",
+      {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fno-common", "-Iinc", "-c",
                                     "a.c"}, 0, "", "", {"a.o"}},
       {"preprocessor options in order", {"-v", "-E", "-Iinc", "-DEXTRA=2", "-U", "NDEBUG", "-I", "x y", "m.c"}, 0,
-       "[^]*fncall main helper 2\n[^]*", "cpp -m32 -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
+       "[^]*fncall main helper 2\n[^]*", "cpp -m32 -std=gnu17 -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
       {"linker options in order", {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-L", "lib", "a.c", "-lm", "-o", "prog"}, 0,
-       "", "[^]*\ngcc -m32 -no-pie [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
+       "", "[^]*\ngcc -m32 -no-pie -v [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
       {"-da to onecc", {"-v", "-da", "-S", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n        Dump: Id  = fake\n",
+       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n"
+       "        Dump: Id  = fake\n",
        {"a.s"}},
       {"-d to onecc", {"-d", "-S", "-Iinc", "a.c"}, 0, "", "\n\n        Dump: Id  = fake\n", {"a.s"}},
       {"onecc writes the objects", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
-       "[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\n[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\ngcc -m32 -no-pie [^]*",
+       "[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\n[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\ngcc -m32 -no-pie -v [^]*",
        {"a.out"}},
       {"assembler and linker commands", {"-v", "-fno-integrated-as", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
-       "[^]*\nas --32 --noexecstack [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie [^]*", {"a.out"}},
+       "[^]*\nas --32 --noexecstack -v [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie -v [^]*", {"a.out"}},
       {"-c through onecc", {"-v", "-c", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n", {"a.o"}},
-      {"-save-temps", {"-save-temps", "-Iinc", "-DEXTRA=2", "a.c", "m.c", "-o", "prog"}, 0, "", "",
-       {"a.i", "a.s", "a.o", "m.i", "m.s", "m.o", "prog"}},
+       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n",
+       {"a.o"}},
   };
   for (const OptionCase& c : cases) {
     std::string dir = project();
     RunResult r = run_occ(dir, c.args);
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex(c.out))) << c.name << ": stdout was\n" << r.out;
-    EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << c.name << ": stderr was\n" << r.err;
+    bool verbose = std::find(c.args.begin(), c.args.end(), "-v") != c.args.end();
+    std::string err = verbose ? without_tools_verbose_lines(r.err) : r.err;
+    EXPECT_TRUE(std::regex_match(err, std::regex(c.err))) << c.name << ": stderr was\n" << r.err;
     for (const std::string& f : c.made) EXPECT_TRUE(file_exists(dir + "/" + f)) << c.name << ": no " << f;
     expect_no_leftovers(dir);
   }
@@ -287,8 +308,8 @@ bool is_elf32(const std::string& path) {
 
 // The assembler runs only when asked for: -fno-integrated-as (undone by a
 // later -fintegrated-as) and -save-temps, which also keeps the
-// preprocessed text, the assembly and the objects (beside the output with
-// =obj).  Both ways build the same program.
+// preprocessed text and the assembly beside the output.  Both ways build
+// the same program.
 TEST(OccPipeline, GnuAsOnlyWhenAskedFor) {
   struct Way {
     std::vector<std::string> args;
@@ -313,12 +334,12 @@ TEST(OccPipeline, GnuAsOnlyWhenAskedFor) {
   }
   std::string dir = project();
   run_command("mkdir " + shell_quote(dir + "/sub"));
-  RunResult r = run_occ(dir, {"-save-temps=obj", "-c", "-Iinc", "m.c", "-o", "sub/x.o"});
+  RunResult r = run_occ(dir, {"-save-temps", "-c", "-Iinc", "m.c", "-o", "sub/x.o"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> kept = dir_entries(dir + "/sub");
   std::sort(kept.begin(), kept.end());
-  EXPECT_TRUE(kept == (std::vector<std::string>{"m.i", "m.s", "x.o"}));
-  EXPECT_NE(read_text(dir + "/sub/m.i").find("fncall main helper EXTRA\n"), std::string::npos);
+  EXPECT_TRUE(kept == (std::vector<std::string>{"x.i", "x.o", "x.s"}));
+  EXPECT_NE(read_text(dir + "/sub/x.s").find("main:\n\tcall\thelper\n"), std::string::npos);
   EXPECT_TRUE(is_elf32(dir + "/sub/x.o"));
   expect_no_leftovers(dir);
 }
@@ -413,18 +434,18 @@ TEST(OccOptions, WpWaWlReachTheirTools) {
   std::string dir = project();
   RunResult r = run_occ(dir, {"-v", "-E", "-Wp,-DEXTRA=9,-Iinc", "m.c"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "cpp -m32 -DEXTRA=9 -Iinc m.c\n");
+  EXPECT_EQ(r.err.find("cpp -m32 -std=gnu17 -v -DEXTRA=9 -Iinc m.c\n"), 0u) << r.err;
   EXPECT_NE(r.out.find("fncall main helper 9\n"), std::string::npos) << r.out;
 
   r = run_occ(dir, {"-v", "-c", "-Iinc", "-Wa,--defsym,occ_mark=42", "a.c"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(std::regex_search(r.err, std::regex("\nas --32 --noexecstack --defsym occ_mark=42 [^ ]*\\.s -o ")))
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("\nas --32 --noexecstack -v --defsym occ_mark=42 [^ ]*\\.s -o ")))
       << r.err;
   EXPECT_NE(run_command("nm " + shell_quote(dir + "/a.o")).out.find("0000002a a occ_mark\n"), std::string::npos);
 
   r = run_occ(dir, {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-Wl,-rpath,/opt/occ-test,-z,now", "a.c", "-o", "prog"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(std::regex_search(r.err, std::regex("\ngcc -m32 -no-pie [^ ]*\\.o -Wl,-rpath,/opt/occ-test,-z,now "
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("\ngcc -m32 -no-pie -v [^ ]*\\.o -Wl,-rpath,/opt/occ-test,-z,now "
                                                   "[^ ]*\\.o -o ")))
       << r.err;
   std::string dynamic = run_command("readelf -d " + shell_quote(dir + "/prog")).out;
@@ -447,11 +468,9 @@ TEST(OccOptions, NoWarnings) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::regex_search(r.err, std::regex("from cpp"))) << r.err;
   EXPECT_NE(r.err.find("m.c:2: WARNING -- doubtful\n"), std::string::npos) << r.err;
-  r = run_occ(dir, {"-v", "-w", "-S", "m.c"});
+  r = run_occ(dir, {"-w", "-S", "m.c"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(std::regex_match(r.err, std::regex("cpp -m32 -w m.c -o [^\n]*\n[^\n]*fake-onecc < [^\n]*\n"
-                                                 "m.c:3: ERROR -- broken\n")))
-      << r.err;
+  EXPECT_EQ(r.err, "m.c:3: ERROR -- broken\n");
   expect_no_leftovers(dir);
 }
 

@@ -32,10 +32,14 @@ int decode_status(int raw) {
 }
 }  // namespace
 
+// A directory of that name can only be left by an earlier test process
+// that had the same process id; it is removed, so the test starts empty.
 std::string scratch_dir() {
   static std::atomic<int> counter{0};
   std::string dir = std::string(ONECC_BINARY_DIR) + "/scratch/" + std::to_string(getpid()) + "_" +
                     std::to_string(counter++);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   std::string cmd = "mkdir -p '" + dir + "'";
   if (system(cmd.c_str()) != 0) return "/tmp";
   return dir;
