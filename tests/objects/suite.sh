@@ -13,8 +13,8 @@ scratch=${3:-$(mktemp -d "${TMPDIR:-/tmp}/objects_suite.XXXXXX")}
 mkdir -p "$scratch" || exit 2
 files=("$src"/examples/*.c "$src"/tests/programs/*.c "$src"/tests/fuzz/corpus/* "$src"/tests/fuzz/seeds/*)
 if command -v python3 >/dev/null; then
-  for spec in 10000:1 100000:1 2000:2 2000:3 2000:4 2000:5; do
-    lines=${spec%:*} seed=${spec#*:}
+  for size_seed in 10000:1 100000:1 2000:2 2000:3 2000:4 2000:5; do
+    lines=${size_seed%:*} seed=${size_seed#*:}
     out="$scratch/gen-$lines-s$seed.c"
     if [ ! -s "$out" ] || [ "$src/bench/gen_program.py" -nt "$out" ]; then
       python3 "$src/bench/gen_program.py" --lines "$lines" --seed "$seed" -o "$out.tmp" && mv "$out.tmp" "$out" || exit 2
