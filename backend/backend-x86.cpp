@@ -16,6 +16,11 @@
 // formats of their own, format at run time: the common conversions by hand,
 // anything else through vsnprintf.
 //
+// With -c the same lines go to the object writer instead: EMIT hands each
+// template to b_obj_line (backend/x86_encode.h), which stores the machine
+// code, data and symbols the lines mean in the object sink
+// (backend/obj_sink), and both sinks are compiled for every template.
+//
 // Three shortcuts give the same bytes as writing each line anew: operations
 // whose lines depend only on their arguments (enumerations, small sizes,
 // constants and frame offsets) keep the text of each argument combination
@@ -35,6 +40,8 @@
 #include <vector>
 
 #include "backend/asm_template.h"
+#include "backend/obj_sink.h"
+#include "backend/x86_encode.h"
 #include "driver/message.h"
 
 // ---------------------------------------------------------------------------
@@ -72,8 +79,14 @@ void out_drain() {
   ++out_drains;
 }
 
-// Appends n bytes, draining the buffer as often as it fills.
+// Appends n bytes, draining the buffer as often as it fills; a block
+// larger than the buffer goes out directly after what the buffer holds.
 [[gnu::noinline]] void out_put_slow(const char* p, size_t n) {
+  if (n >= kOutCapacity) {
+    out_drain();
+    out_write(p, n);
+    return;
+  }
   while (n > 0) {
     if (out_cur == out_limit) out_drain();
     size_t k = size_t(out_limit - out_cur);
@@ -146,11 +159,25 @@ template <BTemplate T, bool Newline, typename... A>
 }
 }  // namespace
 
+// The sink the lines go to: the assembly text (the default), or the object
+// writer, which takes the same lines in their compile-time encodings
+// (backend/x86_encode.h).
+namespace {
+bool object_output = false;
+bool object_finished = false;  // the object is written
+}  // namespace
+
 // EMIT writes one line of a template, EMITN the same without the newline.
 // The template is a string literal; the unevaluated check lets the compiler
-// match it against the arguments as a printf format.
-#define EMIT(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, true>(__VA_ARGS__))
-#define EMITN(fmt, ...) (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), put_line<fmt, false>(__VA_ARGS__))
+// match it against the arguments as a printf format.  Both sinks are
+// compiled for every template, so a template without an encoding does not
+// compile.  EMITN writes a piece of a comment line, which means nothing in
+// an object.
+#define EMIT(fmt, ...)                                                                     \
+  (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__),                                      \
+   object_output ? b_obj_line<fmt>(__VA_ARGS__) : put_line<fmt, true>(__VA_ARGS__))
+#define EMITN(fmt, ...) \
+  (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), object_output ? void() : put_line<fmt, false>(__VA_ARGS__))
 
 // ---------------------------------------------------------------------------
 // Kept texts
@@ -187,6 +214,23 @@ constexpr size_t combination(uint32_t a, size_t count_a, uint32_t b, size_t coun
 // text are overwritten by the next line.
 constexpr size_t kKeptBlock = 128;
 
+// For the object writer the kept "text" is the machine code the lines
+// meant; its length has kKeptBytes added, so that the text's own test of
+// the length sends it the other way.
+constexpr size_t kKeptBytes = size_t{1} << 63;
+
+[[gnu::noinline]] void replay_bytes(const KeptText& kept) {
+  const size_t len = kept.len - kKeptBytes;
+  uint8_t* p = b_obj_room(kKeptBlock);
+  if (len <= kKeptBlock) [[likely]] {
+    memcpy(p, kept.text, kKeptBlock);
+  } else {
+    p = b_obj_room(len);
+    memcpy(p, kept.text, len);
+  }
+  b_obj_commit(p + len);
+}
+
 // Writes the kept text of combination i, if there is one.
 template <size_t N>
 inline bool replayed(const KeptText (&kept)[N], size_t i) {
@@ -195,36 +239,60 @@ inline bool replayed(const KeptText (&kept)[N], size_t i) {
   if (len <= kKeptBlock && out_cur <= out_limit - kKeptBlock) [[likely]] {
     memcpy(out_cur, kept[i].text, kKeptBlock);
     out_cur += len;
+  } else if (len >= kKeptBytes) {
+    replay_bytes(kept[i]);
   } else {
     out_put(kept[i].text, len);
   }
   return true;
 }
 
+// Keeps a copy of `len` bytes that end at `end`.
+void keep_copy(KeptText* slot, const char* end, size_t len) {
+  const size_t room = len > kKeptBlock ? len : kKeptBlock;
+  char* copy = static_cast<char*>(calloc(room, 1));
+  if (copy == nullptr) return;  // the text is written anew next time
+  memcpy(copy, end - len, len);
+  slot->text = copy;
+  slot->len = len;
+}
+
 // Keeps what an operation writes from the keeper's start to the end of the
 // operation (the keeper's end), unless the buffer was written out meanwhile
 // (then the text is not all in the buffer, and a later call keeps it).  The
 // buffer is written out first when it has little room left, so that the
-// lines stay together.
+// lines stay together.  For the object writer it keeps the bytes the
+// operation stored, provided they were only bytes (no label, reference,
+// jump or section switch).
 template <size_t N>
 struct TextKeeper {
   KeptText* slot;
-  const char* start;
-  unsigned drains;
+  const char* start = nullptr;
+  unsigned drains = 0;
+  uint64_t obj_start = 0, obj_events = 0;
   TextKeeper(KeptText (&kept)[N], size_t i) : slot(i < N ? &kept[i] : nullptr) {
+    if (object_output) {
+      if (slot != nullptr) {
+        obj_start = b_obj_offset();
+        obj_events = b_obj_events;
+      }
+      return;
+    }
     if (slot != nullptr && size_t(out_limit - out_cur) < kKeepRoom) out_drain();
     start = out_cur;
     drains = out_drains;
   }
   ~TextKeeper() {
-    if (slot == nullptr || drains != out_drains) return;
-    size_t len = size_t(out_cur - start);
-    const size_t room = len > kKeptBlock ? len : kKeptBlock;
-    char* copy = static_cast<char*>(calloc(room, 1));
-    if (copy == nullptr) return;  // the text is written anew next time
-    memcpy(copy, start, len);
-    slot->text = copy;
-    slot->len = len;
+    if (slot == nullptr) return;
+    if (object_output) {
+      if (b_obj_events == obj_events) {
+        keep_copy(slot, reinterpret_cast<const char*>(b_obj_out.cur), size_t(b_obj_offset() - obj_start));
+        if (slot->text != nullptr) slot->len += kKeptBytes;
+      }
+      return;
+    }
+    if (drains != out_drains) return;
+    keep_copy(slot, out_cur, size_t(out_cur - start));
   }
   TextKeeper(const TextKeeper&) = delete;
   TextKeeper& operator=(const TextKeeper&) = delete;
@@ -360,7 +428,9 @@ void out_vformat(const char* fmt, va_list ap, bool newline) {
 }
 }  // namespace
 
+// Run-time formats are text only (comments, and tests' own lines).
 void emit(const char* fmt, ...) {
+  if (object_output) return;
   va_list ap;
   va_start(ap, fmt);
   out_vformat(fmt, ap, true);
@@ -368,15 +438,42 @@ void emit(const char* fmt, ...) {
 }
 
 void emitn(const char* fmt, ...) {
+  if (object_output) return;
   va_list ap;
   va_start(ap, fmt);
   out_vformat(fmt, ap, false);
   va_end(ap);
 }
 
+void b_set_object_output(bool on) {
+  object_output = on;
+  if (!on) return;
+  ObjOutput output;
+  output.put = [](const void* bytes, size_t len) { out_put(static_cast<const char*>(bytes), len); };
+  output.flush = [] { out_drain(); };
+  output.failed = [](int err) {
+    if (out_error == 0) out_error = err;
+  };
+  output.fd = fileno(stdout);
+  b_obj_start(output);
+}
+
+void b_finish_object() {
+  if (!object_output) return;
+  b_obj_finish();
+  object_finished = true;
+}
+
+// For an object that is not finished (a failed compilation) or not all
+// written (a failed write) whatever was written of it is taken back.
 int b_flush_output() {
+  if (object_output && !object_finished) {
+    out_cur = out_buf;
+    b_obj_abandon();
+  }
   out_drain();
   if (out_error == 0 && fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
+  if (object_output && object_finished && out_error != 0) b_obj_abandon();
   return out_error;
 }
 
@@ -394,7 +491,10 @@ constexpr int kMarkerMax = 99999;
 
 namespace {
 // A marker out of order or out of range, or the first: from the template.
+// In an object the markers mean nothing (no marker is ever kept, so every
+// call comes here): this is where -g will note the line in the object.
 [[gnu::noinline]] void lineno_comment_anew(int line) {
+  if (object_output) return;
   if (line < 0 || line > kMarkerMax) {
     marker_line = -1;
     EMIT(" #%5d", line);
@@ -594,19 +694,6 @@ inline Name name_of(const char* s) {
   return Name{int(strlen(s)), s};
 }
 
-// "%d" of a number, made once for an operation that writes it twice; its
-// 16-byte block is copied whole by the "%.*s" of the templates.
-struct Number {
-  char text[16] = {};
-  int len = 0;
-};
-
-inline Number number_of(int32_t v) {
-  Number n;
-  n.len = int(b_template_detail::put_int<0>(n.text, v) - n.text);
-  return n;
-}
-
 bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
   return tag == TYSIGNEDINT || tag == TYUNSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT ||
          tag == TYPTR;
@@ -697,12 +784,11 @@ void b_push_ext_addr(const char* name) {
 
 namespace {
 void loc_addr_lines(int32_t offset) {
-  const Number n = number_of(offset);
-  EMIT("\t\t\t\t# b_push_loc_addr (offset = %.*s)\n"
-       "\tleal\t%.*s(%%ebp), %%eax\n"
+  EMIT("\t\t\t\t# b_push_loc_addr (offset = %d)\n"
+       "\tleal\t%d(%%ebp), %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
-       n.len, n.text, n.len, n.text);
+       offset, offset);
 }
 
 // The kept small numbers of b_push_loc_addr and b_push_const_int: frame
@@ -794,12 +880,11 @@ void b_deref(TYPETAG tag) {
 
 namespace {
 void const_int_lines(int32_t value) {
-  const Number n = number_of(value);
-  EMIT("\t\t\t\t# b_push_const_int (%.*s)\n"
-       "\tmovl\t$%.*s, %%eax\n"
+  EMIT("\t\t\t\t# b_push_const_int (%d)\n"
+       "\tmovl\t$%d, %%eax\n"
        "\tsubl\t$8, %%esp\n"
        "\tmovl\t%%eax, (%%esp)",
-       n.len, n.text, n.len, n.text);
+       value, value);
 }
 }  // namespace
 
@@ -909,31 +994,50 @@ void b_assign(TYPETAG tag) {
 // Arithmetic, comparisons and conversions
 
 namespace {
-// The floating size suffix: "s" for float, "l" for double.
-const char* fsuffix(TYPETAG tag) { return tag == TYFLOAT ? "s" : "l"; }
+// The x87 load and store of the top slot, "s" for a float and "l" for a
+// double (each size its own template, as each is its own instruction).
+void fld_top(TYPETAG tag) {
+  if (tag == TYFLOAT) {
+    EMIT("\tflds\t(%%esp)");
+  } else {
+    EMIT("\tfldl\t(%%esp)");
+  }
+}
+
+void fstp_top(TYPETAG tag) {
+  if (tag == TYFLOAT) {
+    EMIT("\tfstps\t(%%esp)");
+  } else {
+    EMIT("\tfstpl\t(%%esp)");
+  }
+}
 
 // Stores the x87 top as a truncated integer over the value's slot: 32 bits
 // for the signed destinations, 64 for the unsigned ones (so that values from
 // 2^31 to 2^32 - 1 keep their low word).
-void truncating_store(const char* fistp) {
+void truncating_store(bool wide) {
   set_fpu_control();
-  EMIT("\t%s\t%d(%%esp)", fistp, 8);
+  if (wide) {
+    EMIT("\tfistpll\t8(%%esp)");
+  } else {
+    EMIT("\tfistpl\t8(%%esp)");
+  }
   restore_fpu_control();
 }
 
 void convert_from_float(TYPETAG from, TYPETAG to) {
-  EMIT("\tfld%s\t(%%esp)", fsuffix(from));
+  fld_top(from);
   switch (to) {
     case TYFLOAT:
-    case TYDOUBLE: EMIT("\tfstp%s\t(%%esp)", fsuffix(to)); return;
+    case TYDOUBLE: fstp_top(to); return;
     case TYSIGNEDINT:
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
     case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT: truncating_store("fistpl"); return;
+    case TYUNSIGNEDSHORTINT: truncating_store(false); return;
     case TYUNSIGNEDINT:
-    case TYUNSIGNEDLONGINT: truncating_store("fistpll"); return;
+    case TYUNSIGNEDLONGINT: truncating_store(true); return;
     default: break;
   }
   bug("unsupported destination type in b_convert");
@@ -950,7 +1054,7 @@ void convert_from_int(bool is_signed, TYPETAG to) {
         EMIT("\tmovl\t$0, 4(%%esp)");
         EMIT("\tfildll\t(%%esp)");
       }
-      EMIT("\tfstp%s\t(%%esp)", fsuffix(to));
+      fstp_top(to);
       return;
     case TYSIGNEDINT:
     case TYSIGNEDLONGINT:
@@ -986,7 +1090,11 @@ void convert_lines(TYPETAG from, TYPETAG to) {
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
       EMIT("\tmovzbl\t(%%esp), %%eax");
-      EMIT("\tmov%sbl\t%%al, %%eax", from == TYSIGNEDCHAR ? "s" : "z");
+      if (from == TYSIGNEDCHAR) {
+        EMIT("\tmovsbl\t%%al, %%eax");
+      } else {
+        EMIT("\tmovzbl\t%%al, %%eax");
+      }
       EMIT("\tmovl\t%%eax, (%%esp)");
       if (to == TYPTR) bug("unsupported conversion type in b_convert");
       convert_from_int(true, to);
@@ -999,7 +1107,11 @@ void convert_lines(TYPETAG from, TYPETAG to) {
     case TYUNSIGNEDSHORTINT:
       // Widened from its low 2 bytes, then as an int.
       EMIT("\tmovzwl\t(%%esp), %%eax");
-      EMIT("\tmov%swl\t%%ax, %%eax", from == TYSIGNEDSHORTINT ? "s" : "z");
+      if (from == TYSIGNEDSHORTINT) {
+        EMIT("\tmovswl\t%%ax, %%eax");
+      } else {
+        EMIT("\tmovzwl\t%%ax, %%eax");
+      }
       EMIT("\tmovl\t%%eax, (%%esp)");
       if (to == TYPTR) bug("unsupported conversion type in b_convert");
       convert_from_int(true, to);
@@ -1045,6 +1157,79 @@ void b_negate(TYPETAG tag) {
   if (!replayed(kept, tag)) write_kept<negate_lines>(kept, tag, tag);
 }
 
+namespace {
+// The x87 half of an increment: the variable is at (%edx), the result slot
+// at (%esp).  A decrement subtracts with fsubrp, which computes st(1) -
+// st(0) in GNU as's reading of the AT&T form.
+void inc_dec_float(TYPETAG tag, bool increment, bool prefix) {
+  const bool is_double = tag == TYDOUBLE;
+  auto store_result = [is_double] {
+    if (is_double) {
+      EMIT("\tfstl\t(%%esp)");
+    } else {
+      EMIT("\tfsts\t(%%esp)");
+    }
+  };
+  if (is_double) {
+    EMIT("\tfldl\t(%%edx)");
+  } else {
+    EMIT("\tflds\t(%%edx)");
+  }
+  if (!prefix) store_result();
+  EMIT("\tfld1");
+  if (increment) {
+    EMIT("\tfaddp\t%%st, %%st(1)");
+  } else {
+    EMIT("\tfsubrp\t%%st, %%st(1)");
+  }
+  if (prefix) store_result();
+  if (is_double) {
+    EMIT("\tfstpl\t(%%edx)");
+  } else {
+    EMIT("\tfstps\t(%%edx)");
+  }
+}
+
+// The width of an integer variable in memory.
+enum IntWidth : int32_t { WIDTH_32 = 0, WIDTH_16 = 1, WIDTH_8 = 2 };
+
+// %eax, %ax or %al stored at (%esp) or, with `to_variable`, at (%edx).
+void store_low_eax(IntWidth width, bool to_variable) {
+  switch (width) {
+    case WIDTH_32:
+      if (to_variable) {
+        EMIT("\tmovl\t%%eax, (%%edx)");
+      } else {
+        EMIT("\tmovl\t%%eax, (%%esp)");
+      }
+      return;
+    case WIDTH_16:
+      if (to_variable) {
+        EMIT("\tmovw\t%%ax, (%%edx)");
+      } else {
+        EMIT("\tmovw\t%%ax, (%%esp)");
+      }
+      return;
+    case WIDTH_8:
+      if (to_variable) {
+        EMIT("\tmovb\t%%al, (%%edx)");
+      } else {
+        EMIT("\tmovb\t%%al, (%%esp)");
+      }
+      return;
+  }
+  bug("store_low_eax: no such width");
+}
+
+void add_or_sub_eax(bool increment, uint32_t amount) {
+  if (increment) {
+    EMIT("\taddl\t$%u, %%eax", amount);
+  } else {
+    EMIT("\tsubl\t$%u, %%eax", amount);
+  }
+}
+}  // namespace
+
 // The variable's address is on top; it is replaced by the old value
 // (postfix) or the new one (prefix), and the new value is stored back.
 void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
@@ -1056,74 +1241,121 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
   bool is_float = tag == TYFLOAT || tag == TYDOUBLE;
   bool increment = kind == PRE_INC || kind == POST_INC;
   bool prefix = kind == PRE_INC || kind == PRE_DEC;
-  const char* op = increment ? "add" : is_float ? "subr" : "sub";
   EMIT("\tmovl\t(%%esp), %%edx");
   if (is_float) {
-    const char* sfx = fsuffix(tag);
-    EMIT("\tfld%s\t(%%edx)", sfx);
-    if (!prefix) EMIT("\tfst%s\t(%%esp)", sfx);
-    EMIT("\tfld1");
-    EMIT("\tf%sp\t%%st, %%st(1)", op);
-    if (prefix) EMIT("\tfst%s\t(%%esp)", sfx);
-    EMIT("\tfstp%s\t(%%edx)", sfx);
+    inc_dec_float(tag, increment, prefix);
     return;
   }
-  const char* load;
-  const char* reg;
-  if (is_int_word(tag)) {
-    load = "l";
-    reg = "l\t%eax";
-  } else if (tag == TYUNSIGNEDCHAR || tag == TYSIGNEDCHAR) {
-    load = tag == TYUNSIGNEDCHAR ? "zbl" : "sbl";
-    reg = "b\t%al";
-  } else if (tag == TYUNSIGNEDSHORTINT || tag == TYSIGNEDSHORTINT) {
-    load = tag == TYUNSIGNEDSHORTINT ? "zwl" : "swl";
-    reg = "w\t%ax";
-  } else {
-    bug("unsupported type in b_inc_dec");
+  IntWidth width;
+  switch (tag) {
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+    case TYPTR:
+      width = WIDTH_32;
+      EMIT("\tmovl\t(%%edx), %%eax");
+      break;
+    case TYUNSIGNEDCHAR:
+      width = WIDTH_8;
+      EMIT("\tmovzbl\t(%%edx), %%eax");
+      break;
+    case TYSIGNEDCHAR:
+      width = WIDTH_8;
+      EMIT("\tmovsbl\t(%%edx), %%eax");
+      break;
+    case TYUNSIGNEDSHORTINT:
+      width = WIDTH_16;
+      EMIT("\tmovzwl\t(%%edx), %%eax");
+      break;
+    case TYSIGNEDSHORTINT:
+      width = WIDTH_16;
+      EMIT("\tmovswl\t(%%edx), %%eax");
+      break;
+    default: bug("unsupported type in b_inc_dec");
   }
   uint32_t amount = tag == TYPTR ? step : 1;
-  EMIT("\tmov%s\t(%%edx), %%eax", load);
   if (prefix) {
-    EMIT("\t%sl\t$%u, %%eax", op, amount);
-    EMIT("\tmov%s, (%%esp)", reg);
+    add_or_sub_eax(increment, amount);
+    store_low_eax(width, false);
   } else {
-    EMIT("\tmov%s, (%%esp)", reg);
-    EMIT("\t%sl\t$%u, %%eax", op, amount);
+    store_low_eax(width, false);
+    add_or_sub_eax(increment, amount);
   }
-  EMIT("\tmov%s, (%%edx)", reg);
+  store_low_eax(width, true);
 }
 
 namespace {
 [[noreturn]] void arith_op_refused() { bug("unsupported op or op incompatible with type in b_arith_rel_op"); }
 
-// The condition of a comparison's set instruction, for the comparison
-// operators B_LT to B_NE, in a zero-padded block.
-const OpText& condition(B_ARITH_REL_OP op, bool is_signed) {
-  static constexpr OpText kSigned[] = {OpText("l"), OpText("le"), OpText("g"),
-                                       OpText("ge"), OpText("e"), OpText("ne")};
-  static constexpr OpText kUnsigned[] = {OpText("b"), OpText("be"), OpText("a"),
-                                         OpText("ae"), OpText("e"), OpText("ne")};
-  return (is_signed ? kSigned : kUnsigned)[op - B_LT];
-}
+// The conditions of the comparisons, numbered as the i386 numbers them
+// (the number with its low bit flipped is the opposite condition).
+enum Cond : int32_t {
+  CC_B = 2,
+  CC_AE = 3,
+  CC_E = 4,
+  CC_NE = 5,
+  CC_BE = 6,
+  CC_A = 7,
+  CC_L = 12,
+  CC_GE = 13,
+  CC_LE = 14,
+  CC_G = 15,
+};
 
-// The condition under which a comparison fails; nullptr for the arithmetic
+Cond opposite(Cond c) { return static_cast<Cond>(c ^ 1); }
+
+// The condition under which a comparison holds; false for the arithmetic
 // operators.
-const char* negated_condition(B_ARITH_REL_OP op, bool is_signed) {
+bool comparison_condition(B_ARITH_REL_OP op, bool is_signed, Cond& cond) {
   switch (op) {
-    case B_LT: return is_signed ? "ge" : "ae";
-    case B_LE: return is_signed ? "g" : "a";
-    case B_GT: return is_signed ? "le" : "be";
-    case B_GE: return is_signed ? "l" : "b";
-    case B_EQ: return "ne";
-    case B_NE: return "e";
+    case B_LT: cond = is_signed ? CC_L : CC_B; return true;
+    case B_LE: cond = is_signed ? CC_LE : CC_BE; return true;
+    case B_GT: cond = is_signed ? CC_G : CC_A; return true;
+    case B_GE: cond = is_signed ? CC_GE : CC_AE; return true;
+    case B_EQ: cond = CC_E; return true;
+    case B_NE: cond = CC_NE; return true;
     case B_ADD:
     case B_SUB:
     case B_MULT:
     case B_DIV:
-    case B_MOD: return nullptr;
+    case B_MOD: return false;
   }
-  return nullptr;
+  return false;
+}
+
+// "\tset%s\t%%al" with the condition's letters.
+void set_al(Cond c) {
+  switch (c) {
+    case CC_B: EMIT("\tsetb\t%%al"); return;
+    case CC_AE: EMIT("\tsetae\t%%al"); return;
+    case CC_E: EMIT("\tsete\t%%al"); return;
+    case CC_NE: EMIT("\tsetne\t%%al"); return;
+    case CC_BE: EMIT("\tsetbe\t%%al"); return;
+    case CC_A: EMIT("\tseta\t%%al"); return;
+    case CC_L: EMIT("\tsetl\t%%al"); return;
+    case CC_GE: EMIT("\tsetge\t%%al"); return;
+    case CC_LE: EMIT("\tsetle\t%%al"); return;
+    case CC_G: EMIT("\tsetg\t%%al"); return;
+  }
+  bug("set_al: no such condition");
+}
+
+// "\tj%s\t%s" with the condition's letters and the label.
+void jump_if(Cond c, const char* label) {
+  switch (c) {
+    case CC_B: EMIT("\tjb\t%s", label); return;
+    case CC_AE: EMIT("\tjae\t%s", label); return;
+    case CC_E: EMIT("\tje\t%s", label); return;
+    case CC_NE: EMIT("\tjne\t%s", label); return;
+    case CC_BE: EMIT("\tjbe\t%s", label); return;
+    case CC_A: EMIT("\tja\t%s", label); return;
+    case CC_L: EMIT("\tjl\t%s", label); return;
+    case CC_GE: EMIT("\tjge\t%s", label); return;
+    case CC_LE: EMIT("\tjle\t%s", label); return;
+    case CC_G: EMIT("\tjg\t%s", label); return;
+  }
+  bug("jump_if: no such condition");
 }
 
 // The right operand goes to %ecx, its slot is popped, the left one goes to
@@ -1171,12 +1403,12 @@ void int_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
     case B_GE:
     case B_EQ:
     case B_NE: {
-      const OpText& cond = condition(op, is_signed);
-      EMIT("\tcmpl\t%%ecx, %%eax\n"
-           "\tset%.*s\t%%al\n"
-           "\tmovzbl\t%%al, %%eax\n"
-           "\tmovl\t%%eax, (%%esp)",
-           cond.len, cond.text);
+      Cond cond = CC_E;
+      comparison_condition(op, is_signed, cond);
+      EMIT("\tcmpl\t%%ecx, %%eax");
+      set_al(cond);
+      EMIT("\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
       return;
     }
   }
@@ -1420,11 +1652,17 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
   pop_slot();
   EMIT("\tmovl\t(%%esp), %%eax");
   switch (op) {
-    case B_SHL: EMIT("\t%sl\t%%cl, %%eax", "sal"); break;
-    case B_SHR: EMIT("\t%sl\t%%cl, %%eax", is_signed_int(tag) ? "sar" : "shr"); break;
-    case B_AND: EMIT("\t%sl\t%%ecx, %%eax", "and"); break;
-    case B_XOR: EMIT("\t%sl\t%%ecx, %%eax", "xor"); break;
-    case B_OR: EMIT("\t%sl\t%%ecx, %%eax", "or"); break;
+    case B_SHL: EMIT("\tsall\t%%cl, %%eax"); break;
+    case B_SHR:
+      if (is_signed_int(tag)) {
+        EMIT("\tsarl\t%%cl, %%eax");
+      } else {
+        EMIT("\tshrl\t%%cl, %%eax");
+      }
+      break;
+    case B_AND: EMIT("\tandl\t%%ecx, %%eax"); break;
+    case B_XOR: EMIT("\txorl\t%%ecx, %%eax"); break;
+    case B_OR: EMIT("\torl\t%%ecx, %%eax"); break;
     default: bug("unsupported op in b_bit_op");
   }
   EMIT("\tmovl\t%%eax, (%%esp)");
@@ -1522,10 +1760,16 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
     case TYPTR:
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
-      EMIT("\tmov%s\t(%%esp), %%eax", tag == TYUNSIGNEDCHAR ? "zbl" : tag == TYSIGNEDCHAR ? "sbl" : "l");
+      if (tag == TYUNSIGNEDCHAR) {
+        EMIT("\tmovzbl\t(%%esp), %%eax");
+      } else if (tag == TYSIGNEDCHAR) {
+        EMIT("\tmovsbl\t(%%esp), %%eax");
+      } else {
+        EMIT("\tmovl\t(%%esp), %%eax");
+      }
       pop_slot();
       EMIT("\ttestl\t%%eax, %%eax");
-      EMIT("\tj%s\t%s", jump_on_nonzero ? "ne" : "e", label);
+      jump_if(jump_on_nonzero ? CC_NE : CC_E, label);
       return;
     case TYDOUBLE:
       EMIT("\tfldl\t(%%esp)");
@@ -1575,12 +1819,12 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
   } else {
     bug("unsupported type in b_dispatch");
   }
-  const char* cond = negated_condition(op, is_signed);  // skip when the comparison fails
-  if (cond == nullptr) bug("b_dispatch: illegal comparison operator: %s", op_text.text);
+  Cond cond = CC_E;
+  if (!comparison_condition(op, is_signed, cond)) bug("b_dispatch: illegal comparison operator: %s", op_text.text);
   EMIT("\tmovl\t(%%esp), %%edx");
   EMIT("\tmovl\t$%d, %%eax", value);
   EMIT("\tcmpl\t%%eax, %%edx");
-  EMIT("\tj%s\t%s", cond, skip.text);
+  jump_if(opposite(cond), skip.text);  // skip when the comparison fails
   if (pop_on_jump) pop_slot();
   b_jump(label);
   b_label(skip.text);
@@ -1711,16 +1955,16 @@ void b_encode_return(TYPETAG tag) {
   switch (tag) {
     case TYVOID: break;
     case TYFLOAT:
-    case TYDOUBLE: EMIT("\tfld%s\t(%%esp)", fsuffix(tag)); break;
+    case TYDOUBLE: fld_top(tag); break;
     case TYSIGNEDINT:
     case TYUNSIGNEDINT:
     case TYSIGNEDLONGINT:
     case TYUNSIGNEDLONGINT:
-    case TYPTR: EMIT("\tmov%s\t(%%esp), %%eax", "l"); break;
-    case TYUNSIGNEDCHAR: EMIT("\tmov%s\t(%%esp), %%eax", "zbl"); break;
-    case TYSIGNEDCHAR: EMIT("\tmov%s\t(%%esp), %%eax", "sbl"); break;
-    case TYUNSIGNEDSHORTINT: EMIT("\tmov%s\t(%%esp), %%eax", "zwl"); break;
-    case TYSIGNEDSHORTINT: EMIT("\tmov%s\t(%%esp), %%eax", "swl"); break;
+    case TYPTR: EMIT("\tmovl\t(%%esp), %%eax"); break;
+    case TYUNSIGNEDCHAR: EMIT("\tmovzbl\t(%%esp), %%eax"); break;
+    case TYSIGNEDCHAR: EMIT("\tmovsbl\t(%%esp), %%eax"); break;
+    case TYUNSIGNEDSHORTINT: EMIT("\tmovzwl\t(%%esp), %%eax"); break;
+    case TYSIGNEDSHORTINT: EMIT("\tmovswl\t(%%esp), %%eax"); break;
     default: bug("b_encode_return: illegal return type");
   }
   b_void_return();
@@ -1782,9 +2026,12 @@ void b_load_arg(TYPETAG tag) {
 }
 
 void b_funcall_by_name(const char* name, TYPETAG tag) {
-  EMITN("\t\t\t\t# b_funcall_by_name (%s, ", name);
-  my_print_typetag(tag);
-  EMIT(")");
+  const TagName& tag_name = typetag_name(tag);
+  if (tag_name.empty()) [[unlikely]] {
+    EMITN("\t\t\t\t# b_funcall_by_name (%s, ", name);
+    unnamed_tag(tag);
+  }
+  EMIT("\t\t\t\t# b_funcall_by_name (%s, %.*s)", name, tag_name.len, tag_name.text);
   EMIT("\tcall\t%s", name);
   post_call_clean_up(tag, true);
 }
@@ -1817,14 +2064,20 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
     case TYUNSIGNEDLONGINT:
     case TYPTR: EMIT("\tmovl\t%%eax, (%%esp)"); return;
     case TYUNSIGNEDCHAR:
+      EMIT("\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
     case TYSIGNEDCHAR:
-      EMIT("\tmov%sbl\t%%al, %%eax", tag == TYUNSIGNEDCHAR ? "z" : "s");
-      EMIT("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmovsbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
       return;
     case TYUNSIGNEDSHORTINT:
+      EMIT("\tmovzwl\t%%ax, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
     case TYSIGNEDSHORTINT:
-      EMIT("\tmov%swl\t%%ax, %%eax", tag == TYUNSIGNEDSHORTINT ? "z" : "s");
-      EMIT("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmovswl\t%%ax, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
       return;
     default: break;
   }
