@@ -16,6 +16,13 @@
 [[gnu::format(printf, 1, 2)]] void emit(const char* fmt, ...);   // text + newline
 [[gnu::format(printf, 1, 2)]] void emitn(const char* fmt, ...);  // text only
 
+// The object writer instead of the text: every line after this call means
+// its machine code, data and symbols in an ELF32 relocatable object, which
+// b_finish_object writes to standard output at the end of a compilation
+// that succeeded.  Called before anything is written.
+void b_set_object_output(bool on);
+void b_finish_object();
+
 // Writes out what the buffer holds.  Returns 0, or the errno of the first
 // failed write (after which nothing more is written).
 int b_flush_output();

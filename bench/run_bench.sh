@@ -8,6 +8,7 @@
 # Options:
 #   --onecc PATH   the onecc to measure (default: build it, RelWithDebInfo, in
 #                  build-bench/; if that fails onecc is reported unavailable)
+#   --occ PATH     the occ to measure (default: the occ built beside onecc)
 #   --no-build     do not build; use build-bench/onecc or build/onecc if present
 #   --runs N       timed runs of onecc, tcc, pcc and cat (default 5; 3 at 1,000,000 lines)
 #   --gcc-runs N   timed runs of gcc (default 3; 1 at 1,000,000 lines)
@@ -16,7 +17,7 @@
 #   --check        also link and run every compiler's output and compare what
 #                  the programs print with the gcc-built program
 #   --no-install   do not install missing peers with apt-get
-#   --only LIST    comma-separated subset of: onecc,gcc,tcc,pcc
+#   --only LIST    comma-separated subset of: onecc,onecc-c,occ-c,gcc,tcc,pcc
 #   --timeout S    give up on a compiler run after S seconds (default 1200)
 #   --keep         keep the outputs (by default only the inputs are kept:
 #                  onecc writes about 1 GB at 1,000,000 lines)
@@ -24,9 +25,12 @@
 # Every figure of one compiler is the median of its timed runs; one extra
 # untimed run first, under /usr/bin/time -v, gives the peak memory (a
 # compiler with a single timed run is timed in that run). onecc reads the
-# source on standard input and writes its assembly to a file; gcc and pcc
-# write assembly, tcc an object file. The floor is `cat` copying onecc's
-# output to a new file.
+# source on standard input and writes its assembly to a file; onecc -c
+# writes an object instead; occ -c preprocesses the file with cpp and has
+# onecc write the object; gcc and pcc write assembly, tcc an object file.
+# The floor is `cat` copying onecc's output to a new file.  Then onecc -c
+# and occ -c are timed against tcc -m32 -c in pairs (each run of one next
+# to a run of tcc, alternating), with the median of the pairs' ratios.
 set -uo pipefail
 export LC_ALL=C
 
@@ -34,6 +38,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 
 onecc=""
+occ=""
 build=1
 runs=""
 gcc_runs=""
@@ -41,7 +46,7 @@ seed=1
 work="$repo/build-bench/bench-work"
 check=0
 install=1
-only="onecc,gcc,tcc,pcc"
+only="onecc,onecc-c,occ-c,gcc,tcc,pcc"
 limit=1200
 keep=0
 sizes=()
@@ -52,6 +57,7 @@ usage() { sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit "${1
 while [ $# -gt 0 ]; do
   case "$1" in
     --onecc) onecc=$2; shift 2 ;;
+    --occ) occ=$2; shift 2 ;;
     --no-build) build=0; shift ;;
     --runs) runs=$2; shift 2 ;;
     --gcc-runs) gcc_runs=$2; shift 2 ;;
@@ -110,12 +116,12 @@ if wanted pcc; then
 fi
 
 onecc_note=""
-if wanted onecc; then
+if wanted onecc || wanted onecc-c || wanted occ-c; then
   if [ -z "$onecc" ]; then
     if [ "$build" = 1 ]; then
       echo "building onecc (RelWithDebInfo) in build-bench/ ..." >&2
       if cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/build.log" 2>&1 &&
-         cmake --build "$repo/build-bench" --target onecc -j "$(nproc 2>/dev/null || echo 2)" >>"$work/build.log" 2>&1; then
+         cmake --build "$repo/build-bench" --target onecc occ -j "$(nproc 2>/dev/null || echo 2)" >>"$work/build.log" 2>&1; then
         onecc="$repo/build-bench/onecc"
       else
         onecc_note="the build failed (see $work/build.log)"
@@ -129,13 +135,21 @@ if wanted onecc; then
   fi
   if [ -n "$onecc" ] && [ ! -x "$onecc" ]; then onecc_note="$onecc is not an executable"; onecc=""; fi
 fi
+# occ runs the onecc being measured.
+occ_note=""
+if wanted occ-c; then
+  [ -n "$occ" ] || { [ -n "$onecc" ] && occ="$(dirname "$onecc")/occ"; }
+  if [ -z "$onecc" ]; then occ_note="needs onecc"; occ="";
+  elif [ ! -x "$occ" ]; then occ_note="no occ at $occ (give --occ PATH)"; occ=""; fi
+fi
+export OCC_ONECC="$onecc"
 
 # ---- measuring ----------------------------------------------------------------
 
 # out_file SIZE TOOL: where TOOL's output for SIZE goes
 out_file() {
   case "$2" in
-    tcc) echo "$work/out-$1-tcc.o" ;;
+    tcc|onecc-c|occ-c) echo "$work/out-$1-$2.o" ;;
     cat) echo "$work/out-$1-cat-copy.s" ;;
     *) echo "$work/out-$1-$2.s" ;;
   esac
@@ -147,6 +161,8 @@ now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 compile() {
   case "$1" in
     onecc) "$onecc" < "$2" > "$3" 2> "$3.err" ;;
+    onecc-c) "$onecc" -c < "$2" > "$3" 2> "$3.err" ;;
+    occ-c) "$occ" -c "$2" -o "$3" 2> "$3.err" ;;
     gcc) gcc -m32 -S -O0 "$2" -o "$3" 2> "$3.err" ;;
     tcc) tcc -m32 -c "$2" -o "$3" 2> "$3.err" ;;
     pcc) pcc -S "$2" -o "$3" 2> "$3.err" ;;
@@ -163,6 +179,8 @@ memory_run() {
   t0=$(now_us)
   case "$tool" in
     onecc) "${measure[@]}" "$onecc" < "$in" > "$out" 2> "$out.err" ;;
+    onecc-c) "${measure[@]}" "$onecc" -c < "$in" > "$out" 2> "$out.err" ;;
+    occ-c) "${measure[@]}" "$occ" -c "$in" -o "$out" 2> "$out.err" ;;
     gcc) "${measure[@]}" gcc -m32 -S -O0 "$in" -o "$out" 2> "$out.err" ;;
     tcc) "${measure[@]}" tcc -m32 -c "$in" -o "$out" 2> "$out.err" ;;
     pcc) "${measure[@]}" pcc -S "$in" -o "$out" 2> "$out.err" ;;
@@ -199,9 +217,21 @@ onecc_failed() {   # onecc_failed STATUS OUTFILE ERRFILE: prints why, or nothing
   grep -q '^main:' "$2" || echo "its assembly has no main: label"
 }
 
+# an object is usable when the compiler exited 0, reported no error, and
+# wrote an ELF object with a main symbol
+object_failed() {   # object_failed STATUS OUTFILE ERRFILE: prints why, or nothing
+  if [ "$1" = 124 ]; then echo "no result within $limit s"; return; fi
+  if [ "$1" != 0 ]; then echo "exit status $1: $(head -1 "$3" | head -c 160)"; return; fi
+  if grep -q -E 'ERROR --|BUG:|\[fatal error\]' "$3"; then grep -m1 -E 'ERROR --|BUG:|\[fatal error\]' "$3" | head -c 160; return; fi
+  [ "$(head -c 4 "$2" | od -An -c | tr -d ' ')" = '177ELF' ] || { echo "it wrote no ELF object"; return; }
+  readelf -s "$2" 2>/dev/null | grep -q ' main$' || echo "its object has no main"
+}
+
 label() {
   case "$1" in
     onecc) echo "onecc" ;;
+    onecc-c) echo "onecc -c" ;;
+    occ-c) echo "occ -c" ;;
     gcc) echo "gcc -m32 -S -O0" ;;
     tcc) echo "tcc -m32 -c" ;;
     pcc) echo "pcc -S (x86-64)" ;;
@@ -228,8 +258,11 @@ for t in gcc tcc pcc; do
   ok_var="${t}_ok"
   if [ "${!ok_var}" = 1 ]; then echo "$(label "$t"): $(version_of "$t")"; else echo "$(label "$t"): unavailable"; fi
 done
-if wanted onecc; then
+if wanted onecc || wanted onecc-c || wanted occ-c; then
   if [ -n "$onecc" ]; then echo "onecc: $onecc"; else echo "onecc: unavailable ($onecc_note)"; fi
+fi
+if wanted occ-c; then
+  if [ -n "$occ" ]; then echo "occ: $occ (with cpp: $(cpp --version | head -1))"; else echo "occ: unavailable ($occ_note)"; fi
 fi
 echo "seed $seed; figures are medians of the timed runs; wall time measured around each compiler process"
 
@@ -250,12 +283,15 @@ for size in "${sizes[@]}"; do
   declare -A med=() outb=() peak=() status=()
   tools=()
   wanted onecc && tools+=(onecc)
+  wanted onecc-c && tools+=(onecc-c)
+  wanted occ-c && tools+=(occ-c)
   wanted gcc && tools+=(gcc)
   wanted tcc && tools+=(tcc)
   wanted pcc && tools+=(pcc)
   for tool in "${tools[@]}"; do
     case "$tool" in
-      onecc) [ -n "$onecc" ] || { status[$tool]="unavailable: $onecc_note"; continue; } ;;
+      onecc|onecc-c) [ -n "$onecc" ] || { status[$tool]="unavailable: $onecc_note"; continue; } ;;
+      occ-c) [ -n "$occ" ] || { status[$tool]="unavailable: $occ_note"; continue; } ;;
       gcc) [ "$gcc_ok" = 1 ] || { status[$tool]="unavailable: gcc -m32 does not work (package gcc-multilib)"; continue; } ;;
       tcc) [ "$tcc_ok" = 1 ] || { status[$tool]="unavailable: tcc -m32 does not work (package tcc)"; continue; } ;;
       pcc) [ "$pcc_ok" = 1 ] || { status[$tool]="unavailable: not installed (package pcc)"; continue; } ;;
@@ -265,6 +301,9 @@ for size in "${sizes[@]}"; do
     read -r st kb first <<< "$(memory_run "$tool" "$src" "$out")"
     if [ "$tool" = onecc ]; then
       why=$(onecc_failed "$st" "$out" "$out.err")
+      if [ -n "$why" ]; then status[$tool]="unavailable: $why"; continue; fi
+    elif [ "$tool" = onecc-c ] || [ "$tool" = occ-c ]; then
+      why=$(object_failed "$st" "$out" "$out.err")
       if [ -n "$why" ]; then status[$tool]="unavailable: $why"; continue; fi
     elif [ "$st" = 124 ]; then
       status[$tool]="failed: no result within $limit s"; continue
@@ -304,7 +343,7 @@ for size in "${sizes[@]}"; do
     fi
     us=${med[$tool]}
     ratio="-"
-    if [ -n "${med[onecc]:-}" ] && [ "$tool" != onecc ] && [ "$tool" != cat ]; then
+    if [ -n "${med[onecc]:-}" ] && [ "$tool" != onecc ] && [ "$tool" != cat ] && [ "$tool" != onecc-c ] && [ "$tool" != occ-c ]; then
       ratio=$(awk -v a="${med[onecc]}" -v b="$us" 'BEGIN {printf "%.3f", a / b}')
     fi
     awk -v name="$(label "$tool")" -v runs="${st#ok }" -v us="$us" -v lines="$lines" -v ob="${outb[$tool]}" \
@@ -317,18 +356,42 @@ for size in "${sizes[@]}"; do
     awk -v a="${med[onecc]}" -v b="${med[cat]}" 'BEGIN {printf "onecc takes %.2f times the floor (cat of its output)\n", a / (b > 0 ? b : 1)}'
   fi
 
+  # onecc -c and occ -c against tcc -m32 -c, in pairs: A then tcc, n times.
+  tcc_status=${status[tcc]:-}
+  if [ "${tcc_status%% *}" = ok ]; then
+    for tool in onecc-c occ-c; do
+      [ "${status[$tool]:-}" != "" ] && [ "${status[$tool]%% *}" = ok ] || continue
+      a_out=$(out_file "$size" "$tool"); t_out=$(out_file "$size" tcc)
+      pairs=""
+      for ((i = 0; i < n; i++)); do
+        rm -f "$a_out"; t0=$(now_us); compile "$tool" "$src" "$a_out"; t1=$(now_us)
+        rm -f "$t_out"; t2=$(now_us); compile tcc "$src" "$t_out"; t3=$(now_us)
+        pairs+="$((t1 - t0)) $((t3 - t2))"$'\n'
+      done
+      a_med=$(echo -n "$pairs" | awk '{print $1}' | median)
+      t_med=$(echo -n "$pairs" | awk '{print $2}' | median)
+      r_med=$(echo -n "$pairs" | awk '{printf "%.6f\n", $1 / ($2 > 0 ? $2 : 1)}' | sort -n |
+              awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+      awk -v name="$(label "$tool")" -v n="$n" -v a="$a_med" -v t="$t_med" -v r="$r_med" -v ka="${peak[$tool]}" \
+          -v kt="${peak[tcc]}" 'BEGIN {
+        printf "paired with tcc -m32 -c, %d pairs: %s %.4f s, tcc %.4f s, ratio %.3f (median of the pairs); peak %.1f MB against tcc %.1f MB\n",
+               n, name, a / 1e6, t / 1e6, r, ka / 1024, kt / 1024 }'
+    done
+  fi
+
   if [ "$check" = 1 ]; then
     if [ "$gcc_ok" != 1 ]; then
       echo "check: skipped (gcc -m32 is needed as the reference)"
     else
       ref="$work/run-$size.ref"
       if gcc -m32 -O0 -w "$src" -o "$work/prog-$size.gcc" && timeout 300 "$work/prog-$size.gcc" > "$ref"; then
-        for tool in onecc gcc tcc pcc; do
+        for tool in onecc onecc-c occ-c gcc tcc pcc; do
           [ "${status[$tool]:-}" != "" ] && [ "${status[$tool]%% *}" = ok ] || continue
           exe="$work/prog-$size-$tool.exe"
           case "$tool" in
             onecc|gcc) gcc -m32 -no-pie -Wa,--noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
             tcc) gcc -m32 -no-pie -z noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
+            onecc-c|occ-c) gcc -m32 -no-pie "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
             pcc) gcc -no-pie -Wa,--noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
           esac || { echo "check $(label "$tool"): does not assemble or link (see $exe.log)"; continue; }
           if timeout 300 "$exe" > "$exe.out" 2>/dev/null && cmp -s "$exe.out" "$ref"; then

@@ -3,7 +3,10 @@
 // over standard input (the parser's actions write the assembly as they go),
 // optionally prints the symbol table, and leaves through msg_exit, which
 // flushes the assembly, with the parser's result as the exit status:
-// 0 accepted, 1 syntax error, 2 parser stack exhausted.
+// 0 accepted, 1 syntax error, 2 parser stack exhausted.  With -c the back
+// end keeps an object instead of writing assembly, and the object is written
+// only for a compilation that reported no error (otherwise nothing is
+// written and the status is 1).
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     msg_exit(1);
   }
   errfp = stderr;
+  if (object_requested()) b_set_object_output(true);
   ty_types_init();
   st_init_symtab();
   init_bucket_module();
@@ -41,5 +45,9 @@ int main(int argc, char** argv) {
   st_establish_tdata_dump_func(stdr_dump);
   int result = yyparse();
   if (result == 0 && (dump_requested() || dump_all_requested())) st_dump();
+  if (object_requested()) {
+    if (result == 0 && msg_error_count() == 0) b_finish_object();
+    else if (result == 0) result = 1;
+  }
   msg_exit(result);
 }

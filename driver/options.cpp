@@ -1,27 +1,38 @@
-// The command-line options and the two dump flags they set.  The flags
-// live here rather than in main so that the modules that print the symbol
-// table during the parse can ask for them.
+// The command-line options and the flags they set.  The flags live here
+// rather than in main so that the modules that print the symbol table
+// during the parse can ask for them.
 #include "driver/options.h"
 
 #include <cstring>
 
 static int dump_flag = 0;
 static int dump_all_flag = 0;
+static int object_flag = 0;
 
+// The flags are set only for an accepted command line.
 bool drv_read_command_line(int argc, const char* const* argv) {
-  if (argc <= 1) return true;
-  if (argc > 2) return false;
-  const char* arg = argv[1];
-  if (strcmp(arg, "-d") == 0 || strcmp(arg, "--dump") == 0) {
-    dump_flag = 1;
-    return true;
+  int dumps = 0, dump = 0, dump_all = 0, object = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (strcmp(arg, "-d") == 0 || strcmp(arg, "--dump") == 0) {
+      dump = 1;
+      ++dumps;
+    } else if (strcmp(arg, "-da") == 0 || strcmp(arg, "--dump-all") == 0) {
+      dump_all = 1;
+      ++dumps;
+    } else if (strcmp(arg, "-c") == 0 && object == 0) {
+      object = 1;
+    } else {
+      return false;
+    }
   }
-  if (strcmp(arg, "-da") == 0 || strcmp(arg, "--dump-all") == 0) {
-    dump_all_flag = 1;
-    return true;
-  }
-  return false;
+  if (dumps > 1) return false;
+  dump_flag = dump;
+  dump_all_flag = dump_all;
+  object_flag = object;
+  return true;
 }
 
 int dump_requested() { return dump_flag; }
 int dump_all_requested() { return dump_all_flag; }
+int object_requested() { return object_flag; }

@@ -1,5 +1,6 @@
-// The command line: onecc takes no argument, or exactly one of -d, --dump,
-// -da, --dump-all.
+// The command line: onecc takes no argument, or any of its options, each at
+// most once and in any order, with at most one of -d, --dump, -da,
+// --dump-all: those four, and -c (an object instead of assembly).
 #pragma once
 
 // Reads the arguments after the program name; false when they are not one
@@ -13,3 +14,7 @@ int dump_requested();
 // each function header, after each block's local declarations and after a
 // successful parse.
 int dump_all_requested();
+// Nonzero when -c was given: standard output gets an ELF32 relocatable
+// object for the i386 instead of assembly text, written at the end of a
+// compilation that reported no error.
+int object_requested();

@@ -1,8 +1,10 @@
 // occ: onecc used the way cc is used.  It reads a cc-style command line and
 // runs the pipeline of tools for each input: the system preprocessor for an
 // i386 target, onecc on the preprocessed text (with the line markers taken
-// out, since onecc rejects them), the assembler, and gcc as the linker.  It
-// never compiles anything itself.  onecc's diagnostics are rewritten from
+// out, since onecc rejects them), which writes the object itself (onecc
+// -c), and gcc as the linker.  With -fno-integrated-as, -save-temps or -Wa
+// options onecc writes assembly and GNU as assembles it.  It never
+// compiles anything itself.  onecc's diagnostics are rewritten from
 // "line N: " to "FILE:LINE: " through the preprocessor's line markers.  Every
 // output is made complete under another name before it reaches the user's
 // path (occ_output.cpp), and the first step that fails ends the run with
@@ -43,9 +45,9 @@ constexpr size_t kShownMessageBytes = size_t{16} << 20;
 const char* kHelp =
     "usage: occ [options] FILE... [-o OUT]\n"
     "       occ --explore FILE.c [-o FILE.html]\n"
-    "Compiles C files with onecc the way cc does: preprocess (cpp, i386), compile\n"
-    "(onecc), assemble (as --32) and link (gcc -m32 -no-pie).  .i files are\n"
-    "compiled without the preprocessor, .s files assembled, .S files preprocessed\n"
+    "Compiles C files with onecc the way cc does: preprocess (cpp, i386), compile to\n"
+    "an object (onecc -c) and link (gcc -m32 -no-pie).  .i files are compiled\n"
+    "without the preprocessor, .s files assembled (as --32), .S files preprocessed\n"
     "and assembled, other files go to the linker.\n"
     "  -E            preprocess only, to standard output or OUT\n"
     "  -S            stop after compiling: FILE.s\n"
@@ -64,6 +66,8 @@ const char* kHelp =
     "  -Wl,ARG,...   passed to the linker (through gcc)\n"
     "  -w            no warnings: passed to the preprocessor, onecc's warnings dropped\n"
     "  -save-temps   keep FILE.i and FILE.s (-save-temps=cwd: in the current directory)\n"
+    "  -fno-integrated-as  onecc writes assembly and GNU as assembles it, as with\n"
+    "                -save-temps and -Wa (-fintegrated-as: onecc writes the objects)\n"
     "  -d, -da       passed to onecc: print the symbol table (-da: also during the parse)\n"
     "  -v            print each command before running it, and run the tools with -v\n"
     "  --explore     write an HTML page showing each source line beside its assembly\n"
@@ -318,12 +322,13 @@ bool preprocessed_text(const OccOptions& o, const OccInput& in, bool explore, Pe
 }
 
 // Preprocesses `in` (unless it is a .i file) and compiles it with onecc
-// into `asm_path`, passing onecc's messages on in FILE:LINE form.  For the
-// explorer onecc writes one dump, at the end (-d), the preprocessor also
-// says which files it read, only onecc's diagnostics are passed on (not the
-// dump), and what is kept of its messages is bounded.
-OccCompiled compile(const OccOptions& o, const OccInput& in, const std::string& asm_path, bool explore,
-                    Pending* pending) {
+// into `out_path` (an object with `object`: onecc -c; else assembly),
+// passing onecc's messages on in FILE:LINE form.  For the explorer onecc
+// writes one dump, at the end (-d), the preprocessor also says which files
+// it read, only onecc's diagnostics are passed on (not the dump), and what
+// is kept of its messages is bounded.
+OccCompiled compile(const OccOptions& o, const OccInput& in, const std::string& out_path, bool explore,
+                    Pending* pending, bool object = false) {
   OccCompiled result;
   std::string text;
   if (!preprocessed_text(o, in, explore, pending, result, text)) return result;
@@ -338,8 +343,9 @@ OccCompiled compile(const OccOptions& o, const OccInput& in, const std::string& 
   onecc.argv = {onecc_path()};
   std::string flag = explore ? "-d" : o.onecc_flag;
   if (!flag.empty()) onecc.argv.push_back(flag);
+  if (object) onecc.argv.push_back("-c");
   onecc.stdin_path = onecc_input;
-  onecc.stdout_path = asm_path;
+  onecc.stdout_path = out_path;
   onecc.capture_stderr = true;
   if (explore) onecc.stderr_limit = kShownMessageBytes;
   OccResult run = occ_run(onecc, o.verbose);
@@ -414,6 +420,25 @@ int assembly_of(const OccOptions& o, const OccInput& in, std::string result, Pen
 
 bool preprocessed_lang(OccLang lang) { return lang == LANG_C || lang == LANG_ASM_CPP; }
 
+// Whether the object of `in` is onecc's own (onecc -c) rather than GNU
+// as's from onecc's assembly: for C, unless -fno-integrated-as or
+// -save-temps (which keeps the assembly) asks for the assembler, or there
+// are options for it (-Wa,...), which only GNU as knows.
+bool onecc_writes_object(const OccOptions& o, const OccInput& in) {
+  return (in.lang == LANG_C || in.lang == LANG_CPP_OUTPUT) && o.integrated_as && o.save_temps == SAVE_NONE &&
+         !o.wa_given;
+}
+
+// The object of `in` at `object` (shown as `shown`): onecc's own, or
+// assembled by GNU as.  Status.
+int object_of(const OccOptions& o, const OccInput& in, const std::string& object, const std::string& shown,
+              Pending& pending) {
+  if (onecc_writes_object(o, in)) return compile(o, in, object, false, &pending, true).status;
+  std::string asm_path;
+  if (int st = assembly_of(o, in, "", pending, asm_path); st != 0) return st;
+  return assemble(o, asm_path, object, shown);
+}
+
 // -E, -M and -MM: the preprocessor's text (or rule) of each input.
 int run_preprocess_only(const OccOptions& o) {
   for (const OccInput& in : o.inputs) {
@@ -452,10 +477,11 @@ int run_per_file(const OccOptions& o) {
     Pending pending;
     std::string path = !o.output.empty() ? o.output : output_name(in.path, assembly ? ".s" : ".o");
     if (!occ_output_open(out, path, assembly ? OUTPUT_TEXT : OUTPUT_OBJECT)) return 1;
-    std::string asm_path;
-    if (int st = assembly_of(o, in, assembly ? out.temp : "", pending, asm_path); st != 0) return st;
-    if (!assembly) {
-      if (int st = assemble(o, asm_path, out.temp, out.path); st != 0) return st;
+    if (assembly) {
+      std::string asm_path;
+      if (int st = assembly_of(o, in, out.temp, pending, asm_path); st != 0) return st;
+    } else if (int st = object_of(o, in, out.temp, out.path, pending); st != 0) {
+      return st;
     }
     if (!occ_output_finish(out) || !pending.finish()) return 1;
   }
@@ -478,11 +504,9 @@ int run_link(const OccOptions& o) {
       link.argv.push_back(in.path);
       continue;
     }
-    std::string asm_path;
-    if (int st = assembly_of(o, in, "", pending, asm_path); st != 0) return st;
     std::string object = intermediate(o, in, ".o", &pending, OUTPUT_OBJECT);
     if (object.empty()) return 1;
-    if (int st = assemble(o, asm_path, object, ""); st != 0) return st;
+    if (int st = object_of(o, in, object, "", pending); st != 0) return st;
     link.argv.push_back(object);
   }
   link.argv.push_back("-o");

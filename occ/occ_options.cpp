@@ -313,6 +313,7 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
     for (std::string& w : comma_words(a)) o.cpp_args.push_back(std::move(w));
   } else if (starts_with(a, "-Wa,")) {
     for (std::string& w : comma_words(a)) o.as_args.push_back(std::move(w));
+    o.wa_given = true;
   } else if (starts_with(a, "-Wl,")) {
     o.link.push_back({-1, std::string(a)});
   } else if (starts_with(a, "-W") || a == "-pedantic" || a == "-pedantic-errors" || a == "-nostdinc" ||
@@ -335,6 +336,8 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
     o.save_temps = SAVE_OBJ;
   } else if (a == "-save-temps=cwd") {
     o.save_temps = SAVE_CWD;
+  } else if (a == "-fno-integrated-as" || a == "-fintegrated-as") {
+    o.integrated_as = a == "-fintegrated-as";
   } else if (starts_with(a, "-x")) {
     std::string name;
     if (!r.value("-x", name)) return false;

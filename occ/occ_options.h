@@ -77,6 +77,8 @@ struct OccOptions {
   std::vector<OccInput> inputs;
   OccDeps deps;
   OccSaveTemps save_temps = SAVE_NONE;
+  bool integrated_as = true;  // onecc writes the objects (-fno-integrated-as: GNU as does)
+  bool wa_given = false;      // -Wa,...: options that only GNU as knows
   std::vector<OccQueryWord> queries;
 };
 

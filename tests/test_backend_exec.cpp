@@ -16,16 +16,30 @@
 
 namespace {
 
-// Writes the functions of `gen` to a .s file, links it with `driver` and
-// runs the program.
+// Writes the functions of `gen` to a .s file and, through the object
+// writer, to an object; links each with `driver` and runs the programs.
+// The object must be the one GNU as makes from the text, and its program
+// must print the same.
 RunResult run_generated(const std::function<void()>& gen, const std::string& driver) {
   std::string dir = scratch_dir();
   Captured asm_text = capture_to(gen, dir + "/gen.s");
   if (asm_text.status != 0) return RunResult{"", "back end failed: " + asm_text.err, 1000};
+  Captured object = capture_object_to(gen, dir + "/gen.o");
+  if (object.status != 0) return RunResult{"", "object writer failed: " + object.err, 1000};
   write_whole_file(dir + "/driver.c", driver);
-  std::string cmd = "gcc -m32 -no-pie -Wa,--noexecstack -o '" + dir + "/prog' '" + dir + "/driver.c' '" + dir +
-                    "/gen.s' -lm && '" + dir + "/prog'";
-  return run_command(cmd);
+  std::string d = "'" + dir + "/";
+  RunResult same = run_command("as --32 --noexecstack " + d + "gen.s' -o " + d + "gen_as.o' && bash '" ONECC_SOURCE_DIR
+                               "/tests/objects/compare.sh' " + d + "gen_as.o' " + d + "gen.o'");
+  if (same.status != 0) return RunResult{"", "onecc's object and GNU as's differ:\n" + same.out + same.err, 2000};
+  RunResult from_text = run_command("gcc -m32 -no-pie -Wa,--noexecstack -o " + d + "prog' " + d + "driver.c' " + d +
+                                    "gen.s' -lm && " + d + "prog'");
+  RunResult from_object =
+      run_command("gcc -m32 -no-pie -o " + d + "prog_obj' " + d + "driver.c' " + d + "gen.o' -lm && " + d + "prog_obj'");
+  if (from_object.status != from_text.status || from_object.out != from_text.out) {
+    return RunResult{from_text.out, "the program from the object prints something else:\n" + from_object.out + from_object.err,
+                     3000};
+  }
+  return from_text;
 }
 
 void expect_run(const std::function<void()>& gen, const std::string& driver, const std::string& expected) {

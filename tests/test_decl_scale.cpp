@@ -57,18 +57,20 @@ class DeclScaleBlock : public ::testing::TestWithParam<BlockCase> {};
 
 // v0 is the lowest of the 4,000,000-byte area, v999999 the highest, each
 // addressed twice (assigned, then read); the program runs with its 4 MB
-// frame and prints what both hold.
+// frame and prints what both hold, built from the assembly and from the
+// object.
 TEST_P(DeclScaleBlock, CompilesAndRuns) {
   const std::string source = "int printf(char *fmt, ...);\nint main() {\n" + GetParam().declarations +
                              "\n  v0 = 5;\n  v999999 = 7;\n  printf(\"%d\\n\", v0 + v999999);\n  return 0;\n}\n";
   RunResult r = run_command(kGuard + " >prog.s && grep -c 'b_alloc_local_vars ( size = 4000000 )' prog.s && "
                                      "grep -c 'b_push_loc_addr (offset = -4000000)' prog.s && "
                                      "grep -c 'b_push_loc_addr (offset = -4)$' prog.s && "
-                                     "gcc -m32 -no-pie -Wa,--noexecstack prog.s -o prog && timeout 60 ./prog",
+                                     "gcc -m32 -no-pie -Wa,--noexecstack prog.s -o prog && timeout 60 ./prog && " +
+                                kGuard + " -c <stdin >prog.o && gcc -m32 -no-pie prog.o -o prog_obj && timeout 60 ./prog_obj",
                             source);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "1\n2\n2\n12\n");
+  EXPECT_EQ(r.out, "1\n2\n2\n12\n12\n");
 }
 
 const BlockCase kBlockCases[] = {

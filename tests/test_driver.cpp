@@ -44,11 +44,24 @@ const CommandLineCase kCommandLines[] = {
     {"word", "x", false},
     {"prefix_of_long", "--dump-al", false},
     {"empty_argument", "''", false},
+    // The object option, with any one dump option, in any order.
+    {"object", "-c", true},
+    {"object_dump", "-c -d", true},
+    {"dump_object", "-d -c", true},
+    {"object_dump_all_long", "-c --dump-all", true},
+    {"dump_all_object", "-da -c", true},
+    {"object_twice", "-c -c", false},
+    {"object_two_dumps", "-c -d -da", false},
+    {"dump_object_dump", "-d -c -d", false},
+    {"object_and_word", "-c x", false},
+    {"object_joined", "-cd", false},
+    {"object_long", "--object", false},
+    {"object_capital", "-C", false},
 };
 
 class CommandLine : public testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(CommandLine, AcceptsExactlyTheFourSpellingsAlone) {
+TEST_P(CommandLine, AcceptsEachOptionOnceAndOneDumpAtMost) {
   const CommandLineCase& c = GetParam();
   RunResult r = run_onecc("int x;\n", c.args);
   if (c.accepted) {

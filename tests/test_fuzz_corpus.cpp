@@ -1,10 +1,11 @@
 // Replays the fuzzing corpus: every file of the regression corpus
 // (tests/fuzz/corpus: reproducers of past findings and hostile inputs worth
-// keeping) and every hand-written seed (tests/fuzz/seeds) is
-// compiled under a hang guard, once plainly and once printing the symbol
-// table as it goes (-da).  Whatever the input, onecc must end with one
-// of its own exit statuses (0, 1 or 2): never a signal, a sanitizer report or
-// a hang.  Under the sanitizer build a report ends the process with a signal.
+// keeping) and every hand-written seed (tests/fuzz/seeds) is compiled
+// under a hang guard, plainly and printing the symbol table as it goes
+// (-da), each to assembly and to an object (-c).  Whatever the input, onecc
+// must end with one of its own exit statuses (0, 1 or 2): never a signal, a
+// sanitizer report or a hang.  Under the sanitizer build a report ends the
+// process with a signal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void replay(const fs::path& dir) {
   std::vector<fs::path> files = files_in(dir);
   ASSERT_FALSE(files.empty()) << "no files in " << dir;
   for (const fs::path& f : files) {
-    for (const char* args : {"", " -da"}) {
+    for (const char* args : {"", " -da", " -c", " -c -da"}) {
       SCOPED_TRACE(f.filename().string() + args);
       RunResult r = run_command(kRun + args + kReport, read_file(f));
       EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << "status " << r.status << "\n" << r.err;

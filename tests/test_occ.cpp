@@ -236,8 +236,14 @@ TEST(OccOptions, CommandLineTable) {
        "        Dump: Id  = fake\n",
        {"a.s"}},
       {"-d to onecc", {"-d", "-S", "-Iinc", "a.c"}, 0, "", "\n\n        Dump: Id  = fake\n", {"a.s"}},
-      {"assembler and linker commands", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
+      {"onecc writes the objects", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
+       "[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\n[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\ngcc -m32 -no-pie -v [^]*",
+       {"a.out"}},
+      {"assembler and linker commands", {"-v", "-fno-integrated-as", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
        "[^]*\nas --32 --noexecstack -v [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie -v [^]*", {"a.out"}},
+      {"-c through onecc", {"-v", "-c", "-Iinc", "a.c"}, 0, "",
+       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n",
+       {"a.o"}},
   };
   for (const OptionCase& c : cases) {
     std::string dir = project();
@@ -298,6 +304,44 @@ TEST(OccPipeline, AssemblyForEachFileAndOneccSeesNoMarker) {
 bool is_elf32(const std::string& path) {
   std::string bytes = read_text(path);
   return bytes.size() > 5 && bytes.substr(0, 4) == "\x7f" "ELF" && bytes[4] == 1;
+}
+
+// The assembler runs only when asked for: -fno-integrated-as (undone by a
+// later -fintegrated-as) and -save-temps, which also keeps the
+// preprocessed text and the assembly beside the output.  Both ways build
+// the same program.
+TEST(OccPipeline, GnuAsOnlyWhenAskedFor) {
+  struct Way {
+    std::vector<std::string> args;
+    bool assembles;
+  };
+  const Way ways[] = {
+      {{"-v"}, false},
+      {{"-v", "-fno-integrated-as"}, true},
+      {{"-v", "-fno-integrated-as", "-fintegrated-as"}, false},
+      {{"-v", "-save-temps"}, true},
+  };
+  for (const Way& w : ways) {
+    std::string dir = project();
+    std::vector<std::string> args = w.args;
+    for (const char* a : {"-Iinc", "-DEXTRA=2", "m.c", "a.c", "-o", "prog"}) args.push_back(a);
+    RunResult r = run_occ(dir, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("\nas --32") != std::string::npos, w.assembles) << r.err;
+    EXPECT_EQ(r.err.find(" -c < ") != std::string::npos, !w.assembles) << r.err;
+    EXPECT_EQ(run_command(shell_quote(dir + "/prog")).status, 42);
+    expect_no_leftovers(dir);
+  }
+  std::string dir = project();
+  run_command("mkdir " + shell_quote(dir + "/sub"));
+  RunResult r = run_occ(dir, {"-save-temps", "-c", "-Iinc", "m.c", "-o", "sub/x.o"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> kept = dir_entries(dir + "/sub");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_TRUE(kept == (std::vector<std::string>{"x.i", "x.o", "x.s"}));
+  EXPECT_NE(read_text(dir + "/sub/x.s").find("main:\n\tcall\thelper\n"), std::string::npos);
+  EXPECT_TRUE(is_elf32(dir + "/sub/x.o"));
+  expect_no_leftovers(dir);
 }
 
 TEST(OccPipeline, ObjectsLinkAndRun) {

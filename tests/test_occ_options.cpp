@@ -542,13 +542,19 @@ TEST(OccQueries, TheAnswersBuildToolsRead) {
 
 // -v prints each command and runs the tools with -v, as gcc does: the
 // preprocessor's search list and the linker's command are there to read.
+// The assembler runs (and shows itself) only on the way through GNU as:
+// otherwise onecc writes the object.
 TEST(OccQueries, VerboseShowsTheToolsToo) {
   std::string dir = make_project({{"m.c", "int main(void)\n{\n  return 0;\n}\n"}});
   RunResult o = occ_in(dir, {"-v", "m.c", "-o", "prog"}), g = gcc_in(dir, {"-v", "m.c", "-o", "gprog"});
+  RunResult through_as = occ_in(dir, {"-v", "-fno-integrated-as", "m.c", "-o", "prog2"});
   ASSERT_EQ(o.status, 0) << o.err;
+  ASSERT_EQ(through_as.status, 0) << through_as.err;
   for (const char* shown : {"#include <...> search starts here:", "End of search list.", "collect2 ",
                             "GNU assembler version"}) {
-    EXPECT_NE(o.err.find(shown), std::string::npos) << shown << "\n" << o.err;
+    bool assembler = std::string_view(shown) == "GNU assembler version";
+    EXPECT_EQ(o.err.find(shown) != std::string::npos, !assembler) << shown << "\n" << o.err;
+    EXPECT_NE(through_as.err.find(shown), std::string::npos) << shown << "\n" << through_as.err;
     EXPECT_NE(g.err.find(shown), std::string::npos) << shown;
   }
 }

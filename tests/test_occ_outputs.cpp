@@ -68,6 +68,8 @@ TEST(OccPlantedLinks, NoCreateFollowsAPlantedLink) {
       {"-S, the default name", {"-S", "m.c"}, "m.s"},
       {"-E", {"-E", "m.c", "-o", "out.i"}, "out.i"},
       {"-c", {"-c", "m.c", "-o", "out.o"}, "out.o"},
+      {"-c through the assembler", {"-c", "-fno-integrated-as", "m.c", "-o", "out.o"}, "out.o"},
+      {"link through the assembler", {"-fno-integrated-as", "m.c", "-o", "prog"}, "prog"},
       {"-c of a .s file", {"-c", "h.s", "-o", "h2.o"}, "h2.o"},
       {"link", {"m.c", "-o", "prog"}, "prog"},
       {"link of an object", {"h.o", "-o", "prog"}, "prog"},
@@ -364,7 +366,8 @@ TEST(OccStops, AToolThatWritesAfterTheStopLeavesNothing) {
       {"-E, the preprocessor", {"-E", "m.c", "-o", "m.i"}, "cpp", SIGTERM, "m.i"},
       {"-c of a .s file, the assembler", {"-c", "h.s", "-o", "h2.o"}, "as", SIGTERM, "h2.o"},
       {"a link of objects, the linker", {"h.o", "-o", "prog"}, "gcc", SIGTERM, "prog"},
-      {"-c, the assembler, by SIGHUP", {"-c", "m.c"}, "as", SIGHUP, "m.o"},
+      {"-c, the assembler, by SIGHUP", {"-c", "-fno-integrated-as", "m.c"}, "as", SIGHUP, "m.o"},
+      {"-c, onecc writing the object", {"-c", "m.c"}, "", SIGTERM, "m.o"},
       {"-S, onecc", {"-S", "m.c"}, "", SIGTERM, "m.s"},
   };
   const std::string slow_tool =
@@ -422,7 +425,8 @@ TEST(OccMessages, NameTheUsersPaths) {
       {"explorer into a missing directory", {"--explore", "m.c", "-o", "nodir/m.html"},
        "occ: cannot write nodir/m.html: No such file or directory\n"},
       {"a directory", {"-S", "m.c", "-o", "sub"}, "occ: cannot write sub: Is a directory\n"},
-      {"a tool's message about its output", {"-c", "m.c", "-o", "out.o"}, "as: cannot write out.o\n",
+      {"a tool's message about its output", {"-c", "-fno-integrated-as", "m.c", "-o", "out.o"},
+       "as: cannot write out.o\n",
        "PATH=\"$PWD/bin:$PATH\""},
   };
   for (const MessageCase& c : cases) {

@@ -101,6 +101,15 @@ TEST(OccPrograms, MultiFileProgramsBuildAndRun) {
        "p", kVerboseOutput},
       {"-U undoes -D", {{"-Iinclude", "-DVERBOSE", "-UVERBOSE", "main.c", "util.c", "-o", "prog"}}, "prog",
        kQuietOutput},
+      // The other way to the objects, through onecc's assembly and GNU as.
+      {"through GNU as", {{"-fno-integrated-as", "-Iinclude", "-DVERBOSE", "main.c", "util.c", "-o", "prog"}},
+       "prog", kVerboseOutput},
+      {"keeping the intermediate files", {{"-save-temps", "-Iinclude", "main.c", "util.c", "-o", "prog"}}, "prog",
+       kQuietOutput},
+      {"one object each way, then link",
+       {{"-c", "-Iinclude", "main.c"}, {"-c", "-fno-integrated-as", "-Iinclude", "util.c"},
+        {"main.o", "util.o", "-o", "prog"}},
+       "prog", kQuietOutput},
   };
   for (const BuildCase& c : cases) {
     std::string dir = program_project();

@@ -112,7 +112,8 @@ TEST(StaticLocals, TheDumpShowsStatic) {
 }
 
 // Two files, each with a static helper of the same name, link together:
-// both built by onecc, and one by onecc with one by gcc.
+// both built by onecc, and one by onecc with one by gcc, from onecc's
+// assembly and from its objects (linked with gcc's both ways round).
 TEST(StaticFunctions, SameHelperInTwoFilesLinks) {
   const std::string one =
       "static int helper(int x) { return x + 1; }\n"
@@ -129,9 +130,13 @@ TEST(StaticFunctions, SameHelperInTwoFilesLinks) {
                             "EOF\n'" + ONECC_PATH + "' <one.c >one.s && '" + ONECC_PATH +
                             "' <two.c >two.s && gcc -m32 -no-pie -Wa,--noexecstack one.s two.s -o both && ./both && "
                             "gcc -m32 -c -w two.c -o two.o && gcc -m32 -no-pie -Wa,--noexecstack one.s two.o -o mixed && "
-                            "./mixed");
+                            "./mixed && '" + ONECC_PATH + "' -c <one.c >one.o && '" + ONECC_PATH +
+                            "' -c <two.c >two_onecc.o && gcc -m32 -no-pie one.o two_onecc.o -o both_objects && "
+                            "./both_objects && gcc -m32 -no-pie one.o two.o -o mixed_objects && ./mixed_objects && "
+                            "gcc -m32 -c -w one.c -o one_gcc.o && gcc -m32 -no-pie one_gcc.o two_onecc.o -o gcc_helper && "
+                            "./gcc_helper");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "8 30\n8 30\n");
+  EXPECT_EQ(r.out, "8 30\n8 30\n8 30\n8 30\n8 30\n");
 }
 
 TEST(StaticFunctions, WrittenWithoutTheExport) {

@@ -254,10 +254,16 @@ struct BuildRun {
   std::string link_err;
   int run_status = -1;
   std::string run_out;
+  // The same program from onecc -c's object: the object compared with GNU
+  // as's, then linked and run.
+  int object_status = -1;
+  std::string object_err;
+  int object_run_status = -1;
+  std::string object_run_out;
 };
 
-// onecc under the hang guard, then gcc -m32 and the program; the large files
-// are removed afterwards.
+// onecc under the hang guard, then gcc -m32 and the program, from the
+// assembly and from the object; the large files are removed afterwards.
 BuildRun build_and_run(const std::string& source) {
   std::string dir = scratch_dir();
   {
@@ -277,8 +283,17 @@ BuildRun build_and_run(const std::string& source) {
       b.run_status = r.status;
       b.run_out = r.out;
     }
+    r = run_command(cd + kOnecc + " -c <prog.c >prog.o && timeout 600 as --32 --noexecstack prog.s -o prog_as.o && bash '" +
+                    ONECC_SOURCE_DIR "/tests/objects/compare.sh' prog_as.o prog.o && timeout 600 gcc -m32 -no-pie prog.o -o prog_obj");
+    b.object_status = r.status;
+    b.object_err = r.out + r.err;
+    if (r.status == 0) {
+      r = run_command(cd + "timeout 60 ./prog_obj");
+      b.object_run_status = r.status;
+      b.object_run_out = r.out;
+    }
   }
-  run_command(cd + "rm -f prog.c prog.s prog");
+  run_command(cd + "rm -f prog.c prog.s prog prog.o prog_as.o prog_obj");
   return b;
 }
 
@@ -388,6 +403,9 @@ TEST_P(Program, CompilesAndRuns) {
   ASSERT_EQ(b.link_status, 0) << b.link_err.substr(0, 2000);
   EXPECT_EQ(b.run_status, 0);
   EXPECT_EQ(b.run_out, c.output);
+  ASSERT_EQ(b.object_status, 0) << b.object_err.substr(0, 2000);
+  EXPECT_EQ(b.object_run_status, 0);
+  EXPECT_EQ(b.object_run_out, c.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stress, Program, testing::ValuesIn(kPrograms),

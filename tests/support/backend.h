@@ -62,6 +62,17 @@ inline Captured capture_to(const std::function<void()>& ops, const std::string& 
 
 inline Captured capture(const std::function<void()>& ops) { return capture_to(ops, scratch_dir() + "/out.s"); }
 
+// The same through the object writer: `out_path` gets the object.
+inline Captured capture_object_to(const std::function<void()>& ops, const std::string& out_path) {
+  return capture_to(
+      [&] {
+        b_set_object_output(true);
+        ops();
+        b_finish_object();
+      },
+      out_path);
+}
+
 // The marker that separates set-up output from the output under test.
 inline const char* kMark = "#---- mark";
 

@@ -32,10 +32,14 @@ int decode_status(int raw) {
 }
 }  // namespace
 
+// A directory of that name can only be left by an earlier test process
+// that had the same process id; it is removed, so the test starts empty.
 std::string scratch_dir() {
   static std::atomic<int> counter{0};
   std::string dir = std::string(ONECC_BINARY_DIR) + "/scratch/" + std::to_string(getpid()) + "_" +
                     std::to_string(counter++);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   std::string cmd = "mkdir -p '" + dir + "'";
   if (system(cmd.c_str()) != 0) return "/tmp";
   return dir;
@@ -79,6 +83,16 @@ RunResult run_onecc(const std::string& input, const std::string& args) {
   return run_command(std::string("'") + ONECC_PATH + "' " + args, input);
 }
 
+// Runs the program `exe` built in dir; its output goes to NAME.out/.err.
+static RunResult run_program(const std::string& dir, const std::string& exe) {
+  std::string run = "cd '" + dir + "' && timeout 60 ./" + exe + " >" + exe + ".out 2>" + exe + ".err";
+  RunResult r;
+  r.status = decode_status(system(run.c_str()));
+  r.out = read_file(dir + "/" + exe + ".out");
+  r.err = read_file(dir + "/" + exe + ".err");
+  return r;
+}
+
 static RunResult build_and_run(const std::string& c_source, const std::string& extra_c, bool with_onecc) {
   std::string dir = scratch_dir();
   write_file(dir + "/prog.c", c_source);
@@ -89,8 +103,11 @@ static RunResult build_and_run(const std::string& c_source, const std::string& e
   }
   std::string build;
   if (with_onecc) {
+    // Both paths: onecc's text through GNU as, and onecc's own object
+    // (linked with the gcc-built extra file, if any, as well).
     build = std::string("'") + ONECC_PATH + "' <prog.c >prog.s 2>onecc.err && gcc -m32 -no-pie -Wa,--noexecstack prog.s" +
-            extra + " -o prog -lm 2>link.err";
+            extra + " -o prog -lm 2>link.err && '" + ONECC_PATH + "' -c <prog.c >prog.o 2>onecc_obj.err && gcc -m32 -no-pie prog.o" +
+            extra + " -o prog_obj -lm 2>>link.err";
   } else {
     build = "gcc -m32 -no-pie -w prog.c" + extra + " -o prog -lm 2>link.err";
   }
@@ -99,14 +116,28 @@ static RunResult build_and_run(const std::string& c_source, const std::string& e
   int st = decode_status(system(cmd.c_str()));
   if (st != 0) {
     r.status = 1000 + st;
-    r.err = "build failed:\n" + read_file(dir + "/onecc.err") + read_file(dir + "/link.err");
+    r.err = "build failed:\n" + read_file(dir + "/onecc.err") + read_file(dir + "/onecc_obj.err") +
+            read_file(dir + "/link.err");
     drop_scratch(dir);
     return r;
   }
-  std::string run = "cd '" + dir + "' && timeout 60 ./prog >run.out 2>run.err";
-  r.status = decode_status(system(run.c_str()));
-  r.out = read_file(dir + "/run.out");
-  r.err = read_file(dir + "/run.err");
+  r = run_program(dir, "prog");
+  if (with_onecc) {
+    // The object is GNU as's, and its program does the same.
+    std::string compare = "cd '" + dir + "' && as --32 --noexecstack prog.s -o prog_as.o && bash '" ONECC_SOURCE_DIR
+                          "/tests/objects/compare.sh' prog_as.o prog.o >compare.out 2>&1";
+    if (decode_status(system(compare.c_str())) != 0) {
+      r.status = 2000;
+      r.err = "onecc -c and GNU as make different objects:\n" + read_file(dir + "/compare.out");
+    } else {
+      RunResult o = run_program(dir, "prog_obj");
+      if (o.status != r.status || o.out != r.out || o.err != r.err) {
+        r.status = 3000;
+        r.err = "the program built from onecc -c's object does something else:\nstatus " + std::to_string(o.status) +
+                "\n" + o.out + o.err;
+      }
+    }
+  }
   drop_scratch(dir);
   return r;
 }
