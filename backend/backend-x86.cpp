@@ -13,8 +13,7 @@
 // template against its arguments as it checks printf.  A template may hold
 // several lines ("\n" inside it), so that an operation writes its fixed
 // instructions with one check for room.  emit and emitn, for callers with
-// formats of their own, format at run time: the common conversions by hand,
-// anything else through vsnprintf.
+// formats of their own, format at run time through vsnprintf.
 //
 // With -c the same lines go to the object writer instead: EMIT hands each
 // template to b_obj_line (backend/x86_encode.h), which stores the machine
@@ -311,19 +310,9 @@ template <auto Write, size_t N, typename... A>
 // The run-time formatter behind emit and emitn
 
 namespace {
-inline void out_pad(int width, size_t len) {
-  static const char blanks[] = "                                ";
-  while (width > 0 && size_t(width) > len) {
-    size_t k = size_t(width) - len;
-    if (k > sizeof blanks - 1) k = sizeof blanks - 1;
-    out_put(blanks, k);
-    width -= int(k);
-  }
-}
-
 // Formats into the free space with vsnprintf; drains and retries when the
 // text does not fit.
-void out_vformat_printf(const char* fmt, va_list ap, bool newline) {
+[[gnu::format(printf, 1, 0)]] void out_vformat(const char* fmt, va_list ap, bool newline) {
   for (int attempt = 0;; ++attempt) {
     va_list aq;
     va_copy(aq, ap);
@@ -353,78 +342,6 @@ void out_vformat_printf(const char* fmt, va_list ap, bool newline) {
     free(big);
     return;
   }
-}
-
-// Writes the decimal digits of v so that they end just before `end`;
-// returns where they begin.
-char* decimal(char* end, unsigned long v) {
-  do {
-    *--end = char('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  return end;
-}
-
-// The run-time formatter copies the literal text and converts "%d", "%u",
-// "%s", "%ld", "%lu" (with an optional field width) and "%%" by hand, giving
-// exactly printf's text; at the first other conversion it hands the rest of
-// the format, with the arguments not yet taken, to vsnprintf.
-void out_vformat(const char* fmt, va_list ap, bool newline) {
-  const char* p = fmt;
-  for (;;) {
-    char* dst = out_cur;
-    char c;
-    while ((c = *p) != '\0' && c != '%') {
-      if (dst == out_limit) {
-        out_cur = out_limit;
-        out_drain();
-        dst = out_buf;
-      }
-      *dst++ = c;
-      ++p;
-    }
-    out_cur = dst;
-    if (c == '\0') break;
-    const char* percent = p++;  // where this conversion begins
-    if (*p == '%') {
-      out_put("%", 1);
-      ++p;
-      continue;
-    }
-    int width = 0;
-    while (*p >= '0' && *p <= '9' && width <= 4096) width = width * 10 + (*p++ - '0');
-    bool is_long = *p == 'l';
-    if (is_long) ++p;
-    char conv = *p++;
-    if (!(conv == 'd' || conv == 'u' || (conv == 's' && !is_long)) || width > 4096) {
-      out_vformat_printf(percent, ap, newline);
-      return;
-    }
-    if (conv == 's') {
-      const char* s = va_arg(ap, const char*);
-      if (s == nullptr) s = "(null)";
-      size_t len = strlen(s);
-      out_pad(width, len);
-      out_put(s, len);
-      continue;
-    }
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* start;
-    if (conv == 'd') {
-      long v = is_long ? va_arg(ap, long) : long(va_arg(ap, int));
-      unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-      start = decimal(end, magnitude);
-      if (v < 0) *--start = '-';
-    } else {
-      unsigned long v = is_long ? va_arg(ap, unsigned long) : static_cast<unsigned long>(va_arg(ap, unsigned));
-      start = decimal(end, v);
-    }
-    size_t len = size_t(end - start);
-    out_pad(width, len);
-    out_put(start, len);
-  }
-  if (newline) out_put("\n", 1);
 }
 }  // namespace
 
