@@ -611,12 +611,8 @@ inline Name name_of(const char* s) {
   return Name{int(strlen(s)), s};
 }
 
-bool is_int_word(TYPETAG tag) {  // held as a 32-bit word in a slot
-  return tag == TYSIGNEDINT || tag == TYUNSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT ||
-         tag == TYPTR;
-}
-
-bool is_signed_int(TYPETAG tag) { return tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT; }
+// A signed int or long.
+bool is_signed_int(TYPETAG tag) { return ty_is_int_word(tag) && !ty_is_unsigned(tag); }
 
 // A slot more or less, inlined where the operations use them.  Most
 // operations write these lines inside their own templates, as the text
@@ -737,53 +733,43 @@ void b_push_loc_addr(int32_t offset) {
 namespace {
 void deref_lines(TYPETAG tag) {
   TAG_COMMENT("b_deref", tag);
-  switch (tag) {
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR:
-    case TYFLOAT:
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_POINTER:
+    case TC_FLOAT:
       EMIT("\tmovl\t(%%esp), %%eax\n"
            "\tmovl\t(%%eax), %%edx\n"
            "\tmovl\t%%edx, (%%esp)");
       return;
-    case TYDOUBLE:
+    case TC_DOUBLE:
       EMIT("\tmovl\t(%%esp), %%eax\n"
            "\tfldl\t(%%eax)\n"
            "\tfstpl\t(%%esp)");
       return;
-    case TYSIGNEDSHORTINT:
-      EMIT("\tmovl\t(%%esp), %%eax\n"
-           "\tmovswl\t(%%eax), %%edx\n"
-           "\tmovw\t%%dx, (%%esp)");
+    case TC_SHORT:
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovl\t(%%esp), %%eax\n"
+             "\tmovzwl\t(%%eax), %%edx\n"
+             "\tmovw\t%%dx, (%%esp)");
+      } else {
+        EMIT("\tmovl\t(%%esp), %%eax\n"
+             "\tmovswl\t(%%eax), %%edx\n"
+             "\tmovw\t%%dx, (%%esp)");
+      }
       return;
-    case TYUNSIGNEDSHORTINT:
-      EMIT("\tmovl\t(%%esp), %%eax\n"
-           "\tmovzwl\t(%%eax), %%edx\n"
-           "\tmovw\t%%dx, (%%esp)");
+    case TC_CHAR:
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovl\t(%%esp), %%eax\n"
+             "\tmovzbl\t(%%eax), %%edx\n"
+             "\tmovb\t%%dl, (%%esp)");
+      } else {
+        EMIT("\tmovl\t(%%esp), %%eax\n"
+             "\tmovsbl\t(%%eax), %%edx\n"
+             "\tmovb\t%%dl, (%%esp)");
+      }
       return;
-    case TYSIGNEDCHAR:
-      EMIT("\tmovl\t(%%esp), %%eax\n"
-           "\tmovsbl\t(%%eax), %%edx\n"
-           "\tmovb\t%%dl, (%%esp)");
-      return;
-    case TYUNSIGNEDCHAR:
-      EMIT("\tmovl\t(%%esp), %%eax\n"
-           "\tmovzbl\t(%%eax), %%edx\n"
-           "\tmovb\t%%dl, (%%esp)");
-      return;
-    case TYVOID:
-    case TYLONGDOUBLE:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYARRAY:
-    case TYSET:
-    case TYFUNC:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-    case TYERROR: break;
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   EMIT("\tmovl\t(%%esp), %%eax");
   bug("unsupported type in b_deref");
@@ -850,53 +836,39 @@ void b_push_const_string(const char* text) {
 namespace {
 void assign_lines(TYPETAG tag) {
   TAG_COMMENT("b_assign", tag);
-  switch (tag) {
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR:
-    case TYFLOAT:
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_POINTER:
+    case TC_FLOAT:
       EMIT("\tmovl\t(%%esp), %%edx\n"
            "\taddl\t$8, %%esp\n"
            "\tmovl\t(%%esp), %%eax\n"
            "\tmovl\t%%edx, (%%eax)\n"
            "\tmovl\t%%edx, (%%esp)");
       return;
-    case TYDOUBLE:
+    case TC_DOUBLE:
       EMIT("\tfldl\t(%%esp)\n"
            "\taddl\t$8, %%esp\n"
            "\tmovl\t(%%esp), %%eax\n"
            "\tfstl\t(%%eax)\n"
            "\tfstpl\t(%%esp)");
       return;
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT:
+    case TC_SHORT:
       EMIT("\tmovzwl\t(%%esp), %%edx\n"
            "\taddl\t$8, %%esp\n"
            "\tmovl\t(%%esp), %%eax\n"
            "\tmovw\t%%dx, (%%eax)\n"
            "\tmovw\t%%dx, (%%esp)");
       return;
-    case TYSIGNEDCHAR:
-    case TYUNSIGNEDCHAR:
+    case TC_CHAR:
       EMIT("\tmovzbl\t(%%esp), %%edx\n"
            "\taddl\t$8, %%esp\n"
            "\tmovl\t(%%esp), %%eax\n"
            "\tmovb\t%%dl, (%%eax)\n"
            "\tmovb\t%%dl, (%%esp)");
       return;
-    case TYVOID:
-    case TYLONGDOUBLE:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYARRAY:
-    case TYSET:
-    case TYFUNC:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-    case TYERROR: break;
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported type in b_assign");
 }
@@ -944,27 +916,24 @@ void truncating_store(bool wide) {
 
 void convert_from_float(TYPETAG from, TYPETAG to) {
   fld_top(from);
-  switch (to) {
-    case TYFLOAT:
-    case TYDOUBLE: fstp_top(to); return;
-    case TYSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT: truncating_store(false); return;
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDLONGINT: truncating_store(true); return;
-    default: break;
+  switch (ty_class(to)) {
+    case TC_FLOAT:
+    case TC_DOUBLE: fstp_top(to); return;
+    case TC_WORD: truncating_store(ty_is_unsigned(to)); return;
+    case TC_CHAR:
+    case TC_SHORT: truncating_store(false); return;
+    case TC_POINTER:
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported destination type in b_convert");
 }
 
 // From a 32-bit integer word, signed or not.
 void convert_from_int(bool is_signed, TYPETAG to) {
-  switch (to) {
-    case TYFLOAT:
-    case TYDOUBLE:
+  switch (ty_class(to)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
       if (is_signed) {
         EMIT("\tfildl\t(%%esp)");
       } else {
@@ -973,16 +942,12 @@ void convert_from_int(bool is_signed, TYPETAG to) {
       }
       fstp_top(to);
       return;
-    case TYSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDLONGINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYPTR: return;  // the bits stay; a narrower type uses the low bytes
-    default: break;
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR:
+    case TC_POINTER: return;  // the bits stay; a narrower type uses the low bytes
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported destination type in b_convert");
 }
@@ -1001,13 +966,12 @@ void convert_lines(TYPETAG from, TYPETAG to) {
   EMIT("\t\t\t\t# b_convert (%.*s -> %.*s)", from_name.len, from_name.text, to_name.len,
        to_name.text);
   if (from == to) return;
-  switch (from) {
-    case TYFLOAT:
-    case TYDOUBLE: convert_from_float(from, to); return;
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
+  switch (ty_class(from)) {
+    case TC_FLOAT:
+    case TC_DOUBLE: convert_from_float(from, to); return;
+    case TC_CHAR:
       EMIT("\tmovzbl\t(%%esp), %%eax");
-      if (from == TYSIGNEDCHAR) {
+      if (!ty_is_unsigned(from)) {
         EMIT("\tmovsbl\t%%al, %%eax");
       } else {
         EMIT("\tmovzbl\t%%al, %%eax");
@@ -1016,15 +980,11 @@ void convert_lines(TYPETAG from, TYPETAG to) {
       if (to == TYPTR) bug("unsupported conversion type in b_convert");
       convert_from_int(true, to);
       return;
-    case TYSIGNEDINT:
-    case TYSIGNEDLONGINT: convert_from_int(true, to); return;
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDLONGINT: convert_from_int(false, to); return;
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT:
+    case TC_WORD: convert_from_int(!ty_is_unsigned(from), to); return;
+    case TC_SHORT:
       // Widened from its low 2 bytes, then as an int.
       EMIT("\tmovzwl\t(%%esp), %%eax");
-      if (from == TYSIGNEDSHORTINT) {
+      if (!ty_is_unsigned(from)) {
         EMIT("\tmovswl\t%%ax, %%eax");
       } else {
         EMIT("\tmovzwl\t%%ax, %%eax");
@@ -1033,12 +993,13 @@ void convert_lines(TYPETAG from, TYPETAG to) {
       if (to == TYPTR) bug("unsupported conversion type in b_convert");
       convert_from_int(true, to);
       return;
-    case TYPTR:
+    case TC_POINTER:
       // A cast of an address to an integer keeps its bits.
       if (to == TYFLOAT || to == TYDOUBLE) bug("unsupported destination type in b_convert");
       convert_from_int(false, to);
       return;
-    default: break;
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported source type in b_convert");
 }
@@ -1163,33 +1124,33 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
     inc_dec_float(tag, increment, prefix);
     return;
   }
-  IntWidth width;
-  switch (tag) {
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR:
+  IntWidth width = WIDTH_32;
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_POINTER:
       width = WIDTH_32;
       EMIT("\tmovl\t(%%edx), %%eax");
       break;
-    case TYUNSIGNEDCHAR:
+    case TC_CHAR:
       width = WIDTH_8;
-      EMIT("\tmovzbl\t(%%edx), %%eax");
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovzbl\t(%%edx), %%eax");
+      } else {
+        EMIT("\tmovsbl\t(%%edx), %%eax");
+      }
       break;
-    case TYSIGNEDCHAR:
-      width = WIDTH_8;
-      EMIT("\tmovsbl\t(%%edx), %%eax");
-      break;
-    case TYUNSIGNEDSHORTINT:
+    case TC_SHORT:
       width = WIDTH_16;
-      EMIT("\tmovzwl\t(%%edx), %%eax");
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovzwl\t(%%edx), %%eax");
+      } else {
+        EMIT("\tmovswl\t(%%edx), %%eax");
+      }
       break;
-    case TYSIGNEDSHORTINT:
-      width = WIDTH_16;
-      EMIT("\tmovswl\t(%%edx), %%eax");
-      break;
-    default: bug("unsupported type in b_inc_dec");
+    case TC_FLOAT:
+    case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: bug("unsupported type in b_inc_dec");
   }
   uint32_t amount = tag == TYPTR ? step : 1;
   if (prefix) {
@@ -1446,7 +1407,7 @@ void arith_rel_op_lines(B_ARITH_REL_OP op, TYPETAG tag) {
     unnamed_tag(tag);
   }
   EMIT("\t\t\t\t# b_arith_rel_op (%.*s, %.*s)", op_text.len, op_text.text, name.len, name.text);
-  if (is_int_word(tag)) {
+  if (ty_is_word_value(tag)) {
     int_arith_rel_op(op, tag);
     return;
   }
@@ -1564,7 +1525,7 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
     unnamed_tag(tag);
   }
   EMIT("\t\t\t\t# b_bit_op (%.*s, %.*s)", op_text.len, op_text.text, name.len, name.text);
-  if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
+  if (!ty_is_word_value(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
   EMIT("\tmovl\t(%%esp), %%ecx");
   pop_slot();
   EMIT("\tmovl\t(%%esp), %%eax");
@@ -1587,7 +1548,7 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
 
 void b_bit_not(TYPETAG tag) {
   TAG_COMMENT("b_bit_not", tag);
-  if (!is_int_word(tag) || tag == TYPTR) bug("unsupported type in b_bit_not");
+  if (!ty_is_word_value(tag) || tag == TYPTR) bug("unsupported type in b_bit_not");
   EMIT("\tmovl\t(%%esp), %%eax");
   EMIT("\tnotl\t%%eax");
   EMIT("\tmovl\t%%eax, (%%esp)");
@@ -1598,7 +1559,7 @@ void b_bit_not(TYPETAG tag) {
 // set and PF is clear.
 void b_log_not(TYPETAG tag) {
   TAG_COMMENT("b_log_not", tag);
-  if (is_int_word(tag)) {
+  if (ty_is_word_value(tag)) {
     EMIT("\tmovl\t(%%esp), %%eax");
     EMIT("\ttestl\t%%eax, %%eax");
   } else if (tag == TYDOUBLE) {
@@ -1669,14 +1630,10 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
     EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", name.len, name.text, "ZERO");
   }
   EMIT("\t\t\t\t#              %s)", label);
-  switch (tag) {
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_POINTER:
+    case TC_CHAR:
       if (tag == TYUNSIGNEDCHAR) {
         EMIT("\tmovzbl\t(%%esp), %%eax");
       } else if (tag == TYSIGNEDCHAR) {
@@ -1688,7 +1645,7 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
       EMIT("\ttestl\t%%eax, %%eax");
       jump_if(jump_on_nonzero ? CC_NE : CC_E, label);
       return;
-    case TYDOUBLE:
+    case TC_DOUBLE:
       EMIT("\tfldl\t(%%esp)");
       pop_slot();
       EMIT("\tfldz");
@@ -1710,7 +1667,10 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
         b_label(skip.text);
       }
       return;
-    default: break;
+    case TC_SHORT:
+    case TC_FLOAT:
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   bug("b_cond_jump: illegal typetag");
 }
@@ -1800,22 +1760,17 @@ void b_static_func_prologue(const char* name) {
 // copied into a slot below %ebp (a float is narrowed in its copy).
 int32_t b_store_formal_param(TYPETAG tag) {
   TAG_COMMENT("b_store_formal_param", tag);
-  switch (tag) {
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYPTR: {
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR:
+    case TC_POINTER: {
       int32_t offset = caller_offset;
       caller_offset += 4;
       return offset;
     }
-    case TYFLOAT:
-    case TYDOUBLE:
+    case TC_FLOAT:
+    case TC_DOUBLE:
       EMIT("\tmovl\t%d(%%ebp), %%eax", caller_offset);
       caller_offset += 4;
       EMIT("\tmovl\t%d(%%ebp), %%edx", caller_offset);
@@ -1827,7 +1782,8 @@ int32_t b_store_formal_param(TYPETAG tag) {
       double_base_offset -= 8;
       loc_var_offset = double_base_offset;
       return double_base_offset;
-    default: break;
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   bug("unknown type in b_store_formal_param");
 }
@@ -1869,20 +1825,31 @@ int32_t b_loc_var_offset() { return loc_var_offset; }
 // The value is in the top slot; "leave" discards it with the frame.
 void b_encode_return(TYPETAG tag) {
   TAG_COMMENT("b_encode_return", tag);
-  switch (tag) {
-    case TYVOID: break;
-    case TYFLOAT:
-    case TYDOUBLE: fld_top(tag); break;
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR: EMIT("\tmovl\t(%%esp), %%eax"); break;
-    case TYUNSIGNEDCHAR: EMIT("\tmovzbl\t(%%esp), %%eax"); break;
-    case TYSIGNEDCHAR: EMIT("\tmovsbl\t(%%esp), %%eax"); break;
-    case TYUNSIGNEDSHORTINT: EMIT("\tmovzwl\t(%%esp), %%eax"); break;
-    case TYSIGNEDSHORTINT: EMIT("\tmovswl\t(%%esp), %%eax"); break;
-    default: bug("b_encode_return: illegal return type");
+  if (tag == TYVOID) {
+    b_void_return();
+    return;
+  }
+  switch (ty_class(tag)) {
+    case TC_FLOAT:
+    case TC_DOUBLE: fld_top(tag); break;
+    case TC_WORD:
+    case TC_POINTER: EMIT("\tmovl\t(%%esp), %%eax"); break;
+    case TC_CHAR:
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovzbl\t(%%esp), %%eax");
+      } else {
+        EMIT("\tmovsbl\t(%%esp), %%eax");
+      }
+      break;
+    case TC_SHORT:
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovzwl\t(%%esp), %%eax");
+      } else {
+        EMIT("\tmovswl\t(%%esp), %%eax");
+      }
+      break;
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: bug("b_encode_return: illegal return type");
   }
   b_void_return();
 }
@@ -1932,7 +1899,7 @@ void b_load_arg(TYPETAG tag) {
     words += 2;
     return;
   }
-  if (is_int_word(tag)) {
+  if (ty_is_word_value(tag)) {
     EMIT("\tmovl\t(%%esp), %%eax");
     pop_slot();
     EMIT("\tmovl\t%%eax, %d(%%esp)", 4 * words);
@@ -1972,31 +1939,31 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
   EMIT("\tmovl\t%%ecx, %%esp");
   if (tag == TYVOID) return;
   push_slot();
-  switch (tag) {
-    case TYFLOAT: EMIT("\tfstps\t(%%esp)"); return;
-    case TYDOUBLE: EMIT("\tfstpl\t(%%esp)"); return;
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYPTR: EMIT("\tmovl\t%%eax, (%%esp)"); return;
-    case TYUNSIGNEDCHAR:
-      EMIT("\tmovzbl\t%%al, %%eax\n"
-           "\tmovl\t%%eax, (%%esp)");
+  switch (ty_class(tag)) {
+    case TC_FLOAT: EMIT("\tfstps\t(%%esp)"); return;
+    case TC_DOUBLE: EMIT("\tfstpl\t(%%esp)"); return;
+    case TC_WORD:
+    case TC_POINTER: EMIT("\tmovl\t%%eax, (%%esp)"); return;
+    case TC_CHAR:
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovzbl\t%%al, %%eax\n"
+             "\tmovl\t%%eax, (%%esp)");
+      } else {
+        EMIT("\tmovsbl\t%%al, %%eax\n"
+             "\tmovl\t%%eax, (%%esp)");
+      }
       return;
-    case TYSIGNEDCHAR:
-      EMIT("\tmovsbl\t%%al, %%eax\n"
-           "\tmovl\t%%eax, (%%esp)");
+    case TC_SHORT:
+      if (ty_is_unsigned(tag)) {
+        EMIT("\tmovzwl\t%%ax, %%eax\n"
+             "\tmovl\t%%eax, (%%esp)");
+      } else {
+        EMIT("\tmovswl\t%%ax, %%eax\n"
+             "\tmovl\t%%eax, (%%esp)");
+      }
       return;
-    case TYUNSIGNEDSHORTINT:
-      EMIT("\tmovzwl\t%%ax, %%eax\n"
-           "\tmovl\t%%eax, (%%esp)");
-      return;
-    case TYSIGNEDSHORTINT:
-      EMIT("\tmovswl\t%%ax, %%eax\n"
-           "\tmovl\t%%eax, (%%esp)");
-      return;
-    default: break;
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported type in b_funcall_by_%s", by_name ? "name" : "ptr");
 }
