@@ -106,6 +106,31 @@ void convert_from_int(bool is_signed, TYPETAG to) {
 }  // namespace
 
 namespace {
+// A char or short: widened from its low byte or two bytes to a whole word,
+// then converted as an int.
+void convert_from_narrow(TYPETAG from, TYPETAG to) {
+  const bool is_char = ty_class(from) == TC_CHAR;
+  if (is_char) {
+    EMIT("\tmovzbl\t(%%esp), %%eax");
+  } else {
+    EMIT("\tmovzwl\t(%%esp), %%eax");
+  }
+  if (ty_is_unsigned(from)) {
+    if (is_char) {
+      EMIT("\tmovzbl\t%%al, %%eax");
+    } else {
+      EMIT("\tmovzwl\t%%ax, %%eax");
+    }
+  } else if (is_char) {
+    EMIT("\tmovsbl\t%%al, %%eax");
+  } else {
+    EMIT("\tmovswl\t%%ax, %%eax");
+  }
+  EMIT("\tmovl\t%%eax, (%%esp)");
+  if (to == TYPTR) bug("unsupported conversion type in b_convert");
+  convert_from_int(true, to);
+}
+
 void convert_lines(TYPETAG from, TYPETAG to) {
   const TagName& from_name = typetag_name(from);
   const TagName& to_name = typetag_name(to);
@@ -122,29 +147,8 @@ void convert_lines(TYPETAG from, TYPETAG to) {
     case TC_FLOAT:
     case TC_DOUBLE: convert_from_float(from, to); return;
     case TC_CHAR:
-      EMIT("\tmovzbl\t(%%esp), %%eax");
-      if (!ty_is_unsigned(from)) {
-        EMIT("\tmovsbl\t%%al, %%eax");
-      } else {
-        EMIT("\tmovzbl\t%%al, %%eax");
-      }
-      EMIT("\tmovl\t%%eax, (%%esp)");
-      if (to == TYPTR) bug("unsupported conversion type in b_convert");
-      convert_from_int(true, to);
-      return;
+    case TC_SHORT: convert_from_narrow(from, to); return;
     case TC_WORD: convert_from_int(!ty_is_unsigned(from), to); return;
-    case TC_SHORT:
-      // Widened from its low 2 bytes, then as an int.
-      EMIT("\tmovzwl\t(%%esp), %%eax");
-      if (!ty_is_unsigned(from)) {
-        EMIT("\tmovswl\t%%ax, %%eax");
-      } else {
-        EMIT("\tmovzwl\t%%ax, %%eax");
-      }
-      EMIT("\tmovl\t%%eax, (%%esp)");
-      if (to == TYPTR) bug("unsupported conversion type in b_convert");
-      convert_from_int(true, to);
-      return;
     case TC_POINTER:
       // A cast of an address to an integer keeps its bits.
       if (to == TYFLOAT || to == TYDOUBLE) bug("unsupported destination type in b_convert");
