@@ -216,6 +216,13 @@ inline char* put_unsigned_long(char* dst, unsigned long v, bool negative) {
 
 // Copies n bytes with a few loads and stores for the short texts of names
 // and labels; none of them reads or writes outside the n bytes.
+//
+// GCC at -O3 inlines this where n is the length of a short constant text
+// and still warns about the branches for longer texts that such an n never
+// takes ("array subscript is partly outside array bounds"), so the warning
+// is off for these lines.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
 [[gnu::always_inline]] inline char* put_text(char* dst, const char* s, size_t n) {
   if (n > 32) {
     memcpy(dst, s, n);
@@ -244,6 +251,7 @@ inline char* put_unsigned_long(char* dst, unsigned long v, bool negative) {
   }
   return dst + n;
 }
+#pragma GCC diagnostic pop
 
 // The value a conversion takes from the arguments: a string gets its
 // length here, once, for both the bound and the copy.  printf writes

@@ -18,22 +18,17 @@
 
 #include "backend/backend-x86.h"
 #include "codegen/encode.h"
-#include "decl/tree.h"
+#include "decl/expr.h"
 #include "driver/message.h"
-#include "front/gram.h"
+#include "front/gram_value.h"
 #include "symtab/symtab.h"
 #include "types/types.h"
 
 namespace {
 
-control_rec* global_control_stack = nullptr;
-control_rec* c_free_list = nullptr;
-case_rec* l_free_list = nullptr;
-
 // The case values of the open switches, keyed by switch number and value, so
 // that a switch with many cases finds a duplicate at once.
 std::unordered_set<uint64_t> case_values;
-uint32_t switch_count = 0;
 
 uint64_t case_key(const control_rec* sw, int32_t value) {
   return uint64_t(sw->switch_number) << 32 | uint32_t(value);
@@ -41,120 +36,15 @@ uint64_t case_key(const control_rec* sw, int32_t value) {
 
 }  // namespace
 
-control_rec* c_alloc() {
-  control_rec* r = c_free_list;
-  if (r == nullptr) {
-    r = static_cast<control_rec*>(malloc(sizeof(control_rec)));
-    if (r == nullptr) fatal("out of memory for a control record");
-    return r;
-  }
-  c_free_list = r->next;
-  return r;
-}
-
-void c_free(control_rec* r) {
-  r->next = c_free_list;
-  c_free_list = r;
-}
-
-// A switch's case records come back to the free list when the switch ends.
-case_rec* l_alloc() {
-  case_rec* r = l_free_list;
-  if (r == nullptr) {
-    r = static_cast<case_rec*>(malloc(sizeof(case_rec)));
-    if (r == nullptr) fatal("out of memory for a case record");
-    return r;
-  }
-  l_free_list = r->next;
-  return r;
-}
-
-// The labels of a new record, by its kind.
-static void make_labels(control_rec* r) {
-  switch (r->tag) {
-    case CT_FUNCTION:
-      r->exit_label = new_symbol();
-      r->stack_offset = b_loc_var_offset();
-      return;
-    case CT_LOOP:
-      r->continue_label = new_symbol();
-      r->break_label = new_symbol();
-      return;
-    case CT_SWITCH:
-      r->cases = nullptr;
-      r->default_label = nullptr;
-      r->break_label = new_symbol();
-      r->switch_number = switch_count++;
-      return;
-  }
-  bug("push_control: unknown control tag");
-}
-
-void push_control(CONTROL_TAG tag) {
-  control_rec* r = c_alloc();
-  r->tag = tag;
-  make_labels(r);
-  r->next = global_control_stack;
-  global_control_stack = r;
-}
-
-// When a record is popped its labels have all been placed and every jump to
-// them written (a switch's dispatch included), and nothing reads their texts
-// again, so the texts and a switch's case records are released with it.
-static void release_labels(control_rec* r) {
-  switch (r->tag) {
-    case CT_FUNCTION:
-      free(r->exit_label);
-      return;
-    case CT_LOOP:
-      free(r->continue_label);
-      free(r->break_label);
-      return;
-    case CT_SWITCH:
-      free(r->break_label);
-      free(r->default_label);
-      while (r->cases != nullptr) {
-        case_rec* k = r->cases;
-        r->cases = k->next;
-        free(k->label);
-        k->next = l_free_list;
-        l_free_list = k;
-      }
-      return;
-  }
-  bug("pop_control: unknown control tag");
-}
-
-void pop_control() {
-  control_rec* r = global_control_stack;
-  if (r == nullptr) bug("pop_control: empty stack");
-  global_control_stack = r->next;
-  release_labels(r);
-  c_free(r);
-}
-
-void check_control(CONTROL_TAG tag, const char* where) {
-  if (global_control_stack == nullptr || global_control_stack->tag != tag)
-    bug("%s: check_control: global control stack is incorrect", where);
-}
-
-control_rec* control_top() { return global_control_stack; }
-
-control_rec* control_find(CONTROL_TAG tag) {
-  for (control_rec* r = global_control_stack; r != nullptr; r = r->next)
-    if (r->tag == tag) return r;
-  return nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // switch
 
 char* start_switch(expr* e) {
   char* dispatch = new_symbol();
   push_control(CT_SWITCH);
-  global_control_stack->stack_offset = b_loc_var_offset();
+  control_top()->stack_offset = b_loc_var_offset();
   expr* v = make_unary_conversion(rvalue(e));
-  global_control_stack->value_tag = TYSIGNEDINT;
+  control_top()->value_tag = TYSIGNEDINT;
   if (v->tag != EX_ERROR) {
     // The integer words: int, unsigned int, long and unsigned long (a case
     // value converted to the value's type keeps its 32 bits).
@@ -162,7 +52,7 @@ char* start_switch(expr* e) {
     if (t != TYSIGNEDINT && t != TYUNSIGNEDINT && t != TYSIGNEDLONGINT && t != TYUNSIGNEDLONGINT) {
       error("switch expression not of integral type");
     } else {
-      global_control_stack->value_tag = t;
+      control_top()->value_tag = t;
       encode_expr(v);
       encode_jump(dispatch);
     }
@@ -173,7 +63,7 @@ char* start_switch(expr* e) {
 
 void end_switch(char* dispatch_label) {
   check_control(CT_SWITCH, "end_switch");
-  control_rec* r = global_control_stack;
+  control_rec* r = control_top();
   encode_jump(r->break_label);
   encode_label(dispatch_label);
   encode_switch_dispatch(r->cases, r->default_label, static_cast<TYPETAG>(r->value_tag));
@@ -239,7 +129,7 @@ void restore_stack_at_case() {
 
 char* start_for_loop(expr* e1, expr* e2) {
   push_control(CT_LOOP);
-  control_rec* loop = global_control_stack;
+  control_rec* loop = control_top();
   if (e1 != nullptr) {
     expr* v = rvalue(e1);
     encode_expr_statement(v);
@@ -260,7 +150,7 @@ char* start_for_loop(expr* e1, expr* e2) {
 
 void end_for_loop(expr* e3, char* test_label) {
   check_control(CT_LOOP, "end_for_loop");
-  control_rec* loop = global_control_stack;
+  control_rec* loop = control_top();
   encode_label(loop->continue_label);
   if (e3 != nullptr) {
     encode_expr_statement(e3);

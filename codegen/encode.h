@@ -4,7 +4,7 @@
 
 #include "types/types.h"
 
-// ==== expression encoding ====
+// ---- expression encoding (encode_expr.cpp) ----
 
 struct expr;
 
@@ -14,12 +14,9 @@ struct expr;
 // Works with an explicit stack, so deep trees do not deepen the C++ stack.
 void encode_expr(expr* e);
 
-// ==== end of expression encoding ====
-
-// ==== function bodies and statements ====
+// ---- function bodies and statements (encode_stmt.cpp) ----
 
 struct case_rec;
-struct expr;
 struct type_rec;
 
 // Remembers the function's name and writes its prologue; a function that is
@@ -53,9 +50,7 @@ void encode_return(expr* e);
 // there is one.
 void encode_switch_dispatch(case_rec* cases, const char* default_label, TYPETAG tag);
 
-// ==== end of function bodies and statements ====
-
-// ==== global data and initializers ====
+// ---- global data and initializers (encode_data.cpp) ----
 
 // Writes a global object's header and, when no initializer follows (`init`
 // 0), its zero fill; nothing for a function.  int a[3][4]; is aligned to 4
@@ -91,5 +86,3 @@ void encode_simple_init_double(TYPETAG tag, double value);
 int32_t alloc_local_vars(int32_t size);
 // Zeroes `bytes` bytes of block storage from frame offset `offset` up.
 void encode_local_zero_fill(int32_t offset, uint32_t bytes);
-
-// ==== end of global data and initializers ====

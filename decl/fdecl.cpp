@@ -88,21 +88,17 @@ void open_fcn(decl_list* d, plist* params) {
 // or to the function, as the caller passes it.
 static type_rec* adjusted_param_type(plist* p) {
   if (p->is_ref) return p->type;
-  switch (ty_query(p->type)) {
-    case TYARRAY:
-      return ty_build_ptr(ty_query_array(p->type, nullptr, nullptr), NO_QUAL);
-    case TYFUNC:
-      return ty_build_ptr(p->type, NO_QUAL);
-    default:
-      return p->type;
-  }
+  const TYPETAG tag = ty_query(p->type);
+  if (tag == TYARRAY) return ty_build_ptr(ty_query_array(p->type, nullptr, nullptr), NO_QUAL);
+  if (tag == TYFUNC) return ty_build_ptr(p->type, NO_QUAL);
+  return p->type;
 }
 
 // Where the parameter's word lies.  A short arrives widened to a whole word,
 // whose low two bytes hold its value, so it is placed as an int is.
 static int32_t place_param(type_rec* type, int32_t is_ref) {
   TYPETAG tag = ty_query(type);
-  if (!is_ref && (tag == TYSIGNEDSHORTINT || tag == TYUNSIGNEDSHORTINT))
+  if (!is_ref && ty_class(tag) == TC_SHORT)
     return store_formal_param(ty_build_basic(TYSIGNEDINT), 0);
   return store_formal_param(type, is_ref);
 }
@@ -111,11 +107,9 @@ void install_store_params(plist* list) {
   for (plist* p = list; p != nullptr; p = p->next) {
     type_rec* type = adjusted_param_type(p);
     int32_t offset = place_param(type, p->is_ref);
-    // ---- unnamed parameters (declarations engineer) ----
     // An unnamed parameter of a definition takes its place in the frame
     // and nothing is installed for it.
     if (p->id == nullptr) continue;
-    // ---- end of unnamed parameters ----
     if (!install_decl(p->id, type, PDECL, AUTO_SC, offset, p->is_ref, IM_INSTALL))
       bug("install_params: duplicate parameter declaration");
   }

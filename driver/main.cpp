@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   // rather than the process dying of SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   std::set_new_handler(out_of_memory);
+  msg_establish_flush_func(b_flush_output);
   if (!drv_read_command_line(argc, argv)) {
     fprintf(stderr, "%s: bad command line argument(s)\n", argv[0] != nullptr ? argv[0] : "onecc");
     msg_exit(1);

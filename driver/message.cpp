@@ -9,10 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend/backend-x86.h"
 #include "front/scanner.h"
 
 FILE* errfp = stderr;
+
+// What msg_exit calls to write out the pending output (main installs the
+// back end's); none: nothing is pending.
+static msg_flush_func flush_output = nullptr;
+
+void msg_establish_flush_func(msg_flush_func f) { flush_output = f; }
 
 static int compiler_messages = 0;
 static int compiler_warnings = 0;
@@ -67,7 +72,7 @@ void msg(const char* fmt, ...) {
 }
 
 // "[fatal error] " or "BUG: " (or nothing), then "line N: ", text, newline.
-static void vmessage_after(const char* severity, const char* fmt, va_list ap) {
+[[gnu::format(printf, 2, 0)]] static void vmessage_after(const char* severity, const char* fmt, va_list ap) {
   char head[64];
   snprintf(head, sizeof head, "%sline %d: ", severity, sc_line());
   write_message(head, fmt, ap, true);
@@ -77,7 +82,7 @@ static void vmessage_after(const char* severity, const char* fmt, va_list ap) {
 void vmessage(const char* fmt, va_list ap) { vmessage_after("", fmt, ap); }
 
 // Prefix, severity word, text, newline; the counter last.
-static void vseverity(const char* word, const char* fmt, va_list ap) {
+[[gnu::format(printf, 2, 0)]] static void vseverity(const char* word, const char* fmt, va_list ap) {
   char head[64];
   snprintf(head, sizeof head, "line %d: %s", sc_line(), word);
   write_message(head, fmt, ap, true);
@@ -116,7 +121,7 @@ void bug(const char* fmt, ...) {
 }
 
 void msg_exit(int status) {
-  int err = b_flush_output();
+  int err = flush_output != nullptr ? flush_output() : 0;
   if (err != 0) {
     fprintf(stderr, "onecc: cannot write output: %s\n", strerror(err));
     status = 2;

@@ -27,6 +27,13 @@ int msg_message_count();
 int msg_warning_count();
 int msg_error_count();
 
+// The routine that writes out the pending output and returns 0, or the errno
+// of a failed write.  The driver installs the back end's first thing, so
+// that this module needs nothing of the back end (as the symbol table takes
+// its dump routine).
+using msg_flush_func = int (*)();
+void msg_establish_flush_func(msg_flush_func f);
+
 // The one way out of the process: flushes the assembly output and exits with
 // `status`, or with status 2 and "onecc: cannot write output: REASON" when the
 // output could not be written.

@@ -6,11 +6,11 @@
 // production) and is returned as the production's value.  The parse engine
 // (gram_engine.cpp) calls gram_action at each reduction, while the right
 // side's values still stand on the stack, except for the productions whose
-// case is empty: gram.y lists those in %no-action (a test checks the list
-// against this switch), and the engine reduces them without a call.  The few
+// case is empty: gram.y marks those %pass (a test checks the marks against
+// this switch), and the engine reduces them without a call.  The few
 // actions that keep several values across their calls stand apart, in
-// more_actions, where gram_action sends them: so gram_action, entered at
-// every other reduction with an action, saves only two registers.
+// more_actions, where gram_action sends them, so that the common entry stays
+// small.
 #include "front/gram.h"
 
 #include "symtab/symtab.h"
@@ -23,6 +23,23 @@
 #include "driver/message.h"
 #include "driver/options.h"
 #include "front/scanner.h"
+
+// The empty productions that stand inside a statement's production read
+// that production's symbols from the stack.  One that follows the first `at`
+// symbols finds the statement's $k at v[k - at] (outer), and the entry below
+// the statement's first symbol, where the labels of the statement lie, at
+// v - at (below).  Their positions:
+constexpr int kCaseEntryAt = 3;    // CASE constant_expression ':' . case_entry statement
+constexpr int kDefaultEntryAt = 2; // DEFAULT ':' . default_entry statement
+constexpr int kElseJumpAt = 7;     // IF '(' expression ')' if_test statement ELSE . else_jump statement
+constexpr int kSwitchStartAt = 4;  // SWITCH '(' expression ')' . switch_start statement
+constexpr int kIfTestAt = 4;       // IF '(' expression ')' . if_test statement
+constexpr int kWhileTestAt = 4;    // WHILE '(' expression ')' . while_test statement
+constexpr int kDoTopAt = 1;        // DO . do_top statement
+constexpr int kForStartAt = 8;     // FOR '(' expression_opt ';' expression_opt ';' expression_opt ')' . for_start statement
+
+static const YYSTYPE& outer(const YYSTYPE* v, int at, int k) { return v[k - at]; }
+static const YYSTYPE* below(const YYSTYPE* v, int at) { return v - at; }
 
 // Opens a function definition (with -da, the symbol table is dumped after
 // its header).  open_fcn keeps none of the declaration's records, so its
@@ -92,10 +109,10 @@ static void open_function_definition(bucket* b, declarator* chain) {
       break;
     case 186:  // case_entry : (empty)
       {
-        place_statement_labels(v - 3);
+        place_statement_labels(below(v, kCaseEntryAt));
         result.ptr = statement_mark();
         char* label = new_symbol();
-        add_case_to_switch(v[-1].ex, label);
+        add_case_to_switch(outer(v, kCaseEntryAt, 2).ex, label);
         encode_label(label);
         restore_stack_at_case();
       }
@@ -734,7 +751,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 188:  // default_entry : (empty)
       {
-        place_statement_labels(v - 2);
+        place_statement_labels(below(v, kDefaultEntryAt));
         result.ptr = statement_mark();
         char* label = new_symbol();
         add_default_to_switch(label);
@@ -784,7 +801,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 202:  // else_jump : (empty)
       result.text = static_cast<char*>(statement_mark(new_symbol()));
       encode_jump(result.text);
-      encode_label(v[-2].text);
+      encode_label(outer(v, kElseJumpAt, 5).text);  // the if_test's label
       break;
     case 203:  // selection_statement : IF '(' expression ')' if_test statement ELSE else_jump statement
       encode_label(v[8].text);
@@ -792,8 +809,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       statement_unmark(v[8].text);
       break;
     case 204:  // switch_start : (empty)
-      place_statement_labels(v - 4);
-      result.text = static_cast<char*>(statement_mark(start_switch(v[-1].ex)));
+      place_statement_labels(below(v, kSwitchStartAt));
+      result.text = static_cast<char*>(statement_mark(start_switch(outer(v, kSwitchStartAt, 3).ex)));
       break;
     case 205:  // selection_statement : SWITCH '(' expression ')' switch_start statement
       end_switch(v[5].text);
@@ -801,8 +818,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 206:  // if_test : (empty)
       {
-        place_statement_labels(v - 4);
-        expr* e = condition_value(v[-1].ex);
+        place_statement_labels(below(v, kIfTestAt));
+        expr* e = condition_value(outer(v, kIfTestAt, 3).ex);
         if (e->tag != EX_ERROR) encode_expr(e);
         result.text = static_cast<char*>(statement_mark(new_symbol()));
         encode_cond_jump(e, 0, result.text);
@@ -811,9 +828,9 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 207:  // while_test : (empty)
       {
-        place_statement_labels(v - 4);
+        place_statement_labels(below(v, kWhileTestAt));
         result.ptr = statement_mark();
-        expr* e = condition_value(v[-1].ex);
+        expr* e = condition_value(outer(v, kWhileTestAt, 3).ex);
         push_control(CT_LOOP);
         encode_label(control_top()->continue_label);
         if (e->tag != EX_ERROR) encode_expr(e);
@@ -828,14 +845,15 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       pop_control();
       break;
     case 209:  // do_top : (empty)
-      place_statement_labels(v - 1);
+      place_statement_labels(below(v, kDoTopAt));
       push_control(CT_LOOP);
       result.text = static_cast<char*>(statement_mark(new_symbol()));
       encode_label(result.text);
       break;
     case 211:  // for_start : (empty)
-      place_statement_labels(v - 8);
-      result.text = static_cast<char*>(statement_mark(start_for_loop(v[-5].ex, v[-3].ex)));
+      place_statement_labels(below(v, kForStartAt));
+      result.text = static_cast<char*>(
+          statement_mark(start_for_loop(outer(v, kForStartAt, 3).ex, outer(v, kForStartAt, 5).ex)));
       break;
     case 212:  // iteration_statement : FOR '(' expression_opt ';' expression_opt ';' expression_opt ')' for_start statement
       end_for_loop(v[7].ex, v[9].text);

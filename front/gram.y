@@ -2,7 +2,12 @@
 # reference declarators.  tools/lalrgen turns it into LALR(1) tables at build
 # time.  Each production has its number; the actions in gram.cpp are keyed by it.
 # A token line gives the token and its code; quoted characters are tokens whose
-# code is the character itself; END (code 0) is the end of the input.
+# code is the character itself; END (code 0) is the end of the input.  The
+# build writes the token enumeration (YYTOKEN) from these lines.  A production
+# that ends in %pass has no case in gram.cpp's action switch: it passes the
+# value of its first symbol on (an empty one carries zero), and the engine
+# reduces it without calling the switch (tests/test_lalrgen.cpp checks the
+# marks against the switch's empty cases).
 # Lines whose first word begins with # are comments.
 
 %token IDENTIFIER 258
@@ -72,13 +77,6 @@
 # unmatched if.  Any other conflict fails the build.
 %prefer-shift ELSE 201
 
-# The productions whose case in gram.cpp's action switch is empty: they pass
-# the value of their first symbol on (an empty one carries zero).  The engine
-# reduces them without calling the action switch, so this list must name
-# exactly the empty cases; tests/test_lalrgen.cpp compares it with gram.cpp.
-%no-action 7 15 18 30 32 36 39 42 47 50 52 54 56 58 60 62 75 77 79
-%no-action 112 113 114 117 118 119 123 124 125 126 127 128 129 130 131 132 133 134 135 138
-%no-action 148 150 158 173 174 178 181 182 183 184 187 189 190 191 193 195 196 217 218 219 220
 
 1 accept : translation_unit END
 2 primary_expression : identifier
@@ -86,7 +84,7 @@
 4 primary_expression : FLOAT_CONSTANT
 5 primary_expression : STRING_LITERAL
 6 primary_expression : '(' expression ')'
-7 postfix_expression : primary_expression
+7 postfix_expression : primary_expression %pass
 8 postfix_expression : postfix_expression '[' expression ']'
 9 postfix_expression : postfix_expression '(' argument_expression_list_opt ')'
 10 postfix_expression : postfix_expression '.' identifier
@@ -94,10 +92,10 @@
 12 postfix_expression : postfix_expression INC
 13 postfix_expression : postfix_expression DEC
 14 argument_expression_list_opt :
-15 argument_expression_list_opt : argument_expression_list
+15 argument_expression_list_opt : argument_expression_list %pass
 16 argument_expression_list : assignment_expression
 17 argument_expression_list : argument_expression_list ',' assignment_expression
-18 unary_expression : postfix_expression
+18 unary_expression : postfix_expression %pass
 19 unary_expression : INC unary_expression
 20 unary_expression : DEC unary_expression
 21 unary_expression : unary_operator cast_expression
@@ -109,39 +107,39 @@
 27 unary_operator : '-'
 28 unary_operator : '~'
 29 unary_operator : '!'
-30 cast_expression : unary_expression
+30 cast_expression : unary_expression %pass
 31 cast_expression : '(' type_name ')' cast_expression
-32 multiplicative_expression : cast_expression
+32 multiplicative_expression : cast_expression %pass
 33 multiplicative_expression : multiplicative_expression '*' cast_expression
 34 multiplicative_expression : multiplicative_expression '/' cast_expression
 35 multiplicative_expression : multiplicative_expression '%' cast_expression
-36 additive_expression : multiplicative_expression
+36 additive_expression : multiplicative_expression %pass
 37 additive_expression : additive_expression '+' multiplicative_expression
 38 additive_expression : additive_expression '-' multiplicative_expression
-39 shift_expression : additive_expression
+39 shift_expression : additive_expression %pass
 40 shift_expression : shift_expression SHL additive_expression
 41 shift_expression : shift_expression SHR additive_expression
-42 relational_expression : shift_expression
+42 relational_expression : shift_expression %pass
 43 relational_expression : relational_expression '<' shift_expression
 44 relational_expression : relational_expression '>' shift_expression
 45 relational_expression : relational_expression LE shift_expression
 46 relational_expression : relational_expression GE shift_expression
-47 equality_expression : relational_expression
+47 equality_expression : relational_expression %pass
 48 equality_expression : equality_expression EQ relational_expression
 49 equality_expression : equality_expression NE relational_expression
-50 and_expression : equality_expression
+50 and_expression : equality_expression %pass
 51 and_expression : and_expression '&' equality_expression
-52 exclusive_or_expression : and_expression
+52 exclusive_or_expression : and_expression %pass
 53 exclusive_or_expression : exclusive_or_expression '^' and_expression
-54 inclusive_or_expression : exclusive_or_expression
+54 inclusive_or_expression : exclusive_or_expression %pass
 55 inclusive_or_expression : inclusive_or_expression '|' exclusive_or_expression
-56 logical_and_expression : inclusive_or_expression
+56 logical_and_expression : inclusive_or_expression %pass
 57 logical_and_expression : logical_and_expression AND_AND inclusive_or_expression
-58 logical_or_expression : logical_and_expression
+58 logical_or_expression : logical_and_expression %pass
 59 logical_or_expression : logical_or_expression OR_OR logical_and_expression
-60 conditional_expression : logical_or_expression
+60 conditional_expression : logical_or_expression %pass
 61 conditional_expression : logical_or_expression '?' expression ':' conditional_expression
-62 assignment_expression : conditional_expression
+62 assignment_expression : conditional_expression %pass
 63 assignment_expression : unary_expression assignment_operator assignment_expression
 64 assignment_operator : '='
 65 assignment_operator : MUL_ASSIGN
@@ -154,11 +152,11 @@
 72 assignment_operator : AND_ASSIGN
 73 assignment_operator : XOR_ASSIGN
 74 assignment_operator : OR_ASSIGN
-75 expression : assignment_expression
+75 expression : assignment_expression %pass
 76 expression : expression ',' assignment_expression
-77 constant_expression : conditional_expression
+77 constant_expression : conditional_expression %pass
 78 expression_opt :
-79 expression_opt : expression
+79 expression_opt : expression %pass
 80 declaration : declaration_specifiers ';'
 81 declaration : declaration_specifiers init_declarator_list ';'
 82 declaration_specifiers : storage_class_specifier
@@ -191,33 +189,33 @@
 109 type_specifier : struct_or_union_specifier
 110 type_specifier : enum_specifier
 111 type_specifier : TYPEDEF_NAME
-112 struct_or_union_specifier : struct_or_union '{' struct_declaration_list '}'
-113 struct_or_union_specifier : struct_or_union identifier '{' struct_declaration_list '}'
-114 struct_or_union_specifier : struct_or_union identifier
+112 struct_or_union_specifier : struct_or_union '{' struct_declaration_list '}' %pass
+113 struct_or_union_specifier : struct_or_union identifier '{' struct_declaration_list '}' %pass
+114 struct_or_union_specifier : struct_or_union identifier %pass
 115 struct_or_union : STRUCT
 116 struct_or_union : UNION
-117 struct_declaration_list : struct_declaration
-118 struct_declaration_list : struct_declaration_list struct_declaration
-119 struct_declaration : specifier_qualifier_list struct_declarator_list ';'
+117 struct_declaration_list : struct_declaration %pass
+118 struct_declaration_list : struct_declaration_list struct_declaration %pass
+119 struct_declaration : specifier_qualifier_list struct_declarator_list ';' %pass
 120 specifier_qualifier_list : type_specifier specifier_qualifier_list_opt
 121 specifier_qualifier_list : type_qualifier specifier_qualifier_list_opt
 122 specifier_qualifier_list_opt :
-123 specifier_qualifier_list_opt : specifier_qualifier_list
-124 struct_declarator_list : struct_declarator
-125 struct_declarator_list : struct_declarator_list ',' struct_declarator
-126 struct_declarator : declarator
-127 struct_declarator : ':' constant_expression
-128 struct_declarator : declarator ':' constant_expression
-129 enum_specifier : ENUM '{' enumerator_list '}'
-130 enum_specifier : ENUM identifier '{' enumerator_list '}'
-131 enum_specifier : ENUM identifier
-132 enumerator_list : enumerator
-133 enumerator_list : enumerator_list ',' enumerator
-134 enumerator : identifier
-135 enumerator : identifier '=' constant_expression
+123 specifier_qualifier_list_opt : specifier_qualifier_list %pass
+124 struct_declarator_list : struct_declarator %pass
+125 struct_declarator_list : struct_declarator_list ',' struct_declarator %pass
+126 struct_declarator : declarator %pass
+127 struct_declarator : ':' constant_expression %pass
+128 struct_declarator : declarator ':' constant_expression %pass
+129 enum_specifier : ENUM '{' enumerator_list '}' %pass
+130 enum_specifier : ENUM identifier '{' enumerator_list '}' %pass
+131 enum_specifier : ENUM identifier %pass
+132 enumerator_list : enumerator %pass
+133 enumerator_list : enumerator_list ',' enumerator %pass
+134 enumerator : identifier %pass
+135 enumerator : identifier '=' constant_expression %pass
 136 type_qualifier : CONST
 137 type_qualifier : VOLATILE
-138 declarator : direct_declarator
+138 declarator : direct_declarator %pass
 139 declarator : pointer declarator
 140 direct_declarator : identifier
 141 direct_declarator : '(' declarator ')'
@@ -227,9 +225,9 @@
 145 direct_declarator : direct_declarator '(' ')'
 146 pointer : '*' specifier_qualifier_list_opt
 147 pointer : '&'
-148 parameter_type_list : parameter_list
+148 parameter_type_list : parameter_list %pass
 149 parameter_type_list : parameter_list ',' ELLIPSIS
-150 parameter_list : parameter_declaration
+150 parameter_list : parameter_declaration %pass
 151 parameter_list : parameter_list ',' parameter_declaration
 152 parameter_declaration : declaration_specifiers declarator
 153 parameter_declaration : declaration_specifiers
@@ -237,7 +235,7 @@
 155 type_name : specifier_qualifier_list
 156 type_name : specifier_qualifier_list abstract_declarator
 157 abstract_declarator : pointer
-158 abstract_declarator : direct_abstract_declarator
+158 abstract_declarator : direct_abstract_declarator %pass
 159 abstract_declarator : pointer abstract_declarator
 160 direct_abstract_declarator : '(' abstract_declarator ')'
 161 direct_abstract_declarator : '[' ']'
@@ -252,30 +250,30 @@
 170 open_brace :
 171 element_type :
 172 initializer : '{' open_brace element_type initializer_list comma_opt '}'
-173 comma_opt :
-174 comma_opt : ','
+173 comma_opt : %pass
+174 comma_opt : ',' %pass
 175 initializer_list : initializer
 176 carry_element_type :
 177 initializer_list : initializer_list ',' carry_element_type initializer
-178 statement : labeled_statement
+178 statement : labeled_statement %pass
 179 enter_block :
 180 statement : enter_block compound_statement
-181 statement : expression_statement
-182 statement : selection_statement
-183 statement : iteration_statement
-184 statement : jump_statement
+181 statement : expression_statement %pass
+182 statement : selection_statement %pass
+183 statement : iteration_statement %pass
+184 statement : jump_statement %pass
 185 labeled_statement : identifier ':' statement
 186 case_entry :
-187 labeled_statement : CASE constant_expression ':' case_entry statement
+187 labeled_statement : CASE constant_expression ':' case_entry statement %pass
 188 default_entry :
-189 labeled_statement : DEFAULT ':' default_entry statement
-190 compound_statement : '{' '}'
-191 compound_statement : '{' statement_list '}'
+189 labeled_statement : DEFAULT ':' default_entry statement %pass
+190 compound_statement : '{' '}' %pass
+191 compound_statement : '{' statement_list '}' %pass
 192 install_locals :
-193 compound_statement : '{' declaration_list install_locals '}'
+193 compound_statement : '{' declaration_list install_locals '}' %pass
 194 install_locals_stmts :
-195 compound_statement : '{' declaration_list install_locals_stmts statement_list '}'
-196 declaration_list : declaration
+195 compound_statement : '{' declaration_list install_locals_stmts statement_list '}' %pass
+196 declaration_list : declaration %pass
 197 declaration_list : declaration_list declaration
 198 statement_list : statement
 199 statement_list : statement_list statement
@@ -296,10 +294,10 @@
 214 jump_statement : CONTINUE ';'
 215 jump_statement : BREAK ';'
 216 jump_statement : RETURN expression_opt ';'
-217 translation_unit : external_declaration
-218 translation_unit : translation_unit external_declaration
-219 external_declaration : function_definition
-220 external_declaration : declaration
+217 translation_unit : external_declaration %pass
+218 translation_unit : translation_unit external_declaration %pass
+219 external_declaration : function_definition %pass
+220 external_declaration : declaration %pass
 221 open_implicit_function :
 222 function_definition : declarator open_implicit_function compound_statement
 223 open_function :

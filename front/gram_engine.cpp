@@ -10,8 +10,8 @@
 // that need no lookahead run before the token after them is read.  A state
 // is named by the offset of its rows in the tables, so no step multiplies.
 //
-// Most reductions are of productions without an action (gram.y lists them
-// in %no-action), above all the unit productions of the expression chain
+// Most reductions are of productions without an action (gram.y marks them
+// %pass), above all the unit productions of the expression chain
 // (postfix_expression -> unary_expression -> ... -> expression, a dozen for
 // every operand): such a production passes its first value on, and that
 // value already sits in the slot of the entry that replaces the right side,

@@ -103,16 +103,16 @@ struct ClassTable {
       c[i] = k;
       kind[i] = (k & C_LETTER) ? K_LETTER : digit ? K_DIGIT : K_BAD;
     }
-    kind[' '] = kind['\v'] = kind['\f'] = K_BLANK;
-    kind['\t'] = K_TAB;
-    kind['\n'] = K_NEWLINE;
+    kind[uint8_t(' ')] = kind[uint8_t('\v')] = kind[uint8_t('\f')] = K_BLANK;
+    kind[uint8_t('\t')] = K_TAB;
+    kind[uint8_t('\n')] = K_NEWLINE;
     kind[0] = K_NUL;
-    kind['.'] = K_PERIOD;
-    kind['/'] = K_SLASH;
-    for (char ch : {'>', '<', '+', '-', '*', '%', '^', '=', '!', '&', '|'}) kind[int(ch)] = K_OPERATOR;
-    for (char ch : {';', '{', '}', ',', ':', '(', ')', '[', ']', '~', '?', '#'}) kind[int(ch)] = K_PUNCT;
-    kind['\''] = K_QUOTE;
-    kind['"'] = K_DQUOTE;
+    kind[uint8_t('.')] = K_PERIOD;
+    kind[uint8_t('/')] = K_SLASH;
+    for (char ch : {'>', '<', '+', '-', '*', '%', '^', '=', '!', '&', '|'}) kind[uint8_t(ch)] = K_OPERATOR;
+    for (char ch : {';', '{', '}', ',', ':', '(', ')', '[', ']', '~', '?', '#'}) kind[uint8_t(ch)] = K_PUNCT;
+    kind[uint8_t('\'')] = K_QUOTE;
+    kind[uint8_t('"')] = K_DQUOTE;
   }
 };
 constexpr ClassTable kClass;
@@ -903,11 +903,10 @@ int yylex() {
       return char_constant();
     case K_DQUOTE:
       return string_literal();
-    default:
-      // The table gives every byte one of the kinds above (checked where
-      // it is built), so the switch needs no test of the range first.
-      __builtin_unreachable();
   }
+  // The table gives every byte one of the kinds above (checked where it is
+  // built), so the switch needs no test of the range first.
+  __builtin_unreachable();
 }
 
 namespace {

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "front/gram.h"
+#include "front/gram_tokens.h"
+#include "front/gram_value.h"
 #include "types/types.h"
 
 // The next token's code (gram.h); 0 (END) at the end of the input.

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Builds onecc and runs the whole test suite.
-#   scripts/test.sh            normal build in build/
+# Builds onecc and runs the whole test suite, warnings as errors.
+#   scripts/test.sh            g++, RelWithDebInfo, in build/
 #   scripts/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-san/
+#   scripts/test.sh release    g++, Release (-O3), in build-rel/
+#   scripts/test.sh clang      clang++, RelWithDebInfo, in build-clang/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-if [ "${1:-}" = sanitize ]; then
-  dir=build-san; extra=(-DONECC_SANITIZE=ON)
-else
-  dir=build; extra=()
-fi
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+type=RelWithDebInfo; extra=(); cxx=g++
+case "${1:-}" in
+  "") dir=build ;;
+  sanitize) dir=build-san; extra=(-DONECC_SANITIZE=ON) ;;
+  release) dir=build-rel; type=Release ;;
+  clang) dir=build-clang; cxx=clang++ ;;
+  *) echo "usage: $0 [sanitize|release|clang]" >&2; exit 2 ;;
+esac
+CXX=$cxx cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DONECC_WERROR=ON "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$dir" && ctest --output-on-failure -j "$jobs")

@@ -104,48 +104,16 @@ plist* plist_alloc() {
 void plist_free(plist* p) { free(p); }
 
 uint32_t get_size_basic(TYPETAG tag) {
-  switch (tag) {
-    case TYVOID:
-    case TYSIGNEDCHAR:
-    case TYUNSIGNEDCHAR:
-      return 1;
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT:
-      return 2;
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-    case TYFLOAT:
-    case TYENUM:
-    case TYPTR:
-      return 4;
-    case TYDOUBLE:
-    case TYLONGDOUBLE:
-      return 8;
-    case TYFUNC:
-      bug("get_size_basic: TYFUNC is not a data type");
-    case TYERROR:
-      bug("get_size_basic: TYERROR is not a data type");
-    case TYSTRUCT:
-    case TYUNION:
-    case TYARRAY:
-    case TYSET:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-      break;
-  }
+  if (const uint32_t size = ty_basic_size(tag); size != 0) return size;
+  if (tag == TYFUNC) bug("get_size_basic: TYFUNC is not a data type");
+  if (tag == TYERROR) bug("get_size_basic: TYERROR is not a data type");
   bug("get_size_basic: nonbasic or unknown type: %d", static_cast<int>(tag));
 }
-
-// The sizes of the tags that get_size_basic sizes, by tag (0 for the others):
-// the step of every pointer operation is looked up here.
-constexpr uint8_t kBasicSizes[] = {1, 4, 8, 8, 4, 2, 4, 4, 2, 4, 1, 1, 0, 0, 4, 0, 0, 0, 4};
 
 // Arrays multiply out: an array of 3 arrays of 4 ints is 3 * (4 * 4) = 48.
 uint32_t ty_sizeof(type_rec* t) {
   TYPETAG tag = ty_query(t);
-  if (static_cast<uint32_t>(tag) < sizeof kBasicSizes && kBasicSizes[tag] != 0) return kBasicSizes[tag];
+  if (const uint32_t size = ty_basic_size(tag); size != 0) return size;
   if (tag != TYARRAY) bug("ty_size_of: unsupported typetag");
   DIMFLAG dimflag = NO_DIMENSION;
   int32_t dim = 0;
@@ -156,54 +124,3 @@ uint32_t ty_sizeof(type_rec* t) {
   }
   return static_cast<uint32_t>(dim) * ty_sizeof(element);
 }
-
-// ==== global data dispatch ====
-#include "backend/backend-x86.h"
-
-// The value directive of each data tag: floats as their single-precision
-// pattern, doubles (and long doubles) as two words, long ints from their
-// 64-bit widening, pointers as text.
-void b_alloc_gdata(TYPETAG tag, gdata_value value) {
-  switch (tag) {
-    case TYFLOAT:
-      b_alloc_float(value.dval);
-      return;
-    case TYDOUBLE:
-    case TYLONGDOUBLE:
-      b_alloc_double(value.dval);
-      return;
-    case TYSIGNEDLONGINT:
-    case TYUNSIGNEDLONGINT:
-      b_alloc_long(value.lval);
-      return;
-    case TYSIGNEDSHORTINT:
-    case TYUNSIGNEDSHORTINT:
-      b_alloc_short(value.ival);
-      return;
-    case TYSIGNEDINT:
-    case TYUNSIGNEDINT:
-      b_alloc_int(value.ival);
-      return;
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-      b_alloc_char(value.ival);
-      return;
-    case TYPTR:
-      b_alloc_ptr(value.text);
-      return;
-    case TYVOID:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYARRAY:
-    case TYSET:
-    case TYFUNC:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-    case TYERROR:
-      break;
-  }
-  bug("alloc_gdata: cannot allocate global data of this type");
-}
-
-// ==== end of global data dispatch ====

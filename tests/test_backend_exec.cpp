@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "backend/backend-x86.h"
-#include "tests/test_backend_support.h"
+#include "tests/support/backend.h"
 
 namespace {
 

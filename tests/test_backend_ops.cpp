@@ -1,14 +1,14 @@
-// The back end's operations for the larger expression language: the bit
-// operations, logical not, the address copy of compound assignments, and
-// the short and pointer cases of conversions, increments, parameters,
-// returns and call results.  Each expected text is read off the templates.
+// The back end's bit operations, logical not, the address copy of
+// compound assignments, and the short and pointer cases of conversions,
+// increments, parameters, returns and call results.  Each expected text is
+// read off the templates.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "backend/backend-x86.h"
-#include "tests/test_backend_support.h"
+#include "tests/support/backend.h"
 
 namespace {
 

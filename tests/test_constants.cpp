@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // Builds `src` with both compilers and compares what the programs print.
 void expect_same_as_gcc(const std::string& src) {
@@ -95,7 +98,7 @@ std::string fold_program() {
 
 TEST(ConstantTypes, FoldedAndRunTimeExpressionsAgreeWithGcc) { expect_same_as_gcc(fold_program()); }
 
-// The folded values the examples must give, worked out by hand from
+// The folded values of these examples, worked out by hand from
 // C's rules, beside gcc's agreement above.
 TEST(ConstantTypes, TheFoldedValuesAreCs) {
   RunResult r = compile_and_run(

@@ -19,47 +19,16 @@
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/types.h"
+#include "tests/support/trees.h"
+#include "tests/support/cases.h"
 
 namespace {
 
-struct Captured {
-  std::string out;  // assembly written
-  std::string err;  // diagnostics
-};
+using test_support::PrintTo;
 
-// Runs `f` with the assembly going to a scratch file and the diagnostics to
-// a memory stream, and returns both.
-template <class F>
-Captured capture(F&& f) {
-  fflush(stdout);
-  b_flush_output();
-  char* err_text = nullptr;
-  size_t err_len = 0;
-  FILE* err_stream = open_memstream(&err_text, &err_len);
-  FILE* saved_errfp = errfp;
-  errfp = err_stream;
-  FILE* out_file = tmpfile();
-  const int saved_stdout = dup(1);
-  dup2(fileno(out_file), 1);
-
-  f();
-
-  b_flush_output();
-  fflush(stdout);
-  dup2(saved_stdout, 1);
-  close(saved_stdout);
-  errfp = saved_errfp;
-  fclose(err_stream);
-  Captured c;
-  c.err.assign(err_text, err_len);
-  free(err_text);
-  rewind(out_file);
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, out_file)) > 0) c.out.append(buf, n);
-  fclose(out_file);
-  return c;
-}
+// What a step writes: its assembly and its diagnostics.
+using Captured = Written;
+Captured capture(const std::function<void()>& f) { return written_by(f); }
 
 std::string error_line(const std::string& text) { return "line 1: ERROR -- " + text + "\n"; }
 std::string warning_line(const std::string& text) { return "line 1: WARNING -- " + text + "\n"; }
@@ -168,7 +137,7 @@ const SpecCase kSpecCases[] = {
     {"auto auto", {AUTO_SPEC, AUTO_SPEC}, TYVOID, kClass.c_str()},
 };
 
-INSTANTIATE_TEST_SUITE_P(Specifiers, BucketCases, ::testing::ValuesIn(kSpecCases));
+INSTANTIATE_TEST_SUITE_P(Specifiers, BucketCases, ::testing::ValuesIn(kSpecCases), test_support::WrittenName());
 
 TEST_F(Decl, RejectedBucketKeepsCheckingLaterSpecifiers) {
   // long long long: the first long seen is accepted, both others rejected.
@@ -668,7 +637,7 @@ const InitCase kInitCases[] = {
     {"array element = 2.5", TYARRAY, true, 0, 2.5, "", error_line("initializing illegal type")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Initializers, InitCases, ::testing::ValuesIn(kInitCases));
+INSTANTIATE_TEST_SUITE_P(Initializers, InitCases, ::testing::ValuesIn(kInitCases), test_support::WrittenName());
 
 // ---------------------------------------------------------------------------
 // A block's locals

@@ -14,8 +14,11 @@
 #include "driver/options.h"
 #include "front/scanner.h"
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 const std::string kBadArguments = std::string(ONECC_PATH) + ": bad command line argument(s)\n";
 

@@ -20,7 +20,7 @@
 
 #include "backend/asm_template.h"
 #include "backend/backend-x86.h"
-#include "tests/test_backend_support.h"
+#include "tests/support/backend.h"
 
 namespace {
 
@@ -28,7 +28,13 @@ namespace {
 template <typename... A>
 std::string printf_text(bool newline, const char* fmt, A... args) {
   char line[4096];
+  // The oracle is printf itself, run on the template under test, which
+  // arrives here as a pointer: that is the point, not a fault.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   int n = snprintf(line, sizeof line, fmt, args...);
+#pragma GCC diagnostic pop
   if (n < 0 || size_t(n) >= sizeof line) return "<snprintf failed>";
   return std::string(line, size_t(n)) + (newline ? "\n" : "");
 }

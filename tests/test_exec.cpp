@@ -9,8 +9,11 @@
 #include <string>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // A file under the source tree: "tests/programs/NAME" unless `name` has a directory.
 std::string program(const std::string& name) {

@@ -17,29 +17,12 @@
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/types.h"
+#include "tests/support/trees.h"
 
 namespace {
 
 // What the back end writes to standard output while `f` runs.
-std::string assembly(const std::function<void()>& f) {
-  b_flush_output();
-  fflush(stdout);
-  FILE* tmp = tmpfile();
-  int saved = dup(1);
-  dup2(fileno(tmp), 1);
-  f();
-  b_flush_output();
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  rewind(tmp);
-  std::string out;
-  char buf[1 << 16];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, tmp)) > 0) out.append(buf, n);
-  fclose(tmp);
-  return out;
-}
+std::string assembly(const std::function<void()>& f) { return written_by(f).out; }
 
 // The back end's lines, from its templates.
 const std::string kPush = "\tsubl\t$8, %esp\n";
@@ -103,67 +86,35 @@ int next_label() {
   return atoi(s + 3) + 1;
 }
 
-type_rec* T(TYPETAG tag) { return ty_build_basic(tag); }
-type_rec* ptr(type_rec* t) { return ty_build_ptr(t, NO_QUAL); }
-type_rec* arr(type_rec* t, int32_t n) { return ty_build_array(t, DIMENSION_PRESENT, n); }
-type_rec* fn(type_rec* result) { return ty_build_func(result, PROTOTYPE, nullptr); }
-
-expr* var(const char* name) {
-  expr* e = make_var_expr(st_enter_id(name));
-  lookup_var(e);
-  return e;
-}
-expr* num(int32_t v) { return make_int_const_expr(v); }
-expr* bin(expr* l, EXPR_OP op, expr* r) { return make_bin_expr(l, r, op); }
-expr* un(EXPR_OP op, expr* e) { return make_un_expr(e, op); }
-expr* call(expr* f, std::initializer_list<expr*> args) {
-  actual_arg* list = nullptr;
-  for (expr* a : args) list = insert_actual_arg(a, list);
-  return make_fcall_expr(f, list);
-}
-
 class EncodeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static bool done = false;
     if (done) return;
     done = true;
-    ty_types_init();
-    st_init_symtab();
+    init_types_and_symtab_once();
     // The globals.
-    declare("a", arr(T(TYSIGNEDINT), 10));
-    declare("i", T(TYSIGNEDINT));
-    declare("gx", T(TYSIGNEDINT));
-    declare("f", fn(T(TYSIGNEDINT)));
-    declare("vf", fn(T(TYVOID)));
-    declare("fp", ptr(fn(T(TYSIGNEDINT))));
+    declare_name("a", arr(T(TYSIGNEDINT), 10));
+    declare_name("i", T(TYSIGNEDINT));
+    declare_name("gx", T(TYSIGNEDINT));
+    declare_name("f", fn(T(TYSIGNEDINT)));
+    declare_name("vf", fn(T(TYVOID)));
+    declare_name("fp", ptr(fn(T(TYSIGNEDINT))));
     // Code is written inside a function.
     assembly([] { b_func_prologue("t"); });
   }
   void SetUp() override {
     st_enter_block();
-    declare("x", T(TYSIGNEDINT), AUTO_SC, -8);
-    declare("y", T(TYSIGNEDINT), AUTO_SC, -16);
-    declare("cp", ptr(T(TYSIGNEDCHAR)), AUTO_SC, -24);
-    declare("dp", ptr(T(TYDOUBLE)), AUTO_SC, -32);
-    declare("p3", ptr(arr(T(TYSIGNEDINT), 3)), AUTO_SC, -40);
-    declare("q3", ptr(arr(T(TYSIGNEDINT), 3)), AUTO_SC, -48);
-    declare("r", T(TYSIGNEDINT), AUTO_SC, 8, 1);
-    declare("d", T(TYDOUBLE), AUTO_SC, -56);
+    declare_name("x", T(TYSIGNEDINT), AUTO_SC, -8);
+    declare_name("y", T(TYSIGNEDINT), AUTO_SC, -16);
+    declare_name("cp", ptr(T(TYSIGNEDCHAR)), AUTO_SC, -24);
+    declare_name("dp", ptr(T(TYDOUBLE)), AUTO_SC, -32);
+    declare_name("p3", ptr(arr(T(TYSIGNEDINT), 3)), AUTO_SC, -40);
+    declare_name("q3", ptr(arr(T(TYSIGNEDINT), 3)), AUTO_SC, -48);
+    declare_name("r", T(TYSIGNEDINT), AUTO_SC, 8, 1);
+    declare_name("d", T(TYDOUBLE), AUTO_SC, -56);
   }
   void TearDown() override { st_exit_block(); }
-
-  static void declare(const char* name, type_rec* t, STORAGE_CLASS sc = NO_SC, int32_t off = 0,
-                      int32_t is_ref = 0) {
-    stdr* rec = stdr_alloc();
-    rec->tag = sc == AUTO_SC ? (is_ref ? PDECL : LDECL) : GDECL;
-    rec->type = t;
-    rec->sc = sc;
-    rec->offset = off;
-    rec->is_ref = is_ref;
-    rec->err = 0;
-    ASSERT_EQ(st_install(st_enter_id(name), rec), 1) << name;
-  }
 
   // Encodes a tree and releases it.
   static std::string encode(expr* e) {

@@ -1,4 +1,4 @@
-// Programs using the larger expression language, compiled by onecc, linked
+// Programs using every operator and conversion, compiled by onecc, linked
 // with gcc -m32 and run; each prints what gcc's build of the same source
 // prints.  Side effects are counted into globals and printed afterwards, so
 // that no output depends on the order in which arguments are evaluated.
@@ -7,8 +7,11 @@
 #include <string>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 const char* const kHeader =
     "int printf(char *fmt, ...);\n"

@@ -1,6 +1,9 @@
 // Expression trees built through their constructors: the shapes and types
-// the operators produce, every diagnostic of the operators, conversions and
-// the folder, the folding arithmetic, and the free lists.
+// the operators produce (with the usual conversions of every integer type,
+// the bit operators, shifts, ?: and compound assignment), every diagnostic of
+// the operators, conversions and the folder, the folding arithmetic of
+// typed constants, and the free lists (also of trees whose target node a
+// compound assignment shares).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,169 +19,38 @@
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/types.h"
+#include "tests/support/trees.h"
 
 namespace {
-
-type_rec* T(TYPETAG tag) { return ty_build_basic(tag); }
-type_rec* ptr(type_rec* t) { return ty_build_ptr(t, NO_QUAL); }
-type_rec* arr(type_rec* t, int32_t n) { return ty_build_array(t, DIMENSION_PRESENT, n); }
-type_rec* fn(type_rec* result) { return ty_build_func(result, PROTOTYPE, nullptr); }
-
-// A compact text of a type: int, char, uint, ptr(int), arr[3](int), func(int).
-std::string tname(type_rec* t) {
-  switch (ty_query(t)) {
-    case TYVOID: return "void";
-    case TYFLOAT: return "float";
-    case TYDOUBLE: return "double";
-    case TYSIGNEDINT: return "int";
-    case TYUNSIGNEDINT: return "uint";
-    case TYSIGNEDCHAR: return "char";
-    case TYUNSIGNEDCHAR: return "uchar";
-    case TYSIGNEDSHORTINT: return "short";
-    case TYPTR: return "ptr(" + tname(ty_query_pointer(t, nullptr)) + ")";
-    case TYARRAY: {
-      DIMFLAG flag;
-      int32_t dim;
-      type_rec* el = ty_query_array(t, &flag, &dim);
-      return "arr[" + (flag == DIMENSION_PRESENT ? std::to_string(dim) : std::string()) + "](" +
-             tname(el) + ")";
-    }
-    case TYFUNC: return "func(" + tname(ty_query_func(t, nullptr, nullptr)) + ")";
-    default: return "tag" + std::to_string(ty_query(t));
-  }
-}
-
-const char* const op_names[] = {
-    "CONVERT", "DEREF", "ASSIGN", "POSTINC", "POSTDEC", "PREINC", "PREDEC", "INDIR", "ADDR",
-    "SUBSCRIPT", "UPLUS", "NEG", "MUL", "DIV", "MOD", "ADD", "SUB", "LT", "GT", "LE", "GE",
-    "EQ", "NE", "LOGAND", "LOGOR", "COMMA", "BITNOT", "LOGNOT", "SHL", "SHR", "BITAND", "BITXOR",
-    "BITOR", "COND", "COLON", "TARGET"};
-
-std::string float_text(double x) {
-  char buf[64];
-  snprintf(buf, sizeof buf, "%g", x);
-  std::string s = buf;
-  if (s.find_first_of(".ein") == std::string::npos) s += ".0";
-  return s;
-}
-
-// The shape of a tree: variables by name, constants by value (an int
-// constant of type char as 44:char), operators as OP:type(operands), a call
-// as CALL:type(callee; arguments in order).
-std::string shape(expr* e) {
-  switch (e->tag) {
-    case EX_VAR: return st_get_id_str(e->ident);
-    case EX_INTCONST:
-      return std::to_string(e->ival) + (ty_query(e->type) == TYSIGNEDCHAR ? ":char" : "");
-    case EX_FLOATCONST: return float_text(e->fval);
-    case EX_STRCONST: return std::string("\"") + e->str + "\"";
-    case EX_UNOP:
-      return std::string(op_names[e->op]) + ":" + tname(e->type) + "(" + shape(e->operand) + ")";
-    case EX_BINOP:
-      return std::string(op_names[e->op]) + ":" + tname(e->type) + "(" + shape(e->left) + ", " +
-             shape(e->right) + ")";
-    case EX_FCALL: {
-      std::string s = "CALL:" + tname(e->type) + "(" + shape(e->callee) + ";";
-      if (e->args != nullptr) {
-        actual_arg* a = e->args->next;  // the first argument follows the last
-        for (;;) {
-          s += " " + shape(a->arg);
-          if (a == e->args) break;
-          a = a->next;
-        }
-      }
-      return s + ")";
-    }
-    case EX_ERROR: return "ERROR";
-  }
-  return "?";
-}
-
-// The diagnostics written while `f` runs, with "line N: " removed.
-std::string diagnostics(const std::function<void()>& f) {
-  FILE* saved = errfp;
-  FILE* tmp = tmpfile();
-  errfp = tmp;
-  f();
-  fflush(tmp);
-  errfp = saved;
-  rewind(tmp);
-  std::string all, out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, tmp)) > 0) all.append(buf, n);
-  fclose(tmp);
-  size_t pos = 0;
-  while (pos < all.size()) {
-    size_t end = all.find('\n', pos);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(pos, end - pos);
-    size_t colon = line.rfind("line ", 0) == 0 ? line.find(": ") : std::string::npos;
-    out += (colon == std::string::npos ? line : line.substr(colon + 2)) + "\n";
-    pos = end + 1;
-  }
-  return out;
-}
 
 // The variables of the tests, declared in a block of their own.
 class ExprTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool done = false;
-    if (!done) {
-      ty_types_init();
-      st_init_symtab();
-      done = true;
-    }
-  }
+  static void SetUpTestSuite() { init_types_and_symtab_once(); }
   void SetUp() override {
     st_enter_block();
-    declare("x", T(TYSIGNEDINT));
-    declare("y", T(TYSIGNEDINT));
-    declare("c", T(TYSIGNEDCHAR));
-    declare("u", T(TYUNSIGNEDINT));
-    declare("sh", T(TYSIGNEDSHORTINT));
-    declare("ld", T(TYLONGDOUBLE));
-    declare("fv", T(TYFLOAT));
-    declare("d", T(TYDOUBLE));
-    declare("p", ptr(T(TYSIGNEDINT)));
-    declare("q", ptr(T(TYSIGNEDINT)));
-    declare("cp", ptr(T(TYSIGNEDCHAR)));
-    declare("dp", ptr(T(TYDOUBLE)));
-    declare("a", arr(T(TYSIGNEDINT), 3));
-    declare("g", fn(T(TYSIGNEDINT)));
-    declare("fp", ptr(fn(T(TYSIGNEDINT))));
-    declare("loc", T(TYSIGNEDINT), AUTO_SC, -8);
+    declare_name("x", T(TYSIGNEDINT));
+    declare_name("y", T(TYSIGNEDINT));
+    declare_name("c", T(TYSIGNEDCHAR));
+    declare_name("uc", T(TYUNSIGNEDCHAR));
+    declare_name("u", T(TYUNSIGNEDINT));
+    declare_name("l", T(TYSIGNEDLONGINT));
+    declare_name("s", T(TYSIGNEDSHORTINT));
+    declare_name("sh", T(TYSIGNEDSHORTINT));
+    declare_name("ld", T(TYLONGDOUBLE));
+    declare_name("fv", T(TYFLOAT));
+    declare_name("d", T(TYDOUBLE));
+    declare_name("p", ptr(T(TYSIGNEDINT)));
+    declare_name("q", ptr(T(TYSIGNEDINT)));
+    declare_name("cp", ptr(T(TYSIGNEDCHAR)));
+    declare_name("dp", ptr(T(TYDOUBLE)));
+    declare_name("a", arr(T(TYSIGNEDINT), 3));
+    declare_name("g", fn(T(TYSIGNEDINT)));
+    declare_name("fp", ptr(fn(T(TYSIGNEDINT))));
+    declare_name("loc", T(TYSIGNEDINT), AUTO_SC, -8);
   }
   void TearDown() override { st_exit_block(); }
-
-  static void declare(const char* name, type_rec* t, STORAGE_CLASS sc = NO_SC, int32_t off = 0) {
-    stdr* r = stdr_alloc();
-    r->tag = sc == AUTO_SC ? LDECL : GDECL;
-    r->type = t;
-    r->sc = sc;
-    r->offset = off;
-    r->is_ref = 0;
-    r->err = 0;
-    ASSERT_EQ(st_install(st_enter_id(name), r), 1) << name;
-  }
 };
-
-expr* var(const char* name) {
-  expr* e = make_var_expr(st_enter_id(name));
-  lookup_var(e);
-  return e;
-}
-expr* num(int32_t v) { return make_int_const_expr(v); }
-expr* dbl(double v) { return make_float_const_expr(v); }
-expr* str(const char* s) { return make_string_const_expr(const_cast<char*>(s)); }
-expr* bin(expr* l, EXPR_OP op, expr* r) { return make_bin_expr(l, r, op); }
-expr* un(EXPR_OP op, expr* e) { return make_un_expr(e, op); }
-expr* call(expr* f, std::vector<expr*> args) {
-  actual_arg* list = nullptr;
-  for (expr* a : args) list = insert_actual_arg(a, list);
-  return make_fcall_expr(f, list);
-}
 
 struct ShapeCase {
   const char* name;
@@ -286,22 +158,6 @@ TEST_F(ExprTest, ResultingShapes) {
        "y"},
       {"comma with erroneous right", [] { return make_comma_expr(var("x"), var("nosuch2")); },
        "ERROR"},
-  };
-  for (const ShapeCase& c : cases) {
-    expr* e = nullptr;
-    diagnostics([&] { e = c.build(); });
-    EXPECT_EQ(shape(e), c.shape) << c.name;
-    free_expr_tree(e);
-  }
-}
-
-// make_bin_expr builds int and double arithmetic, the subscripts of arrays
-// and assignments of values of the target's type at once only when the free
-// list holds the nodes they take: the trees are the same with the list empty
-// (every node fresh) and stocked, and so are the cases left to the general
-// way.
-TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
-  const ShapeCase cases[] = {
       {"int sum", [] { return bin(var("x"), OP_ADD, var("y")); }, "ADD:int(DEREF:int(x), DEREF:int(y))"},
       {"int remainder", [] { return bin(var("x"), OP_MOD, num(3)); }, "MOD:int(DEREF:int(x), 3)"},
       {"int relation", [] { return bin(num(3), OP_LE, var("y")); }, "LE:int(3, DEREF:int(y))"},
@@ -339,24 +195,9 @@ TEST_F(ExprTest, ArithmeticShapesWhateverTheFreeList) {
       {"assign to array", [] { return bin(var("a"), OP_ASSIGN, var("x")); }, "ERROR"},
   };
   for (const ShapeCase& c : cases) {
-    // Empty: the list is set aside and joined again behind what comes back.
-    expr* saved = e_take_free_list();
     expr* e = nullptr;
     diagnostics([&] { e = c.build(); });
-    EXPECT_EQ(shape(e), c.shape) << c.name << ", empty free list";
-    free_expr_tree(e);
-    expr* back = e_take_free_list();
-    if (back == nullptr) {
-      back = saved;
-    } else {
-      expr* last = back;
-      while (last->next_free != nullptr) last = last->next_free;
-      last->next_free = saved;
-    }
-    e_put_free_list(back);
-    // Stocked: the nodes just returned are handed out again.
-    diagnostics([&] { e = c.build(); });
-    EXPECT_EQ(shape(e), c.shape) << c.name << ", stocked free list";
+    EXPECT_EQ(shape(e), c.shape) << c.name;
     free_expr_tree(e);
   }
 }
@@ -578,9 +419,9 @@ TEST_F(ExprTest, Diagnostics) {
        }, "ERROR -- `nosuch' is undefined\n", true},
       {"short assigned to short", [] { return bin(var("sh"), OP_ASSIGN, var("sh")); }, "", false},
   };
-  declare("vf", fn(T(TYVOID)));
-  declare("pi", ptr(ty_build_array(T(TYSIGNEDINT), NO_DIMENSION, 0)));
-  declare("p3", ptr(arr(T(TYSIGNEDINT), 3)));
+  declare_name("vf", fn(T(TYVOID)));
+  declare_name("pi", ptr(ty_build_array(T(TYSIGNEDINT), NO_DIMENSION, 0)));
+  declare_name("p3", ptr(arr(T(TYSIGNEDINT), 3)));
   for (const DiagCase& c : cases) {
     expr* e = nullptr;
     std::string d = diagnostics([&] { e = c.build(); });
@@ -815,6 +656,152 @@ TEST_F(ExprDeathTest, InternalErrors) {
   EXPECT_EXIT(make_binary_conversion(rvalue(var("c")), TYSIGNEDINT),
               ::testing::ExitedWithCode(1),
               "BUG: line [0-9]+: make_binary_conversion: illegal operand for binary convert");
+}
+
+// ---------------------------------------------------------------------------
+// Typed constants and the operators on every integer type
+
+TEST_F(ExprTest, ShapesWithTypedConstants) {
+  const ShapeCase cases[] = {
+      {"&& keeps each operand's own type", [] { return bin(var("d"), OP_LOGAND, var("c")); },
+       "LOGAND:int(DEREF:double(d), CONVERT:int(DEREF:char(c)))"},
+      {"a shift takes the promoted left type", [] { return bin(var("uc"), OP_SHL, var("u")); },
+       "SHL:int(CONVERT:int(DEREF:uchar(uc)), DEREF:uint(u))"},
+      {"& converts to the common type", [] { return bin(var("x"), OP_BITAND, var("u")); },
+       "BITAND:uint(CONVERT:uint(DEREF:int(x)), DEREF:uint(u))"},
+      {"long and unsigned meet in unsigned long", [] { return bin(var("l"), OP_ADD, var("u")); },
+       "ADD:ulong(CONVERT:ulong(DEREF:long(l)), CONVERT:ulong(DEREF:uint(u)))"},
+      {"an int constant takes the unsigned type without a node", [] { return bin(var("u"), OP_DIV, num(2)); },
+       "DIV:uint(DEREF:uint(u), 2:uint)"},
+      {"! gives an int", [] { return un(OP_LOGNOT, var("p")); }, "LOGNOT:int(DEREF:ptr(int)(p))"},
+      {"~ of a short", [] { return un(OP_BITNOT, var("s")); }, "BITNOT:int(CONVERT:int(DEREF:short(s)))"},
+      {"?: converts its alternatives", [] { return make_cond_expr(var("x"), var("d"), num(1)); },
+       "COND:double(DEREF:int(x), COLON:double(DEREF:double(d), CONVERT:double(1:int)))"},
+      {"?: with a pointer and 0", [] { return make_cond_expr(var("x"), num(0), var("p")); },
+       "COND:ptr(int)(DEREF:int(x), COLON:ptr(int)(CONVERT:ptr(int)(0:int), DEREF:ptr(int)(p)))"},
+      {"constant ?: folds to the common type", [] { return make_cond_expr(num(0), num(1), make_float_const_expr(2.5)); },
+       "2.500000"},
+      {"compound assignment", [] { return make_compound_assign_expr(var("c"), num(3), OP_MUL); },
+       "ASSIGN:char(c, CONVERT:char(MUL:int(CONVERT:int(DEREF:char(TARGET:char)), 3:int)))"},
+      {"pointer -=", [] { return make_compound_assign_expr(var("p"), var("x"), OP_SUB); },
+       "ASSIGN:ptr(int)(p, SUB:ptr(int)(DEREF:ptr(int)(TARGET:ptr(int)), DEREF:int(x)))"},
+      {"cast of a value", [] { return make_cast_expr(T(TYSIGNEDSHORTINT), var("d")); },
+       "CONVERT:short(DEREF:double(d))"},
+      {"cast to the value's own type adds nothing", [] { return make_cast_expr(T(TYSIGNEDINT), var("x")); },
+       "DEREF:int(x)"},
+      {"cast of a char to a pointer goes through int",
+       [] { return make_cast_expr(ty_build_ptr(T(TYSIGNEDCHAR), NO_QUAL), var("c")); },
+       "CONVERT:ptr(char)(CONVERT:int(DEREF:char(c)))"},
+      {"cast of a constant folds", [] { return make_cast_expr(T(TYUNSIGNEDCHAR), num(-1)); }, "255:uchar"},
+      {"sizeof is an unsigned constant", [] { return make_sizeof_expr(var("d")); }, "8:uint"},
+      {"sizeof of a type", [] { return make_sizeof_type_expr(ty_build_array(T(TYSIGNEDSHORTINT), DIMENSION_PRESENT, 5)); },
+       "10:uint"},
+  };
+  for (const ShapeCase& c : cases) {
+    expr* e = c.build();
+    EXPECT_EQ(typed_shape(e), c.shape) << c.name;
+    free_expr_tree(e);
+  }
+}
+
+struct TypedFoldCase {
+  const char* name;
+  std::function<expr*()> build;
+  int32_t value;
+  TYPETAG type;
+};
+
+TEST_F(ExprTest, TypedConstantsFoldAsCDoes) {
+  auto uns = [](int32_t v) { return make_cast_expr(T(TYUNSIGNEDINT), num(v)); };
+  const TypedFoldCase cases[] = {
+      {"1 && 2", [] { return bin(num(1), OP_LOGAND, num(2)); }, 1, TYSIGNEDINT},
+      {"0 || 0.5", [] { return bin(num(0), OP_LOGOR, make_float_const_expr(0.5)); }, 1, TYSIGNEDINT},
+      {"!0.0", [] { return un(OP_LOGNOT, make_float_const_expr(0.0)); }, 1, TYSIGNEDINT},
+      {"~5", [] { return un(OP_BITNOT, num(5)); }, -6, TYSIGNEDINT},
+      {"-16 >> 2 is arithmetic", [] { return bin(num(-16), OP_SHR, num(2)); }, -4, TYSIGNEDINT},
+      {"(unsigned)-16 >> 2 is logical", [&] { return bin(uns(-16), OP_SHR, num(2)); }, 1073741820, TYUNSIGNEDINT},
+      {"1 << 31 wraps", [] { return bin(num(1), OP_SHL, num(31)); }, INT32_MIN, TYSIGNEDINT},
+      {"a shift keeps the left type", [&] { return bin(num(1), OP_SHL, uns(3)); }, 8, TYSIGNEDINT},
+      {"(unsigned)-1 / 2", [&] { return bin(uns(-1), OP_DIV, num(2)); }, 2147483647, TYUNSIGNEDINT},
+      {"(unsigned)-1 % 10", [&] { return bin(uns(-1), OP_MOD, num(10)); }, 5, TYUNSIGNEDINT},
+      {"-1 < (unsigned)1 is false", [&] { return bin(num(-1), OP_LT, uns(1)); }, 0, TYSIGNEDINT},
+      {"6 ^ 3 | 8 & 12", [] { return bin(bin(num(6), OP_BITXOR, num(3)), OP_BITOR, bin(num(8), OP_BITAND, num(12))); },
+       13, TYSIGNEDINT},
+      {"(char)200", [] { return make_cast_expr(T(TYSIGNEDCHAR), num(200)); }, -56, TYSIGNEDCHAR},
+      {"(short)70000", [] { return make_cast_expr(T(TYSIGNEDSHORTINT), num(70000)); }, 4464, TYSIGNEDSHORTINT},
+      {"(unsigned short)-1", [] { return make_cast_expr(T(TYUNSIGNEDSHORTINT), num(-1)); }, 65535, TYUNSIGNEDSHORTINT},
+      {"(int)-2.9", [] { return make_cast_expr(T(TYSIGNEDINT), make_float_const_expr(-2.9)); }, -2, TYSIGNEDINT},
+      {"(unsigned)3e9", [] { return make_cast_expr(T(TYUNSIGNEDINT), make_float_const_expr(3e9)); },
+       static_cast<int32_t>(3000000000u), TYUNSIGNEDINT},
+      {"(char)300 + 1 is an int", [] { return bin(make_cast_expr(T(TYSIGNEDCHAR), num(300)), OP_ADD, num(1)); }, 45,
+       TYSIGNEDINT},
+      {"1 ? 2 : 3", [] { return make_cond_expr(num(1), num(2), num(3)); }, 2, TYSIGNEDINT},
+      {"0 ? 2 : (unsigned)3", [&] { return make_cond_expr(num(0), num(2), uns(3)); }, 3, TYUNSIGNEDINT},
+      {"sizeof(int) - 5 is unsigned", [] { return bin(make_sizeof_type_expr(T(TYSIGNEDINT)), OP_SUB, num(5)); }, -1,
+       TYUNSIGNEDINT},
+  };
+  for (const TypedFoldCase& c : cases) {
+    expr* e = c.build();
+    ASSERT_EQ(e->tag, EX_INTCONST) << c.name;
+    EXPECT_EQ(e->ival, c.value) << c.name;
+    EXPECT_EQ(ty_query(e->type), c.type) << c.name;
+    free_expr_tree(e);
+  }
+  // A double from an unsigned constant reads it as unsigned.
+  expr* d = make_cast_expr(T(TYDOUBLE), uns(-1));
+  ASSERT_EQ(d->tag, EX_FLOATCONST);
+  EXPECT_EQ(d->fval, 4294967295.0);
+  free_expr_tree(d);
+}
+
+// Every node once, each argument list node once; the OP_TARGET node's
+// operand is the assignment's target itself.
+void collect(expr* root, std::set<expr*>& nodes) {
+  std::vector<expr*> todo{root};
+  while (!todo.empty()) {
+    expr* e = todo.back();
+    todo.pop_back();
+    if (!nodes.insert(e).second) continue;
+    if (e->tag == EX_BINOP) {
+      todo.push_back(e->left);
+      todo.push_back(e->right);
+    } else if (e->tag == EX_UNOP) {
+      todo.push_back(e->operand);
+    }
+  }
+}
+
+TEST_F(ExprTest, TreesWithASharedTargetAreReleasedNodeByNodeOnce) {
+  const std::function<expr*()> builds[] = {
+      [] { return make_compound_assign_expr(un(OP_INDIR, bin(var("p"), OP_ADD, var("x"))), var("x"), OP_ADD); },
+      [] { return make_compound_assign_expr(var("c"), make_cond_expr(var("x"), var("d"), num(2)), OP_DIV); },
+      [] { return bin(make_cond_expr(var("u"), var("x"), var("l")), OP_LOGOR, un(OP_LOGNOT, var("d"))); },
+  };
+  for (const auto& build : builds) {
+    expr* e = build();
+    ASSERT_NE(e->tag, EX_ERROR);
+    std::set<expr*> nodes;
+    collect(e, nodes);
+    free_expr_tree(e);
+    std::set<expr*> again;
+    for (size_t i = 0; i < nodes.size(); ++i) again.insert(e_alloc());
+    EXPECT_EQ(again, nodes);
+    // The free list holds no node twice: the next one is new.
+    expr* next = e_alloc();
+    EXPECT_EQ(nodes.count(next), 0u);
+  }
+}
+
+TEST_F(ExprTest, AFailedCompoundAssignmentReleasesItsTargetOnce) {
+  testing::internal::CaptureStderr();
+  expr* e = make_compound_assign_expr(var("d"), var("x"), OP_SHL);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR -- operator << requires integer operands"), std::string::npos) << err;
+  ASSERT_EQ(e->tag, EX_ERROR);
+  free_expr_tree(e);
+  // Taking out many nodes never hands one out twice.
+  std::set<expr*> seen;
+  for (int i = 0; i < 64; ++i) EXPECT_TRUE(seen.insert(e_alloc()).second);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include <string>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 std::string program(const std::string& name) {
   std::ifstream in(std::string(ONECC_SOURCE_DIR) + "/tests/programs/" + name + ".c");

@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "front/gram.h"
+#include "tests/support/cases.h"
 #include "tests/support/run.h"
 
 namespace {
+
+using test_support::PrintTo;
+
 #include "front/gram_tables.inc"
 
 const std::string kGenerator = std::string(ONECC_BINARY_DIR) + "/tools/lalrgen";
@@ -30,15 +34,18 @@ std::string read_file(const std::string& path) {
 }
 
 // Runs the generator on `grammar` (written to a scratch file) with the
-// listing on standard output; *tables receives the tables when written.
-RunResult generate(const std::string& grammar, std::string* tables = nullptr) {
+// listing on standard output; *tables and *tokens receive the tables and
+// the token header when written.
+RunResult generate(const std::string& grammar, std::string* tables = nullptr, std::string* tokens = nullptr) {
   std::string dir = scratch_dir();
   {
     std::ofstream out(dir + "/g.y");
     out << grammar;
   }
-  RunResult r = run_command("'" + kGenerator + "' '" + dir + "/g.y' '" + dir + "/g.inc' --listing -");
+  RunResult r = run_command("'" + kGenerator + "' '" + dir + "/g.y' '" + dir + "/g.inc' --tokens '" + dir +
+                            "/g_tokens.h' --listing -");
   if (tables != nullptr) *tables = read_file(dir + "/g.inc");
+  if (tokens != nullptr) *tokens = read_file(dir + "/g_tokens.h");
   return r;
 }
 
@@ -237,24 +244,38 @@ std::set<int> empty_cases_of_the_switch() {
   return empty;
 }
 
-// The engine reduces the productions without an action (the %no-action lines
-// of gram.y) without calling the action switch, so those lines must name
+// The engine reduces the productions without an action (those gram.y marks
+// with %pass) without calling the action switch, so the marks must name
 // exactly the switch's empty cases, and the generated tables must say so.
 TEST(GeneratedTables, ProductionsWithoutActionAreTheEmptyCasesOfTheSwitch) {
   std::set<int> empty = empty_cases_of_the_switch();
   EXPECT_GT(empty.size(), 40u);  // the expression chain alone has 17
   EXPECT_TRUE(empty.count(7) && empty.count(18) && empty.count(62) && empty.count(220));
-  std::set<int> listed;
+  std::set<int> marked;
   std::istringstream grammar(read_file(ONECC_SOURCE_DIR "/front/gram.y"));
   for (std::string line; std::getline(grammar, line);) {
     std::istringstream words(line);
-    std::string first;
-    if (!(words >> first) || first != "%no-action") continue;
-    for (int prod; words >> prod;) EXPECT_TRUE(listed.insert(prod).second) << prod;
+    std::string first, last;
+    if (!(words >> first) || first.find_first_not_of("0123456789") != std::string::npos) continue;
+    for (std::string w; words >> w;) last = w;
+    if (last == "%pass") {
+      EXPECT_TRUE(marked.insert(std::stoi(first)).second) << first;
+    }
   }
-  EXPECT_EQ(listed, empty);
+  EXPECT_EQ(marked, empty);
   for (int prod = 1; prod <= yy_tables::kProductions; ++prod)
     EXPECT_EQ(yy_tables::prods[prod].has_action, empty.count(prod) == 0) << prod;
+}
+
+// The token header lists END and the declared tokens by code, whatever the
+// order of their lines; a one-character token is its own code.
+TEST(Generator, WritesTheTokenEnumeration) {
+  std::string tokens;
+  RunResult r = generate("%token B 300\n%token A 258\n1 start : S END\n2 S : A ';' B\n", nullptr, &tokens);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(tokens.find("enum YYTOKEN : int32_t {\n  END = 0,\n  A = 258,\n  B = 300,\n};\n"), std::string::npos)
+      << tokens;
+  EXPECT_EQ(tokens.find("';'"), std::string::npos);
 }
 
 // The production an action entry reduces by, or 0 for another kind.
@@ -392,13 +413,10 @@ const ToyCase kToys[] = {
     {"undefined_nonterminal", "1 start : S END\n2 S : T\n", 1, {}, "nonterminal T has no production"},
     {"misnumbered_production", "1 start : S END\n3 S : 'x'\n", 1, {}, "numbered"},
     {"start_without_end", "1 start : S\n2 S : 'x'\n", 1, {}, "production 1"},
-    {"no_action_for_an_unknown_production", "%no-action 2 3\n1 start : S END\n2 S : 'x'\n", 1, {},
-     "%no-action names an unknown production"},
-    {"no_action_for_the_start", "%no-action 1\n1 start : S END\n2 S : 'x'\n", 1, {},
-     "%no-action names an unknown production (or the start)"},
-    {"no_action_twice", "%no-action 2\n%no-action 2\n1 start : S END\n2 S : 'x'\n", 1, {}, "twice"},
+    {"pass_on_the_start", "1 start : S END %pass\n2 S : 'x'\n", 1, {}, "%pass marks the start production"},
+    {"pass_inside_a_production", "1 start : S END\n2 S : %pass 'x'\n", 1, {}, "bad symbol %pass"},
     {"unit_chain_without_actions",
-     "%no-action 3 4\n1 start : A END\n2 A : A '+' B\n3 A : B\n4 B : C\n5 C : 'x'\n", 0, {"conflicts: 0"}, ""},
+     "1 start : A END\n2 A : A '+' B\n3 A : B %pass\n4 B : C %pass\n5 C : 'x'\n", 0, {"conflicts: 0"}, ""},
 };
 
 class Toy : public testing::TestWithParam<ToyCase> {};

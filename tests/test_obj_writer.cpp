@@ -22,7 +22,7 @@
 #include "backend/elf_writer.h"
 #include "backend/x86_encode.h"
 #include "tests/support/run.h"
-#include "tests/test_backend_support.h"
+#include "tests/support/backend.h"
 
 namespace {
 

@@ -15,8 +15,11 @@
 #include "front/gram.h"
 #include "front/scanner.h"
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct Reduction {
   int prod;

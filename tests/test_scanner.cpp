@@ -16,8 +16,11 @@
 #include "front/scanner.h"
 #include "symtab/symtab.h"
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct Tok {
   std::string what;  // as describe() prints it

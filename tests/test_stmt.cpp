@@ -18,8 +18,11 @@
 #include <vector>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using Lines = std::vector<std::string>;
 

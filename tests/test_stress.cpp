@@ -14,8 +14,11 @@
 #include <string>
 
 #include "tests/support/run.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // Sanitizer reports must end the process with a signal (never a plain
 // status 1 that looks like a syntax error); leaks are not reported, since

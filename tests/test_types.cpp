@@ -12,8 +12,11 @@
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/types.h"
+#include "tests/support/cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 std::string capture(const std::function<void()>& f) {
   FILE* saved = errfp;

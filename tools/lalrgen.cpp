@@ -7,8 +7,8 @@
 // successor across each transition), and writes dense tables for the parse
 // engine: the action of each state on each terminal (and with no lookahead
 // held), the goto of each state on each nonterminal, each production's left
-// side, length and whether it has an action (%no-action names those that
-// have none), where each goto ends after the unit productions without an
+// side, length and whether it has an action (a production line that ends in
+// %pass has none: it passes its first symbol's value on), where each goto ends after the unit productions without an
 // action that follow it, so that the engine skips such chains in one step,
 // and, for each shift into a state that only reduces, the run of reductions
 // that follows it, as far as it is known beforehand.
@@ -19,7 +19,11 @@
 // except a shift/reduce conflict that the grammar names with %prefer-shift
 // (the dangling else), which is resolved by shifting.
 //
-//   lalrgen GRAMMAR [TABLES.inc] [--listing FILE]     (FILE "-" is stdout)
+// It also writes the token enumeration (YYTOKEN, from the %token lines)
+// that the scanner and the parser include, so that the codes are written in
+// the grammar alone.
+//
+//   lalrgen GRAMMAR [TABLES.inc] [--tokens HEADER] [--listing FILE]     (FILE "-" is stdout)
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
@@ -140,7 +144,7 @@ Grammar read_grammar(const std::string& path) {
   std::string line;
   std::vector<std::pair<int, std::vector<std::string>>> prod_lines;
   std::vector<std::string> prefer;
-  std::vector<std::pair<int, int>> no_action;  // (production, line)
+  std::vector<int> no_action;  // the productions marked %pass
   int lineno = 0;
   while (std::getline(in, line)) {
     ++lineno;
@@ -160,14 +164,12 @@ Grammar read_grammar(const std::string& path) {
       prefer = {w[1], w[2], std::to_string(lineno)};
       continue;
     }
-    if (w[0] == "%no-action") {
-      for (size_t i = 1; i < w.size(); ++i) {
-        if (!is_number(w[i])) die(where + "expected %no-action PRODUCTION...");
-        no_action.push_back({atoi(w[i].c_str()), lineno});
-      }
-      continue;
-    }
     if (!is_number(w[0]) || w.size() < 3 || w[2] != ":") die(where + "expected NUMBER lhs : rhs...");
+    if (w.back() == "%pass") {
+      if (atoi(w[0].c_str()) == 1) die(where + "%pass marks the start production");
+      no_action.push_back(atoi(w[0].c_str()));
+      w.pop_back();
+    }
     prod_lines.push_back({lineno, w});
   }
   // Every symbol not declared as a token and not a character is a nonterminal.
@@ -214,12 +216,7 @@ Grammar read_grammar(const std::string& path) {
       die(path + ":" + prefer[2] + ": %prefer-shift names an unknown production");
   }
   g.no_action.assign(g.prods.size(), false);
-  for (auto& [prod, ln] : no_action) {
-    std::string where = path + ":" + std::to_string(ln) + ": ";
-    if (prod < 2 || prod >= int(g.prods.size())) die(where + "%no-action names an unknown production (or the start)");
-    if (g.no_action[prod]) die(where + "%no-action names production " + std::to_string(prod) + " twice");
-    g.no_action[prod] = true;
-  }
+  for (int prod : no_action) g.no_action[size_t(prod)] = true;
   g.number.assign(g.symbols.size(), -1);
   for (size_t s = 0; s < g.symbols.size(); ++s) {
     auto& list = g.symbols[s].terminal ? g.terminals : g.nonterminals;
@@ -723,13 +720,8 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
   fprintf(out, "constexpr unsigned kReduceBase = %zu;\n", reduce_base);
   fprintf(out, "constexpr unsigned kRead = %zu;\n\n", read);
   fprintf(out, "// A production's left side (nonterminal number), its length, and whether it\n");
-  fprintf(out, "// has a translation action (gram.y lists those without in %%no-action).\n");
+  fprintf(out, "// has a translation action (gram.y marks those without with %%pass).\n");
   fprintf(out, "struct Prod { int16_t lhs; uint8_t length; bool has_action; };\n\n");
-  // Token codes the scanner shares with the grammar.
-  for (int t : g.terminals) {
-    const Symbol& s = g.symbols[t];
-    if (s.code >= 256) fprintf(out, "static_assert(%s == %d);\n", s.name.c_str(), s.code);
-  }
   fprintf(out, "\n// Token code -> column: its terminal number, or kNoTerminal.\n");
   std::vector<int> translate(size_t(max_code) + 1, kNoTerminal);
   for (int t : g.terminals) translate[g.symbols[t].code] = g.number[t];
@@ -819,21 +811,51 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: lalrgen GRAMMAR [TABLES.inc] [--tokens HEADER] [--listing FILE]";
+
+// Writes `path` through a file beside it that is then renamed, so that a
+// failed run leaves no half file.
+template <typename F>
+void write_whole(const std::string& path, F write) {
+  std::string tmp = path + ".tmp";
+  FILE* out = fopen(tmp.c_str(), "w");
+  if (out == nullptr) die("cannot write " + tmp);
+  write(out);
+  if (fclose(out) != 0 || rename(tmp.c_str(), path.c_str()) != 0) die("cannot write " + path);
+}
+
+// The token enumeration: END and the declared tokens in the order of their
+// codes (a one-character token is its character's code and is not listed).
+void write_tokens(const Grammar& g, FILE* out, const std::string& source) {
+  fprintf(out, "// Generated by lalrgen from %s: the token codes.  Do not edit.\n", source.c_str());
+  fprintf(out, "#pragma once\n\n#include <cstdint>\n\n");
+  fprintf(out, "// A single-character token is its character's code, END (0) the end of\n");
+  fprintf(out, "// the input, the others these.\n");
+  fprintf(out, "enum YYTOKEN : int32_t {\n  END = 0,\n");
+  std::map<int, std::string> by_code;
+  for (int t : g.terminals)
+    if (g.symbols[t].code >= 256) by_code[g.symbols[t].code] = g.symbols[t].name;
+  for (auto& [code, name] : by_code) fprintf(out, "  %s = %d,\n", name.c_str(), code);
+  fprintf(out, "};\n");
+}
+
 int main(int argc, char** argv) {
-  std::string grammar_path, tables_path, listing_path;
+  std::string grammar_path, tables_path, tokens_path, listing_path;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--listing" && i + 1 < argc) {
       listing_path = argv[++i];
+    } else if (arg == "--tokens" && i + 1 < argc) {
+      tokens_path = argv[++i];
     } else if (grammar_path.empty()) {
       grammar_path = arg;
     } else if (tables_path.empty()) {
       tables_path = arg;
     } else {
-      die("usage: lalrgen GRAMMAR [TABLES.inc] [--listing FILE]");
+      die(kUsage);
     }
   }
-  if (grammar_path.empty()) die("usage: lalrgen GRAMMAR [TABLES.inc] [--listing FILE]");
+  if (grammar_path.empty()) die(kUsage);
   Grammar g = read_grammar(grammar_path);
   Automaton a = build_automaton(g);
   if (!listing_path.empty()) {
@@ -847,13 +869,8 @@ int main(int argc, char** argv) {
     for (const std::string& c : a.conflicts) fprintf(stderr, "lalrgen: %s: %s\n", grammar_path.c_str(), c.c_str());
     die(std::to_string(a.conflicts.size()) + " unresolved conflict(s); no tables written");
   }
-  if (!tables_path.empty()) {
-    // Written beside the target and renamed, so a failed run leaves no half file.
-    std::string tmp = tables_path + ".tmp";
-    FILE* out = fopen(tmp.c_str(), "w");
-    if (out == nullptr) die("cannot write " + tmp);
-    write_tables(g, a, out, grammar_path.substr(grammar_path.find_last_of('/') + 1));
-    if (fclose(out) != 0 || rename(tmp.c_str(), tables_path.c_str()) != 0) die("cannot write " + tables_path);
-  }
+  const std::string source = grammar_path.substr(grammar_path.find_last_of('/') + 1);
+  if (!tables_path.empty()) write_whole(tables_path, [&](FILE* out) { write_tables(g, a, out, source); });
+  if (!tokens_path.empty()) write_whole(tokens_path, [&](FILE* out) { write_tokens(g, out, source); });
   return 0;
 }

@@ -209,36 +209,15 @@ int ty_test_equality(type_rec* a, type_rec* b) {
   if (a == nullptr || b == nullptr) bug("Null argument(s) to \"ty_test_equality\"");
   if (a == b) return 1;
   if (a->tag != b->tag) return 0;
-  switch (a->tag) {
-    case TYFUNC:
-      if (!ty_test_equality(a->result, b->result) || a->paramstyle != b->paramstyle) return 0;
-      if (a->paramstyle == OLDSTYLE) return 1;
-      return check_params_equality(a->params, b->params) ? 1 : 0;
-    case TYPTR:
-      return a->qualifier == b->qualifier && ty_test_equality(a->target, b->target) ? 1 : 0;
-    case TYARRAY:
-      if (!ty_test_equality(a->element, b->element)) return 0;
-      return a->dimflag == DIMENSION_PRESENT && b->dimflag == DIMENSION_PRESENT && a->dim != b->dim ? 0 : 1;
-    case TYVOID:
-    case TYFLOAT:
-    case TYDOUBLE:
-    case TYLONGDOUBLE:
-    case TYSIGNEDLONGINT:
-    case TYSIGNEDSHORTINT:
-    case TYSIGNEDINT:
-    case TYUNSIGNEDLONGINT:
-    case TYUNSIGNEDSHORTINT:
-    case TYUNSIGNEDINT:
-    case TYUNSIGNEDCHAR:
-    case TYSIGNEDCHAR:
-    case TYSTRUCT:
-    case TYUNION:
-    case TYENUM:
-    case TYSET:
-    case TYBITFIELD:
-    case TYSUBRANGE:
-    case TYERROR:
-      break;
+  if (a->tag == TYFUNC) {
+    if (!ty_test_equality(a->result, b->result) || a->paramstyle != b->paramstyle) return 0;
+    if (a->paramstyle == OLDSTYLE) return 1;
+    return check_params_equality(a->params, b->params) ? 1 : 0;
+  }
+  if (a->tag == TYPTR) return a->qualifier == b->qualifier && ty_test_equality(a->target, b->target) ? 1 : 0;
+  if (a->tag == TYARRAY) {
+    if (!ty_test_equality(a->element, b->element)) return 0;
+    return a->dimflag == DIMENSION_PRESENT && b->dimflag == DIMENSION_PRESENT && a->dim != b->dim ? 0 : 1;
   }
   // Kinds of which no two records are built: distinct records are unequal.
   return 0;

@@ -31,6 +31,102 @@ enum TYPETAG : int32_t {
   TYERROR = 21,
 };
 
+// The class of a type: how its values are held and computed with.  A module
+// that only needs to know that switches over the class; the tags within a
+// class differ in signedness alone (`ty_is_unsigned`).
+enum TYPE_CLASS : int32_t {
+  TC_VOID = 0,
+  TC_WORD = 1,         // a 32-bit integer word: int and long, signed or unsigned
+  TC_SHORT = 2,        // a 16-bit short, signed or unsigned
+  TC_CHAR = 3,         // an 8-bit char, signed or unsigned
+  TC_FLOAT = 4,
+  TC_DOUBLE = 5,
+  TC_LONG_DOUBLE = 6,  // declared, never computed with
+  TC_POINTER = 7,
+  TC_ARRAY = 8,
+  TC_FUNCTION = 9,
+  TC_AGGREGATE = 10,   // structures and unions: no declaration builds them yet
+  TC_NEVER_BUILT = 11, // enumerations, sets, subranges, bit fields
+  TC_ERROR = 12,
+};
+
+// One row per tag, in tag order: the class, the signedness and the size in
+// bytes of an object of a basic type (0 for a tag whose size is not its own:
+// an array's is counted from its element, a function has none).  void counts
+// as one byte, as in pointer steps; an enumeration as an int.
+struct type_class_row {
+  TYPE_CLASS cls;
+  bool is_unsigned;
+  uint8_t size;
+};
+inline constexpr type_class_row kTypeClasses[TYERROR + 1] = {
+    {TC_VOID, false, 1},         // TYVOID
+    {TC_FLOAT, false, 4},        // TYFLOAT
+    {TC_DOUBLE, false, 8},       // TYDOUBLE
+    {TC_LONG_DOUBLE, false, 8},  // TYLONGDOUBLE
+    {TC_WORD, false, 4},         // TYSIGNEDLONGINT
+    {TC_SHORT, false, 2},        // TYSIGNEDSHORTINT
+    {TC_WORD, false, 4},         // TYSIGNEDINT
+    {TC_WORD, true, 4},          // TYUNSIGNEDLONGINT
+    {TC_SHORT, true, 2},         // TYUNSIGNEDSHORTINT
+    {TC_WORD, true, 4},          // TYUNSIGNEDINT
+    {TC_CHAR, true, 1},          // TYUNSIGNEDCHAR
+    {TC_CHAR, false, 1},         // TYSIGNEDCHAR
+    {TC_AGGREGATE, false, 0},    // TYSTRUCT
+    {TC_AGGREGATE, false, 0},    // TYUNION
+    {TC_NEVER_BUILT, false, 4},  // TYENUM
+    {TC_ARRAY, false, 0},        // TYARRAY
+    {TC_NEVER_BUILT, false, 0},  // TYSET
+    {TC_FUNCTION, false, 0},     // TYFUNC
+    {TC_POINTER, false, 4},      // TYPTR
+    {TC_NEVER_BUILT, false, 0},  // TYBITFIELD
+    {TC_NEVER_BUILT, false, 0},  // TYSUBRANGE
+    {TC_ERROR, false, 0},        // TYERROR
+};
+
+// The case labels of the classes that no value of a scalar type belongs to,
+// for a switch over the class that handles scalars only:
+//   switch (ty_class(tag)) { ... case TC_LONG_DOUBLE: TC_NOT_SCALAR_CASES: break; }
+#define TC_NOT_SCALAR_CASES \
+  case TC_VOID:             \
+  case TC_ARRAY:            \
+  case TC_FUNCTION:         \
+  case TC_AGGREGATE:        \
+  case TC_NEVER_BUILT:      \
+  case TC_ERROR
+
+// The class of a tag; a value outside the enumeration is never built.
+constexpr TYPE_CLASS ty_class(TYPETAG t) {
+  return static_cast<uint32_t>(t) <= TYERROR ? kTypeClasses[t].cls : TC_NEVER_BUILT;
+}
+// char, short, int and long of either signedness.
+constexpr bool ty_is_integer(TYPETAG t) {
+  const TYPE_CLASS c = ty_class(t);
+  return c == TC_WORD || c == TC_SHORT || c == TC_CHAR;
+}
+// The types expressions compute with: the integers, float and double.
+constexpr bool ty_is_arith(TYPETAG t) {
+  return ty_is_integer(t) || ty_class(t) == TC_FLOAT || ty_class(t) == TC_DOUBLE;
+}
+// The four types held as a whole 32-bit integer word (int, long, unsigned).
+constexpr bool ty_is_int_word(TYPETAG t) { return ty_class(t) == TC_WORD; }
+// The values that fill one 32-bit word of a slot: the integer words and pointers.
+constexpr bool ty_is_word_value(TYPETAG t) { return ty_class(t) == TC_WORD || ty_class(t) == TC_POINTER; }
+// An unsigned integer type.
+constexpr bool ty_is_unsigned(TYPETAG t) {
+  return static_cast<uint32_t>(t) <= TYERROR && kTypeClasses[t].is_unsigned;
+}
+// The scalar types: the arithmetic ones, long double and pointers.
+constexpr bool ty_is_scalar(TYPETAG t) {
+  return ty_is_arith(t) || ty_class(t) == TC_LONG_DOUBLE || ty_class(t) == TC_POINTER;
+}
+// The size of an object of a basic type, 0 for the other tags.
+constexpr uint32_t ty_basic_size(TYPETAG t) { return static_cast<uint32_t>(t) <= TYERROR ? kTypeClasses[t].size : 0; }
+// The integer promotion: char and short of either signedness compute as int.
+constexpr TYPETAG ty_promoted(TYPETAG t) {
+  return ty_class(t) == TC_CHAR || ty_class(t) == TC_SHORT ? TYSIGNEDINT : t;
+}
+
 enum DIMFLAG : int32_t { NO_DIMENSION = 0, DIMENSION_PRESENT = 1 };
 
 enum PARAMSTYLE : int32_t { PROTOTYPE = 0, OLDSTYLE = 1, ELLIPSIS_PROTO = 2 };

@@ -1,0 +1,277 @@
+// The back end's emitter: the output buffer and its writes, the two sinks,
+// the run-time formatter behind emit and emitn, the flush, the line markers
+// and the names of comment lines.
+#include "backend/emit.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/message.h"
+
+namespace b_emit {
+
+char out_buf[kOutCapacity];
+char* out_cur = out_buf;
+unsigned out_drains = 0;
+char* long_line = nullptr;
+bool object_output = false;
+
+namespace {
+int out_error = 0;             // errno of the first failed write, 0 while all is well
+bool object_finished = false;  // the object is written
+}  // namespace
+
+void out_write(const char* p, size_t n) {
+  if (out_error != 0) return;
+  const int fd = fileno(stdout);
+  while (n > 0) {
+    ssize_t k = write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      out_error = k < 0 && errno != 0 ? errno : EIO;
+      return;
+    }
+    p += k;
+    n -= size_t(k);
+  }
+}
+
+void out_drain() {
+  out_write(out_buf, size_t(out_cur - out_buf));
+  out_cur = out_buf;
+  ++out_drains;
+}
+
+[[gnu::noinline]] void out_put_slow(const char* p, size_t n) {
+  if (n >= kOutCapacity) {
+    out_drain();
+    out_write(p, n);
+    return;
+  }
+  while (n > 0) {
+    if (out_cur == out_limit) out_drain();
+    size_t k = size_t(out_limit - out_cur);
+    if (k > n) k = n;
+    memcpy(out_cur, p, k);
+    out_cur += k;
+    p += k;
+    n -= k;
+  }
+}
+
+[[gnu::noinline]] char* out_room_slow(size_t need) {
+  out_drain();
+  if (need <= kOutCapacity) return out_buf;
+  long_line = static_cast<char*>(malloc(need));
+  if (long_line == nullptr) fatal("out of memory for an output line");
+  return long_line;
+}
+
+[[gnu::noinline]] void out_finish_long_line(const char* end) {
+  out_write(long_line, size_t(end - long_line));
+  free(long_line);
+  long_line = nullptr;
+}
+
+[[gnu::noinline]] void replay_bytes(const KeptText& kept) {
+  const size_t len = kept.len - kKeptBytes;
+  uint8_t* p = b_obj_room(kKeptBlock);
+  if (len <= kKeptBlock) [[likely]] {
+    memcpy(p, kept.text, kKeptBlock);
+  } else {
+    p = b_obj_room(len);
+    memcpy(p, kept.text, len);
+  }
+  b_obj_commit(p + len);
+}
+
+void keep_copy(KeptText* slot, const char* end, size_t len) {
+  const size_t room = len > kKeptBlock ? len : kKeptBlock;
+  char* copy = static_cast<char*>(calloc(room, 1));
+  if (copy == nullptr) return;  // the text is written anew next time
+  memcpy(copy, end - len, len);
+  slot->text = copy;
+  slot->len = len;
+}
+
+// The rest of a comment written in pieces up to a tag that has no name:
+// my_print_typetag stops the run there through bug, so this never returns
+// (and the compiler knows that no null name reaches a "%s" after it).
+[[noreturn]] void unnamed_tag(TYPETAG tag) {
+  my_print_typetag(tag);
+  bug("illegal tag in \"my_print_typetag\"");
+}
+
+// The name of the tag that a comment line prints after `head`.  A tag
+// without a name stops the run in my_print_typetag after the head, as a
+// comment written in pieces would.
+const TagName& comment_tag_name(const char* head, TYPETAG tag) {
+  const TagName& name = typetag_name(tag);
+  if (name.empty()) [[unlikely]] {
+    emitn("%s", head);
+    unnamed_tag(tag);
+  }
+  return name;
+}
+
+// The printed form of an operator code (its zero-padded text is also a C
+// string).
+const OpText& arith_op_text(B_ARITH_REL_OP op) {
+  static constexpr OpText kTexts[] = {OpText(" + "),  OpText(" - "),  OpText(" * "), OpText(" / "),
+                                      OpText(" % "),  OpText(" < "),  OpText(" <= "), OpText(" > "),
+                                      OpText(" >= "), OpText(" == "), OpText(" != ")};
+  static constexpr OpText kNoSuchOp("NO SUCH OP");
+  if (op < B_ADD || op > B_NE) return kNoSuchOp;
+  return kTexts[op];
+}
+
+}  // namespace b_emit
+
+using namespace b_emit;
+
+namespace {
+// Formats into the free space with vsnprintf; drains and retries when the
+// text does not fit.
+[[gnu::format(printf, 1, 0)]] void out_vformat(const char* fmt, va_list ap, bool newline) {
+  for (int attempt = 0;; ++attempt) {
+    va_list aq;
+    va_copy(aq, ap);
+    size_t room = size_t(out_limit - out_cur);
+    int n = vsnprintf(out_cur, room, fmt, aq);
+    va_end(aq);
+    if (n < 0) return;
+    size_t need = size_t(n) + (newline ? 1 : 0);
+    if (need < room) {
+      out_cur += n;
+      if (newline) *out_cur++ = '\n';
+      return;
+    }
+    if (attempt == 0 && out_cur != out_buf) {
+      out_drain();
+      continue;
+    }
+    // Longer than the whole buffer: format on the heap and write it directly.
+    char* big = static_cast<char*>(malloc(need + 1));
+    if (big == nullptr) fatal("out of memory for an output line");
+    va_copy(aq, ap);
+    vsnprintf(big, size_t(n) + 1, fmt, aq);
+    va_end(aq);
+    if (newline) big[n] = '\n';
+    out_drain();
+    out_write(big, need);
+    free(big);
+    return;
+  }
+}
+}  // namespace
+
+// Run-time formats are text only (comments, and tests' own lines).
+void emit(const char* fmt, ...) {
+  if (object_output) return;
+  va_list ap;
+  va_start(ap, fmt);
+  out_vformat(fmt, ap, true);
+  va_end(ap);
+}
+
+void emitn(const char* fmt, ...) {
+  if (object_output) return;
+  va_list ap;
+  va_start(ap, fmt);
+  out_vformat(fmt, ap, false);
+  va_end(ap);
+}
+
+void b_set_object_output(bool on) {
+  object_output = on;
+  if (!on) return;
+  ObjOutput output;
+  output.put = [](const void* bytes, size_t len) { out_put(static_cast<const char*>(bytes), len); };
+  output.flush = [] { out_drain(); };
+  output.failed = [](int err) {
+    if (out_error == 0) out_error = err;
+  };
+  output.fd = fileno(stdout);
+  b_obj_start(output);
+}
+
+void b_finish_object() {
+  if (!object_output) return;
+  b_obj_finish();
+  object_finished = true;
+}
+
+// For an object that is not finished (a failed compilation) or not all
+// written (a failed write) whatever was written of it is taken back.
+int b_flush_output() {
+  if (object_output && !object_finished) {
+    out_cur = out_buf;
+    b_obj_abandon();
+  }
+  out_drain();
+  if (out_error == 0 && fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
+  if (object_output && object_finished && out_error != 0) b_obj_abandon();
+  return out_error;
+}
+
+// The scanner asks for the markers of a file's lines in order, so the last
+// marker is kept and the next one is made from it by counting its number up
+// in place: trailing '9's become '0' and the carry goes to the digit before
+// them, or turns the blank before them into '1'.  That is " #%5d" of the
+// next number as long as it has at most five digits; other numbers, and
+// numbers out of order, are formatted from the template.
+namespace {
+int marker_line = -1;  // the number in `marker`, -1 before the first
+char marker[16];       // " #%5d" and a newline, 8 bytes
+constexpr int kMarkerMax = 99999;
+}  // namespace
+
+namespace {
+// A marker out of order or out of range, or the first: from the template.
+// In an object the markers mean nothing (no marker is ever kept, so every
+// call comes here): this is where -g will note the line in the object.
+[[gnu::noinline]] void lineno_comment_anew(int line) {
+  if (object_output) return;
+  if (line < 0 || line > kMarkerMax) {
+    marker_line = -1;
+    EMIT(" #%5d", line);
+    return;
+  }
+  b_format_line<" #%5d", true>(marker, b_line_values<" #%5d">(line));
+  marker_line = line;
+  char* dst = out_cur;
+  if (dst > out_limit - 8) [[unlikely]]
+    dst = out_room_slow(8);
+  memcpy(dst, marker, 8);
+  out_cur = dst + 8;
+}
+
+[[gnu::noinline]] void lineno_comment_room() {
+  if (out_cur > out_limit - 8) out_cur = out_room_slow(8);
+}
+}  // namespace
+
+void b_lineno_comment(int line) {
+  if (line != marker_line + 1 || marker_line < 0 || line > kMarkerMax) [[unlikely]] {
+    lineno_comment_anew(line);
+    return;
+  }
+  char* p = marker + 6;
+  if (*p != '9') [[likely]] {
+    ++*p;
+  } else {
+    while (*p == '9') *p-- = '0';
+    *p = *p == ' ' ? '1' : char(*p + 1);
+  }
+  marker_line = line;
+  if (out_cur > out_limit - 8) [[unlikely]]
+    lineno_comment_room();
+  memcpy(out_cur, marker, 8);
+  out_cur += 8;
+}
+

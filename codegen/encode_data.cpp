@@ -1,0 +1,183 @@
+// Global data and initializers.
+//
+// A global object is laid down as its header (alignment = the size of its
+// innermost element type, size = element size times the product of the
+// dimensions) followed either by a zero fill or, value by value, by the
+// directives of its initializer items, each checked against the object's or
+// element's type tag.
+#include "codegen/encode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/backend-x86.h"
+#include "driver/message.h"
+#include "symtab/utils.h"
+
+namespace {
+
+// The bytes and alignment of a global object: int a[3][4] takes 48 bytes
+// aligned to 4.  Null for a function, which takes no storage.
+struct global_layout {
+  uint32_t bytes;
+  int32_t align;
+};
+
+bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
+  if (ty_query(type) == TYFUNC) return false;
+  uint64_t count = 1;
+  while (ty_query(type) == TYARRAY) {
+    DIMFLAG flag;
+    int32_t dim;
+    type = ty_query_array(type, &flag, &dim);
+    count *= static_cast<uint32_t>(dim);
+    if (count > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
+  }
+  const TYPETAG tag = ty_query(type);
+  if (tag == TYFUNC) bug("encode_global_decl: cannot allocate array of functions");
+  if (tag == TYVOID) bug("encode_global_decl: void data type");
+  const uint32_t size = get_size_basic(tag);
+  if (count * size > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
+  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(size)};
+  return true;
+}
+
+// The data of an initializer held back until its object's header can be
+// written (an array whose size is its item count).
+struct datum {
+  bool is_skip;
+  TYPETAG tag;
+  gdata_value value;
+  uint32_t bytes;
+};
+bool deferring = false;
+std::vector<datum> deferred;
+
+void put_gdata(TYPETAG tag, gdata_value value) {
+  if (deferring) {
+    deferred.push_back({false, tag, value, 0});
+    return;
+  }
+  b_alloc_gdata(tag, value);
+}
+
+}  // namespace
+
+void encode_global_decl(const char* name, type_rec* type, int32_t init) {
+  global_layout l;
+  if (!layout_of_global(name, type, &l)) return;
+  b_global_decl(name, l.align, l.bytes);
+  if (!init) b_skip(l.bytes);
+}
+
+void encode_static_decl(const char* name, type_rec* type, int32_t init) {
+  global_layout l;
+  if (!layout_of_global(name, type, &l)) return;
+  b_static_decl(name, l.align, l.bytes);
+  if (!init) b_skip(l.bytes);
+}
+
+const char* encode_static_local_label(const char* name, int32_t number) {
+  static std::string label;
+  label.assign(name);
+  label += '.';
+  label += std::to_string(number);
+  return label.c_str();
+}
+
+void encode_static_local_decl(const char* label, type_rec* type, int32_t init) {
+  global_layout l;
+  if (!layout_of_global(label, type, &l)) return;
+  b_static_decl(label, l.align, l.bytes);
+  if (init) return;
+  b_skip(l.bytes);
+  b_resume_text();
+}
+
+void encode_end_static_local_data() { b_resume_text(); }
+
+void encode_init_skip(uint32_t bytes) {
+  if (deferring) {
+    deferred.push_back({true, TYERROR, {.ival = 0}, bytes});
+    return;
+  }
+  b_skip(bytes);
+}
+
+void encode_defer_init_data() { deferring = true; }
+
+void encode_write_deferred_data() {
+  deferring = false;
+  for (const datum& d : deferred) {
+    if (d.is_skip) {
+      b_skip(d.bytes);
+    } else {
+      b_alloc_gdata(d.tag, d.value);
+    }
+  }
+  deferred.clear();
+}
+
+void encode_drop_deferred_data() {
+  deferring = false;
+  deferred.clear();
+}
+
+void encode_simple_init_int(TYPETAG tag, int64_t value) {
+  if (tag == TYERROR) return;
+  switch (ty_class(tag)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
+      warning("converting integer to floating point in initializer");
+      put_gdata(tag, {.dval = static_cast<double>(value)});
+      return;
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR:
+      if (tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT) {
+        put_gdata(tag, {.lval = static_cast<int32_t>(value)});  // the word's pattern, with its sign
+        return;
+      }
+      // Not reduced to the type's range: unsigned char u = 300; writes 300.
+      put_gdata(tag, {.ival = static_cast<int32_t>(value)});
+      return;
+    case TC_POINTER:
+      if (value == 0) {
+        put_gdata(TYPTR, {.text = "0"});
+      } else {
+        error("type mismatch or nonzero pointer initializer");
+      }
+      return;
+    TC_NOT_SCALAR_CASES:
+      break;
+  }
+  error("initializing illegal type");
+}
+
+void encode_simple_init_double(TYPETAG tag, double value) {
+  if (tag == TYERROR) return;
+  switch (ty_class(tag)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
+      put_gdata(tag, {.dval = value});
+      return;
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR:
+    case TC_POINTER:
+      error("type mismatch in initializer");
+      return;
+    TC_NOT_SCALAR_CASES:
+      break;
+  }
+  error("initializing illegal type");
+}
+
+int32_t alloc_local_vars(int32_t size) { return b_alloc_local_vars(size); }
+
+// The back end's own fill, so a program's function named memset is never
+// called in its place.
+void encode_local_zero_fill(int32_t offset, uint32_t bytes) { b_zero_fill(offset, bytes); }

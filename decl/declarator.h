@@ -1,0 +1,141 @@
+// Declarators and the installation of declarations: declarator chains, the
+// names they declare with their types, file-scope and block-scope storage,
+// parameters and type names.  Part of the decl/tree module (decl/tree.h).
+#pragma once
+
+#include <cstdint>
+
+#include "symtab/utils.h"
+#include "types/types.h"
+
+struct bucket;
+struct expr;
+struct hash_rec;
+
+// The kind of a declarator node; 0 is not a kind.
+enum DECL_KIND : uint32_t {
+  DK_POINTER = 1,   // a leading * (is_ref 0) or & (is_ref 1)
+  DK_FUNCTION = 2,  // a trailing ( parameters ) or ( )
+  DK_ARRAY = 3,     // a trailing [ size ]
+  DK_ID = 4,        // the declared identifier
+  DK_ERROR = 5,     // a declarator found to be in error
+};
+
+// One node of a declarator chain, from the outermost node to the DK_ID one.
+struct declarator {
+  DECL_KIND kind;
+  union {
+    int32_t is_ref;   // DK_POINTER
+    int32_t dim;      // DK_ARRAY: the element count, > 0
+    plist* params;    // DK_FUNCTION: the parameter list, or null for ( )
+    hash_rec* ident;  // DK_ID
+  };
+  declarator* inner;  // towards the identifier; none for DK_ID
+};
+
+// One declared name with its final type.
+struct decl_list {
+  hash_rec* ident;
+  type_rec* type;
+  int32_t is_ref;   // the declarator held a reference (&)
+  int32_t offset;   // a local's offset within its block's area
+  decl_list* next;
+  // A block's declarator: the record bound to the name as soon as the
+  // declarator was read (null when the name was already bound in the block),
+  // and the storage class written.
+  stdr* rec;
+  STORAGE_CLASS sc;
+  // Meaningful in a list's first node only: its last node, so that
+  // dl_append attaches in constant time.  A single node is its own last.
+  decl_list* last;
+};
+
+// How install_decl binds a name.
+enum INSTALL_MODE : int32_t {
+  IM_INSTALL = 0,  // a new binding in the current block
+  IM_REPLACE = 1,  // a new data record for the innermost visible binding
+};
+
+// Records with unset fields (a decl_list node is a list of one), the most
+// recently released first.
+declarator* d_alloc();
+decl_list* dl_alloc();
+// Release every node of a declarator chain (not the parameter lists it
+// holds, which belong to the types built from them) and of a decl_list,
+// once nothing reads them again; null does nothing.
+void d_free_chain(declarator* chain);
+void dl_free(decl_list* list);
+
+// One declarator component, built innermost first; the arguments a kind does
+// not use are null or 0.  An erroneous inner declarator is passed on (the
+// size expression and parameter list are released); a component found in
+// error is reported and becomes a DK_ERROR node.
+declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inner, plist* params,
+                       hash_rec* ident);
+// Reports and removes every later repetition of a parameter name: 1 if any
+// was removed, else 0.
+int duplicate_param(plist* list);
+// Applies the chain to the bucket's base type: a new node with the name, the
+// type and the reference flag, or null when the bucket or chain is in error.
+decl_list* insert_decl(bucket* b, declarator* chain);
+// `list` with `item` (a node, a list or null) attached after its last node,
+// in constant time: both are lists that only dl_append has joined.
+decl_list* dl_append(decl_list* list, decl_list* item);
+// Binds a new data record to `id`: non-zero when bound, 0 after reporting.
+int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset,
+                 int32_t ref, INSTALL_MODE mode);
+// Writes a file-scope declaration's storage, then installs it as a GDECL;
+// `init` is 1 when an initializer follows.
+void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
+// A file-scope declarator with its storage class (extern declares without
+// storage, static writes no export) once it is read, before its
+// initializer when `init` is 1.  An array declared without a size is
+// completed by end_global_declaration when its initializer list ends, or is
+// an array of one.
+void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// Whether `id` names a function declared static at file scope: its
+// definition is local to the file, whatever its own specifiers say.
+bool declared_static(hash_rec* id);
+// After the initializer of `node` (null when in error): `items` is the item
+// count of a brace list, -1 for a single expression.
+void end_global_declaration(decl_list* node, int32_t items);
+// Binds a block's declarator at once, so that its scope begins right after
+// it; install_alloc_local_decls gives it its place.
+void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// The initializer of a block's declarator `node` (null when in error):
+// begin after the '=', one item per expression (`type` the object's or
+// element's type), open and close per brace pair, end after it with the
+// item count as for end_global_declaration.  The assignments they build run
+// when the block's storage is allocated.
+void begin_local_initializer(decl_list* node);
+bool local_initializer_active();
+void local_init_item(type_rec* type, expr* e);
+int32_t local_init_open_brace(type_rec* type);
+void local_init_close_brace(int32_t n, int32_t k, type_rec* element);
+void end_local_initializer(int32_t items);
+// Lays out one block's locals in its frame area, installs them, then runs
+// their initializers in order; the list's nodes are released.
+void install_alloc_local_decls(decl_list* list);
+// Releases every node of a parameter list.
+void plist_free_all(plist* list);
+// The parameter node of a parameter declaration; the name may be null (a
+// prototype's unnamed parameter).  A parameter declared as an array or a
+// function is a pointer to its element or to the function.
+plist* make_param(decl_list* node);
+// The list (void): a marker that a function declarator turns into an empty
+// parameter list, and that may not be joined with other parameters.
+plist* void_params();
+// The marker of a parameter list with a parameter in error: a function
+// declarator around it becomes a DK_ERROR node without a further message.
+plist* error_params();
+// The parameter of a named parameter declaration (null when in error); a
+// parameter of type void is reported and gives error_params().  The node is
+// released.
+plist* make_named_param(decl_list* node);
+// The type named by a type name: the specifier (a SPECIFIER code) and an
+// abstract declarator chain (null for none), whose innermost node is a
+// DK_ID node without an identifier.  TYERROR after a reported error.
+type_rec* make_type_name(bucket* b, declarator* abstract);
+// The DK_ARRAY node of an abstract declarator without a size, a[] (its
+// dimension is 0, "unknown"), around `inner`.
+declarator* make_unsized_array_decl(declarator* inner);

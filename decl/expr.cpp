@@ -1,0 +1,926 @@
+// Expression trees: the constructors and conversions.
+//
+// Expression trees are built bottom-up by the grammar actions.  Each
+// constructor checks its operands, inserts the loads (OP_DEREF) and
+// conversions (OP_CONVERT) the operator needs, so that the encoder makes no
+// type decisions, and folds operations whose operands are all constants.
+// A fault is reported once, where it is found; the node becomes EX_ERROR and
+// every constructor passes an EX_ERROR operand on silently.  Arithmetic
+// follows C's usual conversions on 32-bit words: char and short promote to
+// int, long has the size of int, and a constant carries its type (unsigned
+// after sizeof or a cast), so that folding computes what the code would.  A
+// compound assignment l op= r is the assignment l = l op r whose right side
+// reads l through an OP_TARGET node: a copy of the address already computed.  Parts of a tree
+// that a constructor drops are returned to the free lists at once, and a
+// whole tree is returned by free_expr_tree once it has been encoded, so the
+// memory in use follows the largest statement, not the length of the input.
+#include "decl/expr.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "decl/expr_internal.h"
+#include "driver/message.h"
+#include "symtab/symtab.h"
+#include "symtab/utils.h"
+
+using namespace tree_detail;
+
+namespace {
+
+// The type of an identifier's node until lookup_var completes it.
+type_rec* provisional_type = nullptr;
+
+// make_unary_conversion(rvalue(e)), the value of an operand, with its
+// common cases done here: a variable or an indirection of such a type gets
+// its load, a value of such a type stays as it is.  Anything else (an error,
+// a comma expression, an array, a char, ...) goes the long way.  Forced
+// inline: every binary operator asks for two operands.
+[[gnu::always_inline]] inline expr* operand_value(expr* e) {
+  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) {
+    if (is_unconverted_value_tag(tag_of(e))) return add_deref(e);
+  } else if (e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
+    if (is_unconverted_value_tag(tag_of(e))) return e;
+  }
+  return make_unary_conversion(rvalue(e));
+}
+
+// A value of type `t` for the test of a condition: loaded and unary
+// converted (a float becomes a double, a short an int, an array its address).
+expr* test_value(expr* e) { return operand_value(e); }
+
+// make_assign_conversion(rvalue(e), t), the value stored by an assignment,
+// with its common case done here: an operand already of the target's type
+// record (the targets that make_assign_conversion passes unchanged then)
+// needs at most its load.
+expr* assigned_value(expr* e, type_rec* t) {
+  if (e->type == t && e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
+    const TYPETAG tag = tag_of(e);
+    if (ty_is_arith(tag) || tag == TYPTR)
+      return e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR) ? add_deref(e) : e;
+  }
+  return make_assign_conversion(rvalue(e), t);
+}
+
+expr* check_inc_dec(expr* e) {
+  if (!is_scalar(e->type)) {
+    error("cannot increment or decrement nonscalar type");
+    return nullptr;
+  }
+  if (!is_lvalue(e)) {
+    error("operator requires function designator or l-value");
+    return nullptr;
+  }
+  TYPETAG t = tag_of(e);
+  if (t == TYPTR && ty_query(ty_query_pointer(e->type, nullptr)) == TYFUNC) {
+    error("arithmetic on function pointers not allowed");
+    return nullptr;
+  }
+  if (t == TYPTR && !pointee_has_size(e)) return nullptr;
+  if (is_untranslated_value_type(t)) {
+    error("increment or decrement of %s is not implemented", scalar_type_name(t));
+    return nullptr;
+  }
+  return e;
+}
+
+expr* check_addr(expr* e) {
+  TYPETAG t = tag_of(e);
+  if (t == TYARRAY) {
+    warning("`&' before array ignored");
+    return e;
+  }
+  if (t == TYFUNC) return e;
+  if (!is_lvalue(e)) {
+    error("address operator requires function designator or l-value");
+    return nullptr;
+  }
+  return e;
+}
+
+// The checks of make_bin_expr for one operator, on operands that have been
+// loaded and converted; the result type, or null after reporting an error.
+// Pointer addition may exchange the operands, so that the pointer is left.
+type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
+  switch (op) {
+    case OP_ADD:
+    case OP_SUBSCRIPT:
+      if (is_pointer(r)) std::swap(l, r);
+      if (!is_pointer(l)) return l->type;
+      if (!ty_is_int_word(tag_of(r))) {
+        error("noninteger added to pointer");
+        return nullptr;
+      }
+      if (ty_query(ty_query_pointer(l->type, nullptr)) == TYFUNC) {
+        error("arithmetic on function pointers not allowed");
+        return nullptr;
+      }
+      if (!pointee_has_size(l)) return nullptr;
+      return l->type;
+    case OP_SUB:
+      if (!is_pointer(l) && !is_pointer(r)) return l->type;
+      if (!is_pointer(l)) {
+        error("pointer subtracted from nonpointer");
+        return nullptr;
+      }
+      if (ty_query(ty_query_pointer(l->type, nullptr)) == TYFUNC) {
+        error("arithmetic on function pointers not allowed");
+        return nullptr;
+      }
+      if (!ty_is_int_word(tag_of(r)) && !ty_test_equality(r->type, l->type)) {
+        error("type mismatch in pointer subtraction");
+        return nullptr;
+      }
+      if (!pointee_has_size(l)) return nullptr;
+      return is_pointer(r) ? basic(TYSIGNEDINT) : l->type;
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD:
+      if (is_pointer(l) || is_pointer(r)) {
+        error("illegal pointer operation");
+        return nullptr;
+      }
+      if (op == OP_MOD && !ty_is_int_word(tag_of(l))) {
+        error("mod operator requires integer operand");
+        return nullptr;
+      }
+      return l->type;
+    case OP_LT:
+    case OP_GT:
+    case OP_LE:
+    case OP_GE:
+      if ((is_pointer(l) || is_pointer(r)) && !ty_test_equality(l->type, r->type)) {
+        error("type mismatch in pointer operation");
+        return nullptr;
+      }
+      return basic(TYSIGNEDINT);
+    case OP_EQ:
+    case OP_NE:
+      // The conversions have been made by the caller.
+      return basic(TYSIGNEDINT);
+    case OP_SHL:
+    case OP_SHR:
+    case OP_BITAND:
+    case OP_BITXOR:
+    case OP_BITOR:
+      if (!ty_is_int_word(tag_of(l)) || !ty_is_int_word(tag_of(r))) {
+        error("operator %s requires integer operands", op_text(op));
+        return nullptr;
+      }
+      return l->type;
+    case OP_LOGAND:
+    case OP_LOGOR:
+      return basic(TYSIGNEDINT);
+    case OP_ASSIGN:
+      return l->type;
+    case OP_CONVERT:
+    case OP_DEREF:
+    case OP_POSTINC:
+    case OP_POSTDEC:
+    case OP_PREINC:
+    case OP_PREDEC:
+    case OP_INDIR:
+    case OP_ADDR:
+    case OP_UPLUS:
+    case OP_NEG:
+    case OP_COMMA:
+    case OP_BITNOT:
+    case OP_LOGNOT:
+    case OP_COND:
+    case OP_COLON:
+    case OP_TARGET:
+      break;
+  }
+  bug("make_bin_expr: illegal binary operator");
+}
+
+// The first erroneous operand, after releasing the others (any may be null).
+expr* first_error(expr* a, expr* b, expr* c) {
+  expr* err = nullptr;
+  for (expr* e : {a, b, c}) {
+    if (e == nullptr) continue;
+    if (err == nullptr && e->tag == EX_ERROR)
+      err = e;
+    else
+      free_expr_tree(e);
+  }
+  return err;
+}
+
+// The common type of the second and third operands of ?:, converting them;
+// null after reporting a mismatch.
+type_rec* cond_type(expr*& a, expr*& b) {
+  if (tag_of(a) == TYVOID && tag_of(b) == TYVOID) return a->type;
+  if (is_pointer(a) || is_pointer(b)) {
+    if (is_pointer(a) && is_pointer(b) && ty_test_equality(a->type, b->type)) return a->type;
+    if (is_pointer(a) && b->tag == EX_INTCONST && b->ival == 0) {
+      b = make_convert_expr(b, a->type);
+      return a->type;
+    }
+    if (is_pointer(b) && a->tag == EX_INTCONST && a->ival == 0) {
+      a = make_convert_expr(a, b->type);
+      return b->type;
+    }
+  } else if (tag_of(a) != TYVOID && tag_of(b) != TYVOID) {
+    a = make_binary_conversion(a, tag_of(b));
+    b = make_binary_conversion(b, tag_of(a));
+    return a->type;
+  }
+  error("type mismatch in conditional expression");
+  return nullptr;
+}
+
+// The bytes of an object of type t, or 0 for a function, void, an array of
+// unknown size or one larger than 2^32 - 1 bytes.
+uint32_t object_size(type_rec* t) {
+  uint64_t count = 1;
+  while (ty_query(t) == TYARRAY) {
+    DIMFLAG flag = NO_DIMENSION;
+    int32_t dim = 0;
+    t = ty_query_array(t, &flag, &dim);
+    if (flag == NO_DIMENSION) return 0;
+    count *= static_cast<uint32_t>(dim);
+    if (count > UINT32_MAX) return 0;
+  }
+  const TYPETAG tag = ty_query(t);
+  if (!is_scalar(t)) return 0;
+  const uint64_t size = count * get_size_basic(tag);
+  return size > UINT32_MAX ? 0 : static_cast<uint32_t>(size);
+}
+
+// The bytes of a string literal's array: its characters with the escapes
+// decoded (\n, \0, \123 and \x41 are one each), and the final zero.
+uint32_t string_size(const char* s) {
+  uint32_t n = 1;
+  for (const char* p = s; *p != '\0'; ++n) {
+    if (*p != '\\') {
+      ++p;
+      continue;
+    }
+    ++p;
+    if (*p >= '0' && *p <= '7') {
+      for (int k = 0; k < 3 && *p >= '0' && *p <= '7'; ++k) ++p;
+    } else if (*p == 'x') {
+      ++p;
+      while ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f') || (*p >= 'A' && *p <= 'F')) ++p;
+    } else if (*p != '\0') {
+      ++p;
+    }
+  }
+  return n;
+}
+
+expr* make_size_const(uint32_t size) {
+  expr* n = make_int_const_expr(static_cast<int32_t>(size));
+  n->type = basic(TYUNSIGNEDINT);
+  return n;
+}
+
+// One argument of a call of a prototype with parameters, for parameter p.
+// A reference parameter given an l-value of its own type receives its
+// address (the argument arrives loaded, and perhaps widened: the load is
+// taken off again).  An arithmetic argument is converted to the parameter's
+// type as it is passed (char and short widened to int, float to double);
+// between the 32-bit integer words nothing changes, so nothing is written.
+// Pointers are passed as they are.
+expr* convert_argument(expr* v, const plist* p) {
+  if (p->is_ref) {
+    expr* load = v;
+    if (load->tag == EX_UNOP && load->op == OP_CONVERT) load = load->operand;
+    if (load->tag != EX_UNOP || load->op != OP_DEREF || !is_lvalue(load->operand) ||
+        !ty_test_equality(load->operand->type, p->type))
+      return v;
+    expr* object = load->operand;
+    if (load != v) e_free(v);
+    e_free(load);
+    return new_unop(OP_ADDR, ty_build_ptr(object->type, NO_QUAL), object);
+  }
+  const TYPETAG param = ty_query(p->type), arg = tag_of(v);
+  if (!ty_is_arith(param) || !ty_is_arith(arg)) return v;
+  const TYPETAG target = param == TYFLOAT ? TYDOUBLE : ty_promoted(param);
+  if (target == arg || (ty_is_int_word(target) && ty_is_int_word(arg))) return v;
+  if (is_constant(v)) return fold_cast(v, target);
+  return make_convert_expr(v, basic(target));
+}
+
+void convert_arguments(actual_arg* args, type_rec* func) {
+  plist* params = nullptr;
+  ty_query_func(func, nullptr, &params);
+  if (args == nullptr || params == nullptr) return;
+  actual_arg* first = args->next;
+  actual_arg* a = first;
+  for (const plist* p = params; p != nullptr; p = p->next) {
+    a->arg = convert_argument(a->arg, p);
+    a = a->next;
+    if (a == first) return;
+  }
+}
+}  // namespace
+
+expr* make_int_const_expr(int32_t value) {
+  expr* e = new_node();
+  e->tag = EX_INTCONST;
+  e->type = basic(TYSIGNEDINT);
+  e->ival = value;
+  return e;
+}
+
+expr* make_float_const_expr(double value) {
+  expr* e = new_node();
+  e->tag = EX_FLOATCONST;
+  e->type = basic(TYDOUBLE);
+  e->fval = value;
+  e->is_float = 0;
+  return e;
+}
+
+expr* make_typed_int_const_expr(int32_t value, TYPETAG type) {
+  expr* e = make_int_const_expr(value);
+  if (type != TYSIGNEDINT) e->type = basic(type);
+  return e;
+}
+
+expr* make_typed_float_const_expr(double value, TYPETAG type) {
+  expr* e = make_float_const_expr(value);
+  e->is_float = type == TYFLOAT;
+  return e;
+}
+
+expr* make_string_const_expr(char* text) {
+  expr* e = new_node();
+  e->tag = EX_STRCONST;
+  e->type = ty_build_array(basic(TYSIGNEDCHAR), NO_DIMENSION, 0);
+  e->str = text;
+  return e;
+}
+
+expr* make_var_expr(hash_rec* id) {
+  expr* e = new_node();
+  // The provisional type stays only on a node that lookup_var finds in
+  // error; it is built at the first identifier, not searched for at every
+  // one.
+  if (provisional_type == nullptr) provisional_type = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
+  e->tag = EX_VAR;
+  e->type = provisional_type;
+  e->ident = id;
+  e->sc = NO_SC;
+  e->offset = 0;
+  e->is_ref = 0;
+  e->right = nullptr;
+  return e;
+}
+
+void lookup_var(expr* e) {
+  if (e->tag != EX_VAR) bug("lookup_var: expression is not a variable");
+  stdr* r = st_lookup(e->ident, nullptr);
+  if (r == nullptr) {
+    error("`%s' is undefined", st_get_id_str(e->ident));
+    e->tag = EX_ERROR;
+    return;
+  }
+  e->type = r->type;
+  e->sc = r->sc;
+  e->offset = r->offset;
+  e->is_ref = r->is_ref;
+}
+
+// make_var_expr and lookup_var in one: the node is written once, with the
+// binding's fields, and the provisional type and cleared fields only on the
+// node of an undefined name (whose fields are then those the two would
+// leave).  The provisional type is still built at the first identifier.
+expr* make_identifier_expr(hash_rec* id) {
+  expr* e = new_node();
+  if (provisional_type == nullptr) provisional_type = ty_build_func(basic(TYSIGNEDINT), OLDSTYLE, nullptr);
+  e->ident = id;
+  e->right = nullptr;
+  const stdr* r = st_lookup(id, nullptr);
+  if (r == nullptr) {
+    e->type = provisional_type;
+    e->sc = NO_SC;
+    e->offset = 0;
+    e->is_ref = 0;
+    error("`%s' is undefined", st_get_id_str(id));
+    e->tag = EX_ERROR;
+    return e;
+  }
+  e->tag = EX_VAR;
+  e->type = r->type;
+  e->sc = r->sc;
+  e->offset = r->offset;
+  e->is_ref = r->is_ref;
+  return e;
+}
+
+expr* make_fcall_expr(expr* f, actual_arg* args) {
+  if (f->tag == EX_ERROR) {
+    free_arg_list(args);
+    return f;
+  }
+  expr* n = new_node();
+  f = rvalue(f);
+  type_rec* t = f->type;
+  if (ty_query(t) == TYPTR) t = ty_query_pointer(t, nullptr);
+  if (ty_query(t) != TYFUNC) {
+    error("expression not of function type");
+    free_arg_list(args);
+    return fail_node(n, f, nullptr);
+  }
+  type_rec* result = ty_query_func(t, nullptr, nullptr);
+  if (is_untranslated_value_type(ty_query(result))) {
+    error("call of a function returning %s is not implemented",
+          scalar_type_name(ty_query(result)));
+    free_arg_list(args);
+    return fail_node(n, f, nullptr);
+  }
+  convert_arguments(args, t);
+  n->tag = EX_FCALL;
+  n->type = result;
+  n->callee = f;
+  n->args = args;
+  n->right = nullptr;
+  n->is_float = 0;
+  return n;
+}
+
+actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
+  if (e->tag == EX_ERROR) {
+    free_expr_tree(e);
+    return list;
+  }
+  expr* v = operand_value(e);
+  if (v->tag == EX_ERROR) {
+    free_expr_tree(v);
+    return list;
+  }
+  actual_arg* a = a_alloc();
+  a->arg = v;
+  if (list == nullptr) {
+    a->next = a;
+  } else {
+    a->next = list->next;
+    list->next = a;
+  }
+  return a;
+}
+
+expr* rvalue(expr* e) {
+  if (e->tag == EX_ERROR) return e;
+  if (e->tag == EX_BINOP && e->op == OP_COMMA) {
+    // The value of a comma expression is that of its right operand; a
+    // chain (a, (b, c)) is walked, not recursed into.
+    expr* last = e;
+    while (last->right->tag == EX_BINOP && last->right->op == OP_COMMA) last = last->right;
+    last->right = rvalue(last->right);
+    for (expr* c = e; c != last->right; c = c->right) c->type = last->right->type;
+    return e;
+  }
+  TYPETAG t = tag_of(e);
+  if (t == TYFUNC || t == TYARRAY) return e;
+  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) return add_deref(e);
+  return e;
+}
+
+expr* add_deref(expr* e) { return new_unop(OP_DEREF, e->type, e); }
+
+int is_scalar(type_rec* t) { return ty_is_scalar(ty_query(t)) ? 1 : 0; }
+
+expr* make_convert_expr(expr* e, type_rec* t) {
+  if (e->tag == EX_ERROR) return e;
+  return new_unop(OP_CONVERT, t, e);
+}
+
+expr* make_unary_conversion(expr* e) {
+  if (e->tag == EX_ERROR) return e;
+  switch (ty_class(tag_of(e))) {
+    case TC_FLOAT: {
+      // Computed with as a double, still a float for sizeof.
+      expr* d = make_convert_expr(e, basic(TYDOUBLE));
+      d->is_float = 1;
+      return d;
+    }
+    case TC_CHAR:
+    case TC_SHORT:
+      // A constant of such a type (from a cast) holds its value widened.
+      if (e->tag == EX_INTCONST) {
+        e->type = basic(TYSIGNEDINT);
+        return e;
+      }
+      return make_convert_expr(e, basic(TYSIGNEDINT));
+    case TC_DOUBLE:
+    case TC_WORD:
+    case TC_POINTER:
+      return e;
+    case TC_ARRAY:
+      return make_convert_expr(e, ty_build_ptr(ty_query_array(e->type, nullptr, nullptr), NO_QUAL));
+    case TC_FUNCTION:
+      return make_convert_expr(e, ty_build_ptr(e->type, NO_QUAL));
+    case TC_VOID:
+    case TC_LONG_DOUBLE:
+    case TC_AGGREGATE:
+    case TC_NEVER_BUILT:
+    case TC_ERROR:
+      break;
+  }
+  error("illegal type of operand of unary conversion");
+  return become_error(e);
+}
+
+expr* make_assign_conversion(expr* e, type_rec* t) {
+  if (e->tag == EX_ERROR) return e;
+  TYPETAG target = ty_query(t);
+  switch (ty_class(target)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
+    case TC_WORD:
+    case TC_SHORT:
+    case TC_CHAR: {
+      if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
+      if (!is_scalar(e->type) || is_pointer(e)) {
+        error("type mismatch in assignment");
+        return become_error(e);
+      }
+      if (ty_test_equality(e->type, t)) return e;
+      // The back end does not convert from long double: such a value can
+      // only be copied to an object of its type.
+      TYPETAG source = tag_of(e);
+      if (is_untranslated_value_type(source) || is_untranslated_value_type(target)) {
+        error("conversion from %s to %s is not implemented", scalar_type_name(source),
+              scalar_type_name(target));
+        return become_error(e);
+      }
+      return make_convert_expr(e, t);
+    }
+    case TC_POINTER: {
+      if (e->type == t) return e;  // the same record: equal
+      TYPETAG source = tag_of(e);
+      if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
+      if (ty_test_equality(e->type, t)) return e;
+      if (e->tag == EX_INTCONST && e->ival == 0) return make_convert_expr(e, t);
+      error("type mismatch in pointer conversion");
+      return become_error(e);
+    }
+    case TC_LONG_DOUBLE:
+      error("assignment to long double is not implemented");
+      return become_error(e);
+    TC_NOT_SCALAR_CASES:
+      break;
+  }
+  error("type mismatch in assignment");
+  return become_error(e);
+}
+
+expr* make_binary_conversion(expr* e, TYPETAG other) {
+  if (e->tag == EX_ERROR) return e;
+  const TYPETAG own = tag_of(e);
+  if (own == other && (own == TYDOUBLE || ty_is_int_word(own))) return e;  // already the common type
+  const bool known = own == TYDOUBLE || own == TYFLOAT || ty_is_int_word(own);
+  if (!known || !(other == TYDOUBLE || other == TYFLOAT || ty_is_int_word(other)))
+    bug("make_binary_conversion: illegal operand for binary convert");
+  const TYPETAG target = common_tag(own, other);
+  if (target == own) return e;
+  // An integer constant changes only its type between the integer words.
+  if (e->tag == EX_INTCONST && target != TYDOUBLE) {
+    e->type = basic(target);
+    return e;
+  }
+  return make_convert_expr(e, basic(target));
+}
+
+expr* make_un_expr(expr* e, EXPR_OP op) {
+  if (e->tag == EX_STRCONST) {
+    error("illegal unary operation on string constants");
+    e->tag = EX_ERROR;
+    return e;
+  }
+  if (is_constant(e)) return constant_fold(e, nullptr, op, TYVOID);
+  if (e->tag == EX_ERROR) return e;
+  expr* n = new_node();
+  switch (op) {
+    case OP_POSTINC:
+    case OP_POSTDEC:
+    case OP_PREINC:
+    case OP_PREDEC:
+      if (check_inc_dec(e) == nullptr) return fail_node(n, e, nullptr);
+      break;
+    case OP_INDIR:
+    case OP_UPLUS:
+    case OP_NEG:
+      e = operand_value(e);
+      if (e->tag == EX_ERROR) {
+        e_free(n);
+        return e;
+      }
+      if (op == OP_NEG && is_pointer(e)) {
+        error("illegal pointer operation");
+        return fail_node(n, e, nullptr);
+      }
+      break;
+    case OP_BITNOT:
+    case OP_LOGNOT:
+      e = operand_value(e);
+      if (e->tag == EX_ERROR) {
+        e_free(n);
+        return e;
+      }
+      if (op == OP_BITNOT && !ty_is_integer(tag_of(e))) {
+        error("operator %s requires integer operands", op_text(op));
+        return fail_node(n, e, nullptr);
+      }
+      break;
+    case OP_ADDR:
+      if (check_addr(e) == nullptr) return fail_node(n, e, nullptr);
+      break;
+    case OP_CONVERT:
+    case OP_DEREF:
+    case OP_ASSIGN:
+    case OP_SUBSCRIPT:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD:
+    case OP_ADD:
+    case OP_SUB:
+    case OP_LT:
+    case OP_GT:
+    case OP_LE:
+    case OP_GE:
+    case OP_EQ:
+    case OP_NE:
+    case OP_LOGAND:
+    case OP_LOGOR:
+    case OP_COMMA:
+    case OP_SHL:
+    case OP_SHR:
+    case OP_BITAND:
+    case OP_BITXOR:
+    case OP_BITOR:
+    case OP_COND:
+    case OP_COLON:
+    case OP_TARGET:
+      bug("make_un_expr: illegal unary operator");
+  }
+  n->tag = EX_UNOP;
+  n->op = op;
+  n->operand = e;
+  n->is_float = (op == OP_UPLUS || op == OP_NEG) && float_valued(e);
+  if (op == OP_ADDR) {
+    n->type = ty_build_ptr(e->type, NO_QUAL);
+  } else if (op == OP_INDIR) {
+    if (!is_pointer(e)) {
+      error("indirection on nonpointer type");
+      return fail_node(n, e, nullptr);
+    }
+    n->type = ty_query_pointer(e->type, nullptr);
+  } else if (op == OP_LOGNOT) {
+    n->type = basic(TYSIGNEDINT);
+  } else {
+    n->type = e->type;
+  }
+  return n;
+}
+
+expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
+  if (l->tag == EX_ERROR) {
+    free_expr_tree(r);
+    return l;
+  }
+  if (r->tag == EX_ERROR) {
+    free_expr_tree(l);
+    return r;
+  }
+  if (op != OP_ASSIGN) {
+    if (l->tag == EX_STRCONST || r->tag == EX_STRCONST) {
+      error("illegal binary operation on string constants");
+      free_expr_tree(r);
+      return become_error(l);
+    }
+    if (is_constant(l) && is_constant(r)) return constant_fold(l, r, op, TYVOID);
+  } else if (is_constant(r)) {
+    r = constant_fold(r, nullptr, OP_CONVERT, tag_of(l));
+  }
+  expr* n = new_node();
+  if (op == OP_ASSIGN) {
+    if (!is_lvalue(l)) {
+      error("left side of assignment is not an l-value");
+      return fail_node(n, l, r);
+    }
+    r = assigned_value(r, l->type);
+  } else {
+    // The same as rvalue of both, then the unary conversion of both: only
+    // the conversions report, and they still run left first.
+    l = operand_value(l);
+    r = operand_value(r);
+  }
+  if (l->tag == EX_ERROR || r->tag == EX_ERROR) {
+    e_free(n);
+    if (l->tag == EX_ERROR) {
+      free_expr_tree(r);
+      return l;
+    }
+    free_expr_tree(l);
+    return r;
+  }
+  // The most common case: an arithmetic operator or a comparison on two int
+  // values, or on two doubles (but for %).  The conversions and checks below
+  // leave such operands as they are, and the result has their type, or int
+  // for a comparison.
+  // A float operation (on floats, or a float and an integer) is done in
+  // double; the result is still a float for sizeof.  Two doubles meet in
+  // float when both hold floats.
+  if (op >= OP_MUL && op <= OP_NE) {
+    const TYPETAG lt = tag_of(l);
+    if (lt == tag_of(r) && (lt == TYSIGNEDINT || (lt == TYDOUBLE && op != OP_MOD))) {
+      n->tag = EX_BINOP;
+      n->type = op >= OP_LT ? basic(TYSIGNEDINT) : l->type;
+      n->op = op;
+      n->left = l;
+      n->right = r;
+      n->is_float = lt == TYDOUBLE && float_valued(l) && float_valued(r);
+      return n;
+    }
+  }
+  const bool single = float_result(l, r);
+  // The operands of a shift are promoted each on its own, and those of &&
+  // and || are tested each on its own.
+  const bool separate = op == OP_SHL || op == OP_SHR || op == OP_LOGAND || op == OP_LOGOR;
+  if (op != OP_ASSIGN && !separate && !is_pointer(l) && !is_pointer(r)) {
+    // Two operands of one type that the unary conversions keep (int with
+    // int, double with double) are already of their common type.
+    const TYPETAG lt = tag_of(l);
+    if (lt != tag_of(r) || !is_unconverted_value_tag(lt)) {
+      l = make_binary_conversion(l, tag_of(r));
+      r = make_binary_conversion(r, tag_of(l));
+    }
+  }
+  if (op == OP_EQ || op == OP_NE) {
+    if (is_pointer(l))
+      r = make_assign_conversion(r, l->type);
+    else if (is_pointer(r))
+      l = make_assign_conversion(l, r->type);
+    if (l->tag == EX_ERROR || r->tag == EX_ERROR) {
+      e_free(n);
+      if (l->tag == EX_ERROR) {
+        free_expr_tree(r);
+        return l;
+      }
+      free_expr_tree(l);
+      return r;
+    }
+  }
+  type_rec* type = check_binary(l, r, op);
+  if (type == nullptr) return fail_node(n, l, r);
+  n->tag = EX_BINOP;
+  n->type = type;
+  n->op = op == OP_SUBSCRIPT ? OP_ADD : op;
+  n->left = l;
+  n->right = r;
+  n->is_float = single && op != OP_ASSIGN;
+  if (op != OP_SUBSCRIPT) return n;
+  // a[i] is *(a + i); the sum of a pointer and an int is a pointer, which
+  // make_un_expr would take as it is (the common case, built here).
+  if (is_pointer(n)) return new_unop(OP_INDIR, ty_query_pointer(n->type, nullptr), n);
+  return make_un_expr(n, OP_INDIR);
+}
+
+expr* make_comma_expr(expr* l, expr* r) {
+  if (l == nullptr || l->tag == EX_ERROR || r->tag == EX_ERROR) {
+    free_expr_tree(l);
+    return r;
+  }
+  expr* n = new_node();
+  n->tag = EX_BINOP;
+  n->type = r->type;
+  n->op = OP_COMMA;
+  n->left = l;
+  n->right = r;
+  n->is_float = float_valued(r);
+  return n;
+}
+
+expr* make_cond_expr(expr* c, expr* a, expr* b) {
+  if (c->tag == EX_ERROR || a->tag == EX_ERROR || b->tag == EX_ERROR) return first_error(c, a, b);
+  c = test_value(c);
+  a = rvalue(a);
+  b = rvalue(b);
+  if (tag_of(a) != TYVOID || tag_of(b) != TYVOID) {
+    a = make_unary_conversion(a);
+    b = make_unary_conversion(b);
+  }
+  if (c->tag == EX_ERROR || a->tag == EX_ERROR || b->tag == EX_ERROR) return first_error(c, a, b);
+  const bool single = float_result(a, b);
+  if (is_constant(c) && is_constant(a) && is_constant(b) && !is_pointer(a) && !is_pointer(b)) {
+    const TYPETAG common = single ? TYFLOAT : common_tag(tag_of(a), tag_of(b));
+    expr* chosen = const_true(c) ? a : b;
+    e_free(c);
+    e_free(chosen == a ? b : a);
+    return fold_cast(chosen, common);
+  }
+  type_rec* type = cond_type(a, b);
+  if (type == nullptr) {
+    free_expr_tree(c);
+    return fail_node(new_node(), a, b);
+  }
+  expr* colon = new_node();
+  colon->tag = EX_BINOP;
+  colon->type = type;
+  colon->op = OP_COLON;
+  colon->left = a;
+  colon->right = b;
+  colon->is_float = single;
+  expr* n = new_node();
+  n->tag = EX_BINOP;
+  n->type = type;
+  n->op = OP_COND;
+  n->left = c;
+  n->right = colon;
+  n->is_float = single;
+  return n;
+}
+
+expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op) {
+  if (l->tag == EX_ERROR || r->tag == EX_ERROR) return first_error(l, r, nullptr);
+  if (!is_lvalue(l)) {
+    error("left side of assignment is not an l-value");
+    return fail_node(new_node(), l, r);
+  }
+  // From here the target node belongs to the OP_TARGET node: an error below
+  // releases it with the rest of the right side.
+  expr* value = make_bin_expr(add_deref(new_unop(OP_TARGET, l->type, l)), r, op);
+  if (value->tag == EX_ERROR) return value;
+  value = make_assign_conversion(value, l->type);
+  if (value->tag == EX_ERROR) return value;
+  expr* n = new_node();
+  n->tag = EX_BINOP;
+  n->type = l->type;
+  n->op = OP_ASSIGN;
+  n->left = l;
+  n->right = value;
+  n->is_float = 0;
+  return n;
+}
+
+expr* make_cast_expr(type_rec* t, expr* e) {
+  if (e->tag == EX_ERROR) return e;
+  const TYPETAG to = ty_query(t);
+  if (to == TYERROR) return become_error(e);
+  e = rvalue(e);
+  TYPETAG from = tag_of(e);
+  if (from == TYARRAY || from == TYFUNC) {
+    e = make_unary_conversion(e);
+    from = TYPTR;
+  }
+  if (to == TYVOID) return make_convert_expr(e, t);
+  const bool from_arith = ty_is_arith(from);
+  if (ty_is_arith(to) && (from_arith || (from == TYPTR && ty_is_integer(to)))) {
+    if (is_constant(e)) return fold_cast(e, to);
+    if (ty_test_equality(e->type, t)) {
+      if (e->tag != EX_VAR) e->is_float = 0;  // (double)(f + f) is a double
+      return e;
+    }
+    return make_convert_expr(e, t);
+  }
+  if (to == TYPTR && (from == TYPTR || ty_is_integer(from))) {
+    if (ty_test_equality(e->type, t)) return e;
+    // The back end turns only a whole integer word into an address.
+    if (from != TYPTR) e = make_unary_conversion(e);
+    return make_convert_expr(e, t);
+  }
+  error("illegal cast");
+  return become_error(e);
+}
+
+expr* make_sizeof_expr(expr* e) {
+  if (e->tag == EX_ERROR) return e;
+  const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str)
+                        : float_valued(e)        ? get_size_basic(TYFLOAT)
+                                                 : object_size(e->type);
+  free_expr_tree(e);
+  if (size == 0) {
+    error("illegal sizeof operand");
+    return fail_node(new_node(), nullptr, nullptr);
+  }
+  return make_size_const(size);
+}
+
+expr* make_sizeof_type_expr(type_rec* t) {
+  if (ty_query(t) == TYERROR) return fail_node(new_node(), nullptr, nullptr);
+  const uint32_t size = object_size(t);
+  if (size == 0) {
+    error("illegal sizeof operand");
+    return fail_node(new_node(), nullptr, nullptr);
+  }
+  return make_size_const(size);
+}
+
+expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c) {
+  bool quiet = (a != nullptr && a->tag == EX_ERROR) || (b != nullptr && b->tag == EX_ERROR) ||
+               (c != nullptr && c->tag == EX_ERROR);
+  if (!quiet) error("%s is not implemented", what);
+  free_expr_tree(a);
+  free_expr_tree(b);
+  free_expr_tree(c);
+  expr* n = new_node();
+  n->tag = EX_ERROR;
+  n->type = basic(TYERROR);
+  return n;
+}

@@ -1,0 +1,32 @@
+// The semantic value of one parser stack entry, shared by the scanner (the
+// value of a token), the parser and the actions that read the value stack.
+#pragma once
+
+#include <cstdint>
+
+struct hash_rec;
+struct type_rec;
+struct plist;
+struct bucket;
+struct declarator;
+struct decl_list;
+struct expr;
+struct actual_arg;
+
+// The semantic value of one parser stack entry: a pointer, a 32-bit int or a
+// double.  The pointer members are views of the one pointer, typed for the
+// kinds of value the grammar's symbols carry.
+union YYSTYPE {
+  void* ptr;
+  char* text;  // IDENTIFIER, STRING_LITERAL text; label names
+  hash_rec* id;
+  type_rec* type;
+  plist* params;
+  bucket* bk;
+  declarator* decl;
+  decl_list* dlist;
+  expr* ex;
+  actual_arg* args;
+  int32_t ival;
+  double dval;
+};
