@@ -90,6 +90,26 @@ void out_drain() {
   b_obj_commit(p + len);
 }
 
+void replay_with_loc(const KeptText& kept) {
+  if (kept.len >= kKeptBytes) {
+    if (kept.len > kKeptBytes) b_debug::object_loc();
+    replay_bytes(kept);
+    return;
+  }
+  // The lines before the first instruction line, the .loc, the rest.
+  size_t at = 0;
+  while (at < kept.len) {
+    const char* line = kept.text + at;
+    if (line[0] == '\t' && line[1] >= 'a' && line[1] <= 'z') break;
+    const void* nl = memchr(line, '\n', kept.len - at);
+    at = nl == nullptr ? kept.len : size_t(static_cast<const char*>(nl) - kept.text) + 1;
+  }
+  out_put(kept.text, at);
+  if (at == kept.len) return;
+  b_debug::text_loc();
+  out_put(kept.text + at, kept.len - at);
+}
+
 void keep_copy(KeptText* slot, const char* end, size_t len) {
   const size_t room = len > kKeptBlock ? len : kKeptBlock;
   char* copy = static_cast<char*>(calloc(room, 1));
@@ -234,8 +254,11 @@ constexpr int kMarkerMax = 99999;
 namespace {
 // A marker out of order or out of range, or the first: from the template.
 // In an object the markers mean nothing (no marker is ever kept, so every
-// call comes here): this is where -g will note the line in the object.
+// call comes here).
+// Under -g every marker comes here (none is kept), after the source line
+// is noted.
 [[gnu::noinline]] void lineno_comment_anew(int line) {
+  if (b_debug::enabled) b_debug::new_line(line);
   if (object_output) return;
   if (line < 0 || line > kMarkerMax) {
     marker_line = -1;
@@ -249,6 +272,7 @@ namespace {
     dst = out_room_slow(8);
   memcpy(dst, marker, 8);
   out_cur = dst + 8;
+  if (b_debug::enabled) marker_line = -1;
 }
 
 [[gnu::noinline]] void lineno_comment_room() {

@@ -23,6 +23,7 @@
 
 #include "backend/asm_template.h"
 #include "backend/backend-x86.h"
+#include "backend/debug_info.h"
 #include "backend/obj_sink.h"
 #include "backend/x86_encode.h"
 
@@ -62,6 +63,13 @@ inline void out_put(const char* p, size_t n) {
 char* out_room_slow(size_t need);
 void out_finish_long_line(const char* end);
 
+// Whether a template is an instruction line (a tab and a mnemonic): code,
+// which carries the source line that is pending under -g.
+template <BTemplate T>
+constexpr bool is_code() {
+  return T.text[0] == '\t' && T.text[1] >= 'a' && T.text[1] <= 'z';
+}
+
 // Writes one line of a compile-time template (with a newline when asked).
 // The bound is known from the template, plus the lengths of its strings; a
 // template without strings never needs more than a drained buffer.
@@ -69,6 +77,10 @@ void out_finish_long_line(const char* end);
 // the constant text.
 template <BTemplate T, bool Newline, typename... A>
 [[gnu::always_inline]] inline void put_line(const A&... args) {
+  if constexpr (is_code<T>()) {
+    if (b_debug::loc_pending) [[unlikely]]
+      b_debug::text_loc();
+  }
   const auto values = b_line_values<T>(args...);
   using Values = decltype(values);
   char* dst = out_cur;
@@ -98,6 +110,17 @@ template <BTemplate T, bool Newline, typename... A>
 // (backend/x86_encode.h).
 extern bool object_output;
 
+// The object writer's side of a template line; code first notes the
+// source line that is pending under -g.
+template <BTemplate T, typename... A>
+[[gnu::always_inline]] inline void obj_line(const A&... args) {
+  if constexpr (is_code<T>()) {
+    if (b_debug::loc_pending) [[unlikely]]
+      b_debug::object_loc();
+  }
+  b_obj_line<T>(args...);
+}
+
 }  // namespace b_emit
 
 // EMIT writes one line of a template, EMITN the same without the newline.
@@ -108,7 +131,7 @@ extern bool object_output;
 // an object.
 #define EMIT(fmt, ...)                                                                     \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__),                                      \
-   b_emit::object_output ? b_obj_line<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
+   b_emit::object_output ? b_emit::obj_line<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
 #define EMITN(fmt, ...) \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), b_emit::object_output ? void() : b_emit::put_line<fmt, false>(__VA_ARGS__))
 
@@ -159,9 +182,17 @@ void replay_bytes(const KeptText& kept);
 void keep_copy(KeptText* slot, const char* end, size_t len);
 
 // Writes the kept text of combination i, if there is one.
+// Under -g, with a source line pending: the kept text with the line's .loc
+// (or row) before its first instruction.
+void replay_with_loc(const KeptText& kept);
+
 template <size_t N>
 inline bool replayed(const KeptText (&kept)[N], size_t i) {
   if (i >= N || kept[i].text == nullptr) return false;
+  if (b_debug::loc_pending) [[unlikely]] {
+    replay_with_loc(kept[i]);
+    return true;
+  }
   const size_t len = kept[i].len;
   if (len <= kKeptBlock && out_cur <= out_limit - kKeptBlock) [[likely]] {
     memcpy(out_cur, kept[i].text, kKeptBlock);
@@ -188,6 +219,8 @@ struct TextKeeper {
   unsigned drains = 0;
   uint64_t obj_start = 0, obj_events = 0;
   TextKeeper(KeptText (&kept)[N], size_t i) : slot(i < N ? &kept[i] : nullptr) {
+    // A pending source line puts its .loc among the lines: kept next time.
+    if (b_debug::loc_pending) slot = nullptr;
     if (object_output) {
       if (slot != nullptr) {
         obj_start = b_obj_offset();
