@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# suite.sh ONECC SOURCE_DIR [SCRATCH]: the object comparison (compare_sources.sh)
+# suite.sh [-g] ONECC SOURCE_DIR [SCRATCH]: the object comparison (compare_sources.sh)
 # on the programs of the suite that are files: the examples, the execution
 # test programs, the fuzzing corpus and seeds, and the benchmark's
 # generated programs (bench/gen_program.py at 10,000 and 100,000 lines, the
@@ -7,7 +7,9 @@
 # execution tests' programs written inside the tests are compared as they
 # run (tests/support/run.cpp).
 set -uo pipefail
-[ $# -ge 2 ] || { echo "usage: suite.sh ONECC SOURCE_DIR [SCRATCH]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: suite.sh [-g] ONECC SOURCE_DIR [SCRATCH]" >&2; exit 2; }
+flags=()
+if [ "$1" = -g ]; then flags=(-g); shift; fi
 onecc=$1 src=$2
 scratch=${3:-$(mktemp -d "${TMPDIR:-/tmp}/objects_suite.XXXXXX")}
 mkdir -p "$scratch" || exit 2
@@ -24,4 +26,4 @@ if command -v python3 >/dev/null; then
 else
   echo "suite.sh: python3 is missing: the benchmark's programs are not compared"
 fi
-exec bash "$src/tests/objects/compare_sources.sh" "$onecc" "${files[@]}"
+exec bash "$src/tests/objects/compare_sources.sh" "${flags[@]}" "$onecc" "${files[@]}"
