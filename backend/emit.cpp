@@ -90,24 +90,35 @@ void out_drain() {
   b_obj_commit(p + len);
 }
 
+[[noreturn]] void b_out_of_memory_for_a_line() { fatal("out of memory for an output line"); }
+
+namespace {
+// The lines before the first instruction line, the .loc, the rest.
+void put_lines_with_loc(const char* text, size_t len) {
+  size_t at = 0;
+  while (at < len && !b_code_line_at(text + at)) {
+    const void* nl = memchr(text + at, '\n', len - at);
+    at = nl == nullptr ? len : size_t(static_cast<const char*>(nl) - text) + 1;
+  }
+  out_put(text, at);
+  if (at == len) return;
+  b_debug::text_loc();
+  out_put(text + at, len - at);
+}
+}  // namespace
+
+void put_text_with_loc(const char* text, size_t len) {
+  put_lines_with_loc(text, len);
+  free(const_cast<char*>(text));
+}
+
 void replay_with_loc(const KeptText& kept) {
   if (kept.len >= kKeptBytes) {
     if (kept.len > kKeptBytes) b_debug::object_loc();
     replay_bytes(kept);
     return;
   }
-  // The lines before the first instruction line, the .loc, the rest.
-  size_t at = 0;
-  while (at < kept.len) {
-    const char* line = kept.text + at;
-    if (line[0] == '\t' && line[1] >= 'a' && line[1] <= 'z') break;
-    const void* nl = memchr(line, '\n', kept.len - at);
-    at = nl == nullptr ? kept.len : size_t(static_cast<const char*>(nl) - kept.text) + 1;
-  }
-  out_put(kept.text, at);
-  if (at == kept.len) return;
-  b_debug::text_loc();
-  out_put(kept.text + at, kept.len - at);
+  put_lines_with_loc(kept.text, kept.len);
 }
 
 void keep_copy(KeptText* slot, const char* end, size_t len) {

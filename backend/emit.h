@@ -62,13 +62,29 @@ inline void out_put(const char* p, size_t n) {
 // a heap block, which out_finish_long_line then writes out.
 char* out_room_slow(size_t need);
 void out_finish_long_line(const char* end);
+[[noreturn]] void b_out_of_memory_for_a_line();
 
-// Whether a template is an instruction line (a tab and a mnemonic): code,
-// which carries the source line that is pending under -g.
+// Where a template's code begins: a line that is an instruction (a tab and
+// a mnemonic) carries the source line that is pending under -g.  0: the
+// template begins with one; 1: a later line of it is one (after an
+// operation's comment); -1: it has none.
+inline constexpr bool b_code_line_at(const char* p) { return p[0] == '\t' && p[1] >= 'a' && p[1] <= 'z'; }
+template <BTemplate T>
+constexpr int code_at() {
+  if (b_code_line_at(T.text)) return 0;
+  for (size_t i = 0; T.text[i] != 0; ++i) {
+    if (T.text[i] == '\n' && b_code_line_at(T.text + i + 1)) return 1;
+  }
+  return -1;
+}
 template <BTemplate T>
 constexpr bool is_code() {
-  return T.text[0] == '\t' && T.text[1] >= 'a' && T.text[1] <= 'z';
+  return code_at<T>() >= 0;
 }
+
+// Writes `len` bytes of a template's text with the pending line's .loc
+// before its first instruction line.
+void put_text_with_loc(const char* text, size_t len);
 
 // Writes one line of a compile-time template (with a newline when asked).
 // The bound is known from the template, plus the lengths of its strings; a
@@ -77,12 +93,26 @@ constexpr bool is_code() {
 // the constant text.
 template <BTemplate T, bool Newline, typename... A>
 [[gnu::always_inline]] inline void put_line(const A&... args) {
-  if constexpr (is_code<T>()) {
-    if (b_debug::loc_pending) [[unlikely]]
-      b_debug::text_loc();
-  }
   const auto values = b_line_values<T>(args...);
   using Values = decltype(values);
+  if constexpr (code_at<T>() == 0) {
+    if (b_debug::loc_pending) [[unlikely]]
+      b_debug::text_loc();
+  } else if constexpr (code_at<T>() > 0) {
+    if (b_debug::loc_pending) [[unlikely]] {
+      // Formatted apart, so that the .loc goes in after the comment.
+      size_t need;
+      if constexpr (b_line_unbounded<T, Values>()) {
+        need = b_line_bound<T, Newline>(values);
+      } else {
+        need = b_line_fixed_bound<T, Values>();
+      }
+      char* text = static_cast<char*>(malloc(need));
+      if (text == nullptr) b_out_of_memory_for_a_line();
+      put_text_with_loc(text, size_t(b_format_line<T, Newline>(text, values) - text));
+      return;
+    }
+  }
   char* dst = out_cur;
   if constexpr (b_line_unbounded<T, Values>()) {
     const size_t need = b_line_bound<T, Newline>(values);
