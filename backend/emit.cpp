@@ -11,38 +11,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/out_writer.h"
 #include "driver/message.h"
 
 namespace b_emit {
 
-char out_buf[kOutCapacity];
-char* out_cur = out_buf;
+alignas(64) char out_first[kOutCapacity];
+char* out_buf = out_first;
+char* out_limit = out_first + kOutCapacity;
+char* out_cur = out_first;
 unsigned out_drains = 0;
 char* long_line = nullptr;
 bool object_output = false;
 
 namespace {
-int out_error = 0;             // errno of the first failed write, 0 while all is well
 bool object_finished = false;  // the object is written
 }  // namespace
 
-void out_write(const char* p, size_t n) {
-  if (out_error != 0) return;
-  const int fd = fileno(stdout);
-  while (n > 0) {
-    ssize_t k = write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) {
-      out_error = k < 0 && errno != 0 ? errno : EIO;
-      return;
-    }
-    p += k;
-    n -= size_t(k);
-  }
-}
+void out_write(const char* p, size_t n) { b_writer_write_now(p, n); }
 
 void out_drain() {
-  out_write(out_buf, size_t(out_cur - out_buf));
+  out_buf = b_writer_hand_off(out_buf, size_t(out_cur - out_buf));
+  out_limit = out_buf + kOutCapacity;
   out_cur = out_buf;
   ++out_drains;
 }
@@ -223,10 +213,13 @@ void b_set_object_output(bool on) {
   if (!on) return;
   ObjOutput output;
   output.put = [](const void* bytes, size_t len) { out_put(static_cast<const char*>(bytes), len); };
-  output.flush = [] { out_drain(); };
-  output.failed = [](int err) {
-    if (out_error == 0) out_error = err;
+  // The object writer writes fields in place (pwrite) after a flush, so a
+  // flush waits until the bytes before them are out.
+  output.flush = [] {
+    out_drain();
+    b_writer_sync();
   };
+  output.failed = [](int err) { b_writer_failed(err); };
   output.fd = fileno(stdout);
   b_obj_start(output);
 }
@@ -239,15 +232,19 @@ void b_finish_object() {
 
 // For an object that is not finished (a failed compilation) or not all
 // written (a failed write) whatever was written of it is taken back.
+// The writer's thread is joined before the process ends, on every way
+// out (msg_exit calls this).
 int b_flush_output() {
   if (object_output && !object_finished) {
     out_cur = out_buf;
+    b_writer_sync();  // what is pending is written before it is cut off
     b_obj_abandon();
   }
   out_drain();
-  if (out_error == 0 && fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
-  if (object_output && object_finished && out_error != 0) b_obj_abandon();
-  return out_error;
+  b_writer_finish();
+  if (b_writer_error() == 0 && fflush(stdout) != 0) b_writer_failed(errno != 0 ? errno : EIO);
+  if (object_output && object_finished && b_writer_error() != 0) b_obj_abandon();
+  return b_writer_error();
 }
 
 // The scanner asks for the markers of a file's lines in order, so the last

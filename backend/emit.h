@@ -32,18 +32,21 @@ namespace b_emit {
 // ---------------------------------------------------------------------------
 // The output buffer
 
+// The buffer being filled: one of the output writer's (backend/out_writer),
+// which writes the full ones out while the next is filled.
 constexpr size_t kOutCapacity = size_t{1} << 20;
-extern char out_buf[kOutCapacity];
-inline char* const out_limit = out_buf + kOutCapacity;
+extern char out_first[kOutCapacity];  // the first buffer
+extern char* out_buf;
+extern char* out_limit;      // out_buf + kOutCapacity
 extern char* out_cur;        // the end of what the buffer holds
-extern unsigned out_drains;  // how often the buffer has been written out
+extern unsigned out_drains;  // how often a buffer has been handed over
 // A line longer than the whole buffer is formatted on the heap.
 extern char* long_line;
 
-// Writes n bytes to standard output, as many write calls as it takes; after
-// a failure nothing more is written.
+// Writes n bytes to standard output after everything before them; after a
+// failure nothing more is written.
 void out_write(const char* p, size_t n);
-// Writes out what the buffer holds and empties it.
+// Hands what the buffer holds to the writer and takes an empty buffer.
 void out_drain();
 // Appends n bytes, draining the buffer as often as it fills; a block
 // larger than the buffer goes out directly after what the buffer holds.
