@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
   // cannot be written: the write fails with EPIPE and msg_exit reports it,
   // rather than the process dying of SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
+  // So is an output file that reaches the file size limit (EFBIG), rather
+  // than the process dying of SIGXFSZ in the middle of a write.
+  signal(SIGXFSZ, SIG_IGN);
   std::set_new_handler(out_of_memory);
   msg_establish_flush_func(b_flush_output);
   if (!drv_read_command_line(argc, argv)) {
