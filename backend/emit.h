@@ -129,7 +129,7 @@ template <BTemplate T, bool Newline, typename... A>
     out_cur = end;
   } else {
     // The bound is a constant here (a few dozen bytes), so the test is one
-    // comparison with a fixed address.
+    // comparison with the buffer's end less a constant.
     constexpr size_t need = b_line_fixed_bound<T, Values>();
     static_assert(need <= kOutCapacity);
     if (dst > out_limit - need) [[unlikely]]

@@ -31,4 +31,4 @@ int b_writer_error();
 // Records a failure found elsewhere (the object writer's own writes).
 void b_writer_failed(int err);
 
-constexpr size_t kWriterBuffers = 3;  // the one being filled, and those being written
+constexpr size_t kWriterBuffers = 8;  // the one being filled, and those being written

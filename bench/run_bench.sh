@@ -95,10 +95,12 @@ install_pkg() {   # install_pkg PACKAGE: true when it is installed afterwards
 [ -x /usr/bin/time ] || install_pkg time || { echo "run_bench.sh: /usr/bin/time is missing (package time)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "run_bench.sh: python3 is missing" >&2; exit 1; }
 
+# A program to try the peers on (tcc's probe needs it too).
+probe="$work/probe.c"; echo 'int main() { return 0; }' > "$probe"
+
 # gcc -m32 needs the 32-bit libraries and headers of gcc-multilib.
 gcc_ok=0
 if wanted gcc || [ "$check" = 1 ]; then
-  probe="$work/probe.c"; echo 'int main() { return 0; }' > "$probe"
   if ! gcc -m32 "$probe" -o "$work/probe" >/dev/null 2>&1; then install_pkg gcc-multilib; fi
   gcc -m32 "$probe" -o "$work/probe" >/dev/null 2>&1 && gcc_ok=1
 fi
