@@ -383,12 +383,13 @@ for size in "${sizes[@]}"; do
       done
       a_med=$(echo -n "$pairs" | awk '{print $1}' | median)
       t_med=$(echo -n "$pairs" | awk '{print $2}' | median)
-      r_med=$(echo -n "$pairs" | awk '{printf "%.6f\n", $1 / ($2 > 0 ? $2 : 1)}' | sort -n |
-              awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+      ratios=$(echo -n "$pairs" | awk '{printf "%.6f\n", $1 / ($2 > 0 ? $2 : 1)}' | sort -n)
+      r_med=$(echo "$ratios" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+      r_lo=$(echo "$ratios" | head -1); r_hi=$(echo "$ratios" | tail -1)
       awk -v name="$(label "$tool")" -v n="$n" -v a="$a_med" -v t="$t_med" -v r="$r_med" -v ka="${peak[$base]}" \
-          -v kt="${peak[tcc]}" 'BEGIN {
-        printf "paired with tcc -m32 -c, %d pairs: %s %.4f s, tcc %.4f s, ratio %.3f (median of the pairs); peak %.1f MB against tcc %.1f MB\n",
-               n, name, a / 1e6, t / 1e6, r, ka / 1024, kt / 1024 }'
+          -v kt="${peak[tcc]}" -v lo="$r_lo" -v hi="$r_hi" 'BEGIN {
+        printf "paired with tcc -m32 -c, %d pairs: %s %.4f s, tcc %.4f s, ratio %.3f (median of the pairs, %.3f to %.3f); peak %.1f MB against tcc %.1f MB\n",
+               n, name, a / 1e6, t / 1e6, r, lo, hi, ka / 1024, kt / 1024 }'
     done
   fi
 
