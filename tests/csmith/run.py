@@ -98,11 +98,11 @@ def first_error(stderr):
     return lines[0].strip() if lines else "(no message)"
 
 
-def refusal_kind(message):
+def refusal_kind(message, source="prog.c"):
     """A refusal message without its place in the program, so that messages
     group by what was refused; a place in a header is kept, since every
     program that includes it stops there alike."""
-    m = re.sub(r"^(\S*/)?prog\.c:\d+(:\d+)?:\s*", "", message)
+    m = re.sub(r"^(\S*/)?" + re.escape(source) + r":\d+(:\d+)?:\s*", "", message)
     if m == message:
         m = re.sub(r"^\S*/", "", m)
     else:
@@ -152,30 +152,38 @@ def check_seed(seed, args, workdir):
     st, _, se, to = run(args.csmith + ["--seed", str(seed), "--output", src], args.compile_timeout, d)
     if to or st != 0 or not os.path.exists(src):
         return seed, "skipped", "csmith failed (%s)" % ("timed out" if to else describe_status(st))
+    return (seed,) + check_program(args, d, "prog.c")
+
+
+def check_program(args, d, src):
+    """Builds and runs the program d/src both ways: (class, detail).  The
+    reference's output is left in d/ref.out."""
     inc = ["-I" + args.csmith_include]
-    st, _, se, to = run(args.ref_cc + ["-w"] + inc + ["prog.c", "-o", "ref", "-lm"], args.compile_timeout, d)
+    st, _, se, to = run(args.ref_cc + ["-w"] + inc + [src, "-o", "ref", "-lm"], args.compile_timeout, d)
     if to or st != 0:
-        return seed, "skipped", "reference compiler: " + ("timed out" if to else first_error(se))
+        return "skipped", "reference compiler: " + ("timed out" if to else first_error(se))
     st, ref_out, _, to = run(["./ref"], args.timeout, d)
     if to:
-        return seed, "skipped", "reference program timed out"
+        return "skipped", "reference program timed out"
     if st != 0:
-        return seed, "skipped", "reference program: " + describe_status(st)
-    st, _, se, to = run(args.cc + ["-w"] + inc + args.cc_flags + ["prog.c", "-o", "test", "-lm"],
+        return "skipped", "reference program: " + describe_status(st)
+    with open(os.path.join(d, "ref.out"), "wb") as f:
+        f.write(ref_out)
+    st, _, se, to = run(args.cc + ["-w"] + inc + args.cc_flags + [src, "-o", "test", "-lm"],
                         args.compile_timeout, d)
     failure = cc_failure(st, se, to, args.error_status)
     if failure:
-        return (seed,) + failure
+        return failure
     if not os.path.exists(os.path.join(d, "test")):
-        return seed, "cc-crash", "reported success without writing the program"
+        return "cc-crash", "reported success without writing the program"
     st, out, _, to = run(["./test"], args.cc_timeout, d)
     if to:
-        return seed, "timeout", "ran past %g s (the reference's took under %g s)" % (args.cc_timeout, args.timeout)
+        return "timeout", "ran past %g s (the reference's took under %g s)" % (args.cc_timeout, args.timeout)
     if st != 0:
-        return seed, "program-crash", describe_status(st)
+        return "program-crash", describe_status(st)
     if out != ref_out:
-        return seed, "different", "%s, reference %s" % (summary_of(out), summary_of(ref_out))
-    return seed, "same", summary_of(out)
+        return "different", "%s, reference %s" % (summary_of(out), summary_of(ref_out))
+    return "same", summary_of(out)
 
 
 def summary_of(out):
@@ -186,10 +194,7 @@ def summary_of(out):
     return repr(text[:60])
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("first", type=int, help="first seed")
-    p.add_argument("count", type=int, help="number of seeds")
+def add_compiler_options(p):
     p.add_argument("--cc", default=os.environ.get("CSMITH_CC", default_cc()),
                    help="compiler under test, a command (default: build/occ; $CSMITH_CC)")
     p.add_argument("--ref-cc", default=os.environ.get("CSMITH_REF_CC", "gcc -m32 -O0"),
@@ -206,6 +211,32 @@ def main():
                    help="seconds for csmith and for each compilation (default 120)")
     p.add_argument("--csmith", default="csmith", help="the generator (default csmith)")
     p.add_argument("--csmith-include", default="/usr/include/csmith", help="csmith's headers")
+
+
+def resolve_tools(args):
+    """Splits the commands and finds the tools: False, with a message, when
+    one is missing.  The compilations run in each program's own directory,
+    so the compilers' paths are made absolute."""
+    args.cc = shlex.split(args.cc)
+    args.ref_cc = shlex.split(args.ref_cc)
+    args.csmith = shlex.split(args.csmith)
+    for tool in (args.cc[0], args.ref_cc[0], args.csmith[0]):
+        if not shutil.which(tool):
+            print("csmith: %s not found" % tool, file=sys.stderr)
+            return False
+    if not os.path.exists(os.path.join(args.csmith_include, "csmith.h")):
+        print("csmith: no csmith.h in %s (libcsmith-dev)" % args.csmith_include, file=sys.stderr)
+        return False
+    args.cc[0] = os.path.abspath(shutil.which(args.cc[0]))
+    args.ref_cc[0] = os.path.abspath(shutil.which(args.ref_cc[0]))
+    return True
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("first", type=int, help="first seed")
+    p.add_argument("count", type=int, help="number of seeds")
+    add_compiler_options(p)
     p.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2, help="seeds at once")
     p.add_argument("--keep", metavar="DIR", help="keep each seed that is not 'same' in DIR/SEED")
     p.add_argument("--log", metavar="FILE", help="write 'SEED<TAB>CLASS<TAB>DETAIL' lines to FILE")
@@ -213,19 +244,8 @@ def main():
     args = p.parse_args()
     if args.count < 0 or args.first < 0 or args.jobs < 1:
         p.error("seeds and jobs must not be negative")
-    args.cc = shlex.split(args.cc)
-    args.ref_cc = shlex.split(args.ref_cc)
-    args.csmith = shlex.split(args.csmith)
-    for tool in (args.cc[0], args.ref_cc[0], args.csmith[0]):
-        if not shutil.which(tool):
-            print("csmith/run.py: %s not found" % tool, file=sys.stderr)
-            return 77
-    if not os.path.exists(os.path.join(args.csmith_include, "csmith.h")):
-        print("csmith/run.py: no csmith.h in %s (libcsmith-dev)" % args.csmith_include, file=sys.stderr)
+    if not resolve_tools(args):
         return 77
-    # The compilations run in each seed's own directory.
-    args.cc[0] = os.path.abspath(shutil.which(args.cc[0]))
-    args.ref_cc[0] = os.path.abspath(shutil.which(args.ref_cc[0]))
 
     version = subprocess.run(args.csmith + ["--version"], capture_output=True, text=True).stdout.split("\n")[0]
     print("%s, seeds %d to %d; under test: %s; reference: %s" %

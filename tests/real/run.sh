@@ -245,13 +245,19 @@ test_sqlite() {
 
 # --- running them -------------------------------------------------------------
 
-# The first line of a log that says what went wrong.
-first_failure() {
-  grep -m1 -iE 'error|fail|differ|abort|segmentation|core dumped' "$1" ||
-    grep -v '^\s*$' "$1" | tail -1
+# The first line that says what went wrong: a compiler's diagnostic in the
+# step's log or in the logs of the configure checks (CMake's, zlib's), else
+# a line that speaks of an error or a failure, else the last line.
+first_failure() {  # LOG
+  local diag='^[^ ]+:[0-9]+(:[0-9]+)?: (ERROR|error|fatal error|BUG)|^BUG: |terminated by signal|internal compiler error'
+  local f
+  for f in "$1" "$b/build/CMakeFiles/CMakeError.log" "$b/configure.log" "$b/config.log"; do
+    [ -f "$f" ] && grep -m1 -E "$diag" "$f" && return
+  done
+  grep -m1 -E 'error|Error|FAIL|fail|differ|Abort|Segmentation|core dumped' "$1" || grep -v '^\s*$' "$1" | tail -1
 }
 
-declare -A result build_time
+declare -A result build_time program_time
 status=0
 for i in "${!names[@]}"; do
   n=${names[$i]}
@@ -263,7 +269,8 @@ for i in "${!names[@]}"; do
     logs=$top/$n/logs; mkdir -p "$logs"
     start=$(date +%s%N)
     if ("build_$p") > "$logs/$p-build.log" 2>&1; then
-      total=$((total + ($(date +%s%N) - start) / 1000000))
+      program_time[$n,$p]=$((($(date +%s%N) - start) / 1000000))
+      total=$((total + program_time[$n,$p]))
       if ("test_$p") > "$logs/$p-test.log" 2>&1; then
         result[$n,$p]=pass
       else
@@ -278,17 +285,22 @@ for i in "${!names[@]}"; do
 done
 
 echo
-printf '%-10s' program; for n in "${names[@]}"; do printf ' %-10s' "$n"; done; echo
+seconds() { echo "$(($1 / 1000)).$(($1 % 1000 / 100))"; }
+printf '%-10s' program; for n in "${names[@]}"; do printf ' %-14s' "$n"; done; echo
 for p in "${programs[@]}"; do
   printf '%-10s' "$p"
   for n in "${names[@]}"; do
-    r=${result[$n,$p]}; [ "$r" = pass ] || r=FAIL; printf ' %-10s' "$r"
+    r=${result[$n,$p]}
+    if [ "$r" = pass ]; then r="pass $(seconds "${program_time[$n,$p]}")s"
+    elif [ -n "${program_time[$n,$p]:-}" ]; then r="FAIL $(seconds "${program_time[$n,$p]}")s"
+    else r="FAIL build"; fi
+    printf ' %-14s' "$r"
   done
   echo
 done
-printf '%-10s' 'build (s)'
-for n in "${names[@]}"; do printf ' %-10s' "$((build_time[$n] / 1000)).$((build_time[$n] % 1000 / 100))"; done; echo
-echo "(build time: configure and make of the programs that built, with make -j$jobs; logs in $top/NAME/logs)"
+printf '%-10s' 'build time'
+for n in "${names[@]}"; do printf ' %-14s' "$(seconds "${build_time[$n]}")s"; done; echo
+echo "(the time to configure and make each program that built, with make -j$jobs; logs in $top/NAME/logs)"
 for n in "${names[@]}"; do
   pass=0 fail=0
   for p in "${programs[@]}"; do [ "${result[$n,$p]}" = pass ] && pass=$((pass + 1)) || fail=$((fail + 1)); done
