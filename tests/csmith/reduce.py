@@ -15,7 +15,7 @@ failure stays and the program stays sound C:
     different,          the case is well defined: gcc -m32 builds it without
     program-crash,      a warning that marks undefined behaviour, its build
     timeout             with -fsanitize=undefined,address runs clean, clang
-                        -m32's build prints what gcc's prints; and the
+                        -m32's build (--cross) prints what gcc's prints; and the
                         program built by the compiler under test still
                         differs, crashes or runs past its limit.
 
@@ -63,12 +63,12 @@ def sound(args, d, src):
     st, san_out, _, to = csmith_run.run(["env", env_opts, "./san"], args.timeout * 4, d)
     if to or st != 0:
         return False
-    st, _, _, to = csmith_run.run(["clang", "-m32", "-O0", "-w", inc, src, "-o", "clang", "-lm"],
+    st, _, _, to = csmith_run.run(shlex.split(args.cross) + ["-w", inc, src, "-o", "cross", "-lm"],
                                   args.compile_timeout, d)
     if to or st != 0:
         return False
-    st, clang_out, _, to = csmith_run.run(["./clang"], args.timeout, d)
-    if to or st != 0 or clang_out != san_out:
+    st, cross_out, _, to = csmith_run.run(["./cross"], args.timeout, d)
+    if to or st != 0 or cross_out != san_out:
         return False
     with open(os.path.join(d, "ref.out"), "rb") as f:
         return f.read() == san_out
@@ -112,6 +112,9 @@ def main():
     p.add_argument("--out", metavar="DIR", help="where to reduce (default: reduce-SEED)")
     p.add_argument("--reducer", default="cvise", help="cvise (the default) or creduce")
     p.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2, help="the reducer's jobs")
+    p.add_argument("--cross", default="clang -m32 -O0",
+                   help="a second compiler whose build of a case must print what the reference's prints "
+                        "(default: clang -m32 -O0; where it cannot build the first case, the reference with -O2)")
     p.add_argument("--check", metavar="SIGNATURE", help=argparse.SUPPRESS)
     csmith_run.add_compiler_options(p)
     args = p.parse_args()
@@ -160,11 +163,22 @@ def main():
     else:
         return 1
 
+    # The cross-check compiler must take the case to begin with (clang does
+    # not know every type of gcc's headers, which gcc's preprocessed text
+    # then names).
+    inc = "-I" + args.csmith_include
+    st, _, _, to = csmith_run.run(shlex.split(args.cross) + ["-w", inc, "case.c", "-o", "cross", "-lm"],
+                                  args.compile_timeout, d)
+    if to or st != 0:
+        args.cross = shlex.join(args.ref_cc + ["-O2"])
+        print("reduce.py: the case is checked against %s instead" % args.cross)
+
     test = os.path.join(d, "interesting.sh")
     cmd = [sys.executable, os.path.abspath(__file__), "--check", want,
            "--cc", shlex.join(args.cc), "--ref-cc", shlex.join(args.ref_cc),
            "--error-status", str(args.error_status), "--timeout", str(args.timeout),
            "--cc-timeout", str(args.cc_timeout), "--compile-timeout", str(args.compile_timeout),
+           "--cross", args.cross,
            "--csmith-include", args.csmith_include] + ["--flag=" + f for f in args.cc_flags]
     with open(test, "w") as f:
         f.write("#!/bin/sh\n# Is ./case.c still a case of: %s?\nexec %s\n" % (want, shlex.join(cmd)))
