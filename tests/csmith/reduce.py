@@ -45,7 +45,8 @@ UNSOUND_WARNINGS = re.compile(
     r"int-conversion|array subscript|out of bounds|sequence point|division by zero|"
     r"address of local|dangling|overflow in|shift count|too few arguments|too many arguments|"
     r"incompatible implicit|discards .* qualifier|may be used uninitialized|"
-    r"excess elements|declared but never defined|used but never defined")
+    r"excess elements|declared but never defined|used but never defined|conflicting types|"
+    r"built-in function|builtin-declaration-mismatch|format '%|format-overflow|too many arguments for format")
 
 def sound(args, d, src):
     """The program is well defined as far as gcc, its sanitizers and clang
