@@ -196,12 +196,19 @@ std::string without_tools_verbose_lines(const std::string& err) {
   return kept;
 }
 
+// The words occ puts around the user's preprocessor options (occ_cpp.h):
+// the predefined macros after -undef and the C library's predefinitions
+// before them, the search list after them (onecc's headers, then the C
+// library's directories).
+const std::string kCppBefore = "-undef(?: (?:-D[^ ']+|'-D[^']*'))+ -include stdc-predef\\.h";
+const std::string kCppAfter = "-nostdinc -isystem [^ ]+/include(?: -isystem [^ ]+)+";
+
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
   int status;
   const char* out;  // regular expression the whole standard output matches
-  const char* err;  // regular expression the whole standard error matches (with -v, without the
+  std::string err;  // regular expression the whole standard error matches (with -v, without the
                     // tools' own -v lines)
   std::vector<std::string> made;  // files that must exist afterwards
 };
@@ -228,11 +235,13 @@ TEST(OccOptions, CommandLineTable) {
       {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fno-common", "-Iinc", "-c",
                                     "a.c"}, 0, "", "", {"a.o"}},
       {"preprocessor options in order", {"-v", "-E", "-Iinc", "-DEXTRA=2", "-U", "NDEBUG", "-I", "x y", "m.c"}, 0,
-       "[^]*fncall main helper 2\n[^]*", "cpp -m32 -std=gnu17 -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
+       "[^]*fncall main helper 2\n[^]*",
+       "cpp -m32 -std=gnu99 " + kCppBefore + " -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' " + kCppAfter + " m.c\n", {}},
       {"linker options in order", {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-L", "lib", "a.c", "-lm", "-o", "prog"}, 0,
        "", "[^]*\ngcc -m32 -no-pie -v [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
       {"-da to onecc", {"-v", "-da", "-S", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n"
+       "cpp -m32 -std=gnu99 " + kCppBefore + " -v -I inc " + kCppAfter +
+           " a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n"
        "        Dump: Id  = fake\n",
        {"a.s"}},
       {"-d to onecc", {"-d", "-S", "-Iinc", "a.c"}, 0, "", "\n\n        Dump: Id  = fake\n", {"a.s"}},
@@ -242,7 +251,8 @@ TEST(OccOptions, CommandLineTable) {
       {"assembler and linker commands", {"-v", "-fno-integrated-as", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
        "[^]*\nas --32 --noexecstack -v [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie -v [^]*", {"a.out"}},
       {"-c through onecc", {"-v", "-c", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n",
+       "cpp -m32 -std=gnu99 " + kCppBefore + " -v -I inc " + kCppAfter +
+           " a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n",
        {"a.o"}},
   };
   for (const OptionCase& c : cases) {
@@ -434,7 +444,9 @@ TEST(OccOptions, WpWaWlReachTheirTools) {
   std::string dir = project();
   RunResult r = run_occ(dir, {"-v", "-E", "-Wp,-DEXTRA=9,-Iinc", "m.c"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err.find("cpp -m32 -std=gnu17 -v -DEXTRA=9 -Iinc m.c\n"), 0u) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("^cpp -m32 -std=gnu99 " + kCppBefore + " -v -DEXTRA=9 -Iinc " +
+                                                  kCppAfter + " m.c\n")))
+      << r.err;
   EXPECT_NE(r.out.find("fncall main helper 9\n"), std::string::npos) << r.out;
 
   r = run_occ(dir, {"-v", "-c", "-Iinc", "-Wa,--defsym,occ_mark=42", "a.c"});
