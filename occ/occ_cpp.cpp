@@ -254,12 +254,12 @@ void append(std::vector<OccMacro>& list, const OccMacro (&macros)[N]) {
 
 }  // namespace
 
-std::vector<OccMacro> occ_predefined_macros(const OccDialect& dialect) {
+std::vector<OccMacro> occ_predefined_macros(const OccDialect& dialect, bool assembly) {
   std::vector<OccMacro> list;
   append(list, kMacros);
-  if (dialect.strict) append(list, kStrict);
+  if (dialect.strict && !assembly) append(list, kStrict);
   else append(list, kGnuNames);
-  if (dialect.stdc_version >= 201112) append(list, kC11Absent);
+  if (dialect.stdc_version >= 201112 && !assembly) append(list, kC11Absent);
   return list;
 }
 
@@ -282,12 +282,12 @@ std::vector<std::string> occ_system_include_dirs() {
   return dirs;
 }
 
-OccCppSetup occ_cpp_setup(const OccOptions& o, const std::string& include_dir) {
+OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string& include_dir) {
   OccCppSetup s;
   const OccDialect* dialect = occ_dialect(o.dialect);
   if (!o.cpp_undef && dialect != nullptr) {
     s.before.emplace_back("-undef");
-    for (const OccMacro& m : occ_predefined_macros(*dialect)) {
+    for (const OccMacro& m : occ_predefined_macros(*dialect, assembly)) {
       std::string word = "-D";
       word += m.name;
       word += '=';

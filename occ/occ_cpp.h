@@ -16,13 +16,14 @@ struct OccMacro {
   std::string_view value;
 };
 
-// The macros onecc predefines in `dialect`, beyond the ones the
+// The macros onecc predefines in `dialect` (for assembly: the names of
+// any dialect with GNU's extensions), beyond the ones the
 // preprocessor makes itself from -std and -ffreestanding (__STDC__,
 // __STDC_VERSION__, __STDC_HOSTED__, __STDC_UTF_16__, __STDC_UTF_32__):
 // the target's, its types' sizes, limits and names, the claimed gcc
 // version, and per dialect __STRICT_ANSI__ or i386, linux and unix, and
 // from C11 on the features onecc lacks (__STDC_NO_ATOMICS__, ...).
-std::vector<OccMacro> occ_predefined_macros(const OccDialect& dialect);
+std::vector<OccMacro> occ_predefined_macros(const OccDialect& dialect, bool assembly = false);
 
 // onecc's own headers: the directory "include" beside the occ executable
 // at `occ_path` (empty for a path without a directory).
@@ -37,11 +38,12 @@ std::vector<std::string> occ_system_include_dirs();
 // (stdc-predef.h, which cpp reads by itself unless -nostdinc or
 // -ffreestanding); `after` them the search list, -nostdinc and then
 // onecc's headers and the C library's as system directories, so that the
-// user's -I and -isystem directories come first, as with gcc.  -undef
+// user's -I and -isystem directories come first, as with gcc.  The
+// dialect is -std's, for C (`assembly` false) and assembly.  -undef
 // leaves out the macros, -nostdinc the search list and stdc-predef.h.
 struct OccCppSetup {
   std::vector<std::string> before;
   std::vector<std::string> after;
 };
 
-OccCppSetup occ_cpp_setup(const OccOptions& o, const std::string& include_dir);
+OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string& include_dir);
