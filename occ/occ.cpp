@@ -232,7 +232,8 @@ OccCommand preprocess_command(const OccOptions& o, const OccInput& in) {
     c.argv.emplace_back("-x");
     c.argv.emplace_back(in.lang == LANG_ASM_CPP ? "assembler-with-cpp" : "c");
   }
-  OccCppSetup setup = occ_cpp_setup(o, in.lang == LANG_ASM_CPP, occ_include_dir(self_path()));
+  OccCppSetup setup = occ_cpp_setup(o, in.lang == LANG_ASM_CPP, occ_include_dir(self_path()),
+                                     occ_system_include_dirs());
   c.argv.insert(c.argv.end(), setup.before.begin(), setup.before.end());
   c.argv.insert(c.argv.end(), o.cpp_args.begin(), o.cpp_args.end());
   c.argv.insert(c.argv.end(), setup.after.begin(), setup.after.end());

@@ -10,6 +10,8 @@
 // in front of the C library's.
 #include "occ/occ_cpp.h"
 
+#include <unistd.h>
+
 #include <iterator>
 
 namespace {
@@ -282,7 +284,8 @@ std::vector<std::string> occ_system_include_dirs() {
   return dirs;
 }
 
-OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string& include_dir) {
+OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string& include_dir,
+                          const std::vector<std::string>& system_dirs) {
   OccCppSetup s;
   const OccDialect* dialect = occ_dialect(o.dialect);
   if (!o.cpp_undef && dialect != nullptr) {
@@ -296,8 +299,11 @@ OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string&
     }
   }
   if (o.cpp_nostdinc) return s;
-  // Read first, before any -include of the user's, as cpp reads it.
-  if (!o.cpp_freestanding) {
+  // Read first, before any -include of the user's, as cpp reads it; and
+  // as cpp does, not at all where the C library has none.
+  bool predefs = false;
+  for (const std::string& dir : system_dirs) predefs = predefs || access((dir + "/stdc-predef.h").c_str(), F_OK) == 0;
+  if (!o.cpp_freestanding && predefs) {
     s.before.emplace_back("-include");
     s.before.emplace_back("stdc-predef.h");
   }
@@ -306,9 +312,9 @@ OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string&
     s.after.emplace_back("-isystem");
     s.after.push_back(include_dir);
   }
-  for (std::string& dir : occ_system_include_dirs()) {
+  for (const std::string& dir : system_dirs) {
     s.after.emplace_back("-isystem");
-    s.after.push_back(std::move(dir));
+    s.after.push_back(dir);
   }
   return s;
 }

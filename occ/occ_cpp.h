@@ -39,11 +39,14 @@ std::vector<std::string> occ_system_include_dirs();
 // -ffreestanding); `after` them the search list, -nostdinc and then
 // onecc's headers and the C library's as system directories, so that the
 // user's -I and -isystem directories come first, as with gcc.  The
-// dialect is -std's, for C (`assembly` false) and assembly.  -undef
-// leaves out the macros, -nostdinc the search list and stdc-predef.h.
+// dialect is -std's, for C (`assembly` false) and assembly; the C
+// library's directories are `system_dirs` (occ_system_include_dirs()),
+// and stdc-predef.h is read only when one of them has it.  -undef leaves
+// out the macros, -nostdinc the search list and stdc-predef.h.
 struct OccCppSetup {
   std::vector<std::string> before;
   std::vector<std::string> after;
 };
 
-OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string& include_dir);
+OccCppSetup occ_cpp_setup(const OccOptions& o, bool assembly, const std::string& include_dir,
+                          const std::vector<std::string>& system_dirs);

@@ -81,7 +81,7 @@ const Omitted kOmitted[] = {
     {"__SEG_FS", "no named address spaces"},
     {"__SEG_GS", "no named address spaces"},
     {"__GCC_ASM_FLAG_OUTPUTS__", "no inline asm"},
-    {"__GCC_HAVE_DWARF2_CFI_ASM", "onecc writes no CFI directives"},
+    {"__GCC_HAVE_DWARF2_CFI_ASM", "onecc writes CFI directives only with -g, and has no inline asm to add its own"},
     {"__PRAGMA_REDEFINE_EXTNAME", "no #pragma redefine_extname"},
     {"__HAVE_SPECULATION_SAFE_VALUE", "no __builtin_speculation_safe_value"},
     {"__GXX_ABI_VERSION", "C++'s"},
@@ -271,6 +271,48 @@ TEST(OccHeaderSearch, OneccsHeadersInPlaceOfGccs) {
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("no include path in which to search for stddef.h"), std::string::npos) << o.err;
   EXPECT_EQ(o.err, gcc_in(dir, {"-nostdinc", "-E", "p.c"}).err);
+}
+
+// The set-up's words around the user's options: the C library's
+// predefinitions only where it has them (cpp skips a missing
+// stdc-predef.h by itself, -include would not), then onecc's headers and
+// the C library's directories in their order; -nostdinc and
+// -ffreestanding leave stdc-predef.h out.
+TEST(OccHeaderSearch, TheSetUpAroundTheUsersOptions) {
+  std::string dir = make_project({{"libc/stdc-predef.h", "\n"}, {"bare/stdio.h", "\n"}});
+  OccOptions o;
+  o.dialect = std::string(kOccDefaultDialect);
+  auto includes = [](const std::vector<std::string>& words) {
+    std::vector<std::string> list;
+    for (size_t i = 0; i + 1 < words.size(); i++) {
+      if (words[i] == "-include" || words[i] == "-isystem") list.push_back(words[i] + " " + words[i + 1]);
+    }
+    return list;
+  };
+  const std::string own = dir + "/own", libc = dir + "/libc", bare = dir + "/bare";
+  OccCppSetup s = occ_cpp_setup(o, false, own, {bare, libc});
+  ASSERT_FALSE(s.before.empty());
+  EXPECT_EQ(s.before[0], "-undef");
+  EXPECT_EQ(includes(s.before), std::vector<std::string>({"-include stdc-predef.h"}));
+  EXPECT_EQ(s.after[0], "-nostdinc");
+  EXPECT_EQ(includes(s.after), std::vector<std::string>({"-isystem " + own, "-isystem " + bare, "-isystem " + libc}));
+  // Without a C library that has it, no -include (which would be a fatal
+  // error), and the search list all the same.
+  s = occ_cpp_setup(o, false, own, {bare});
+  EXPECT_EQ(includes(s.before), std::vector<std::string>());
+  EXPECT_EQ(includes(s.after), std::vector<std::string>({"-isystem " + own, "-isystem " + bare}));
+  o.cpp_freestanding = true;
+  EXPECT_EQ(includes(occ_cpp_setup(o, false, own, {libc}).before), std::vector<std::string>());
+  o.cpp_freestanding = false;
+  o.cpp_nostdinc = true;
+  s = occ_cpp_setup(o, false, own, {libc});
+  EXPECT_EQ(includes(s.before), std::vector<std::string>());
+  EXPECT_TRUE(s.after.empty());
+  // -undef: neither -undef again nor the macros, the rest as before.
+  o.cpp_nostdinc = false;
+  o.cpp_undef = true;
+  s = occ_cpp_setup(o, false, own, {libc});
+  EXPECT_EQ(s.before, std::vector<std::string>({"-include", "stdc-predef.h"}));
 }
 
 // The dependency rules name onecc's headers where gcc's name its own, and
