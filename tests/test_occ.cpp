@@ -182,12 +182,7 @@ void expect_no_leftovers(const std::string& dir) {
 // without them is occ's commands, the diagnostics and onecc's dump.
 std::string without_tools_verbose_lines(const std::string& err) {
   std::string kept;
-  size_t pos = 0;
-  while (pos < err.size()) {
-    size_t end = err.find('\n', pos);
-    if (end == std::string::npos) end = err.size();
-    std::string line = err.substr(pos, end - pos);
-    pos = end + 1;
+  for (const std::string& line : text_lines(err)) {
     bool ours = line.empty() || line.rfind("cpp -m32 ", 0) == 0 || line.rfind("as --32 ", 0) == 0 ||
                 line.rfind("gcc -m32 ", 0) == 0 || line.rfind("occ: ", 0) == 0 ||
                 line.rfind("        Dump:", 0) == 0 || line.find("fake-onecc ") != std::string::npos;
@@ -205,12 +200,7 @@ std::string without_tools_verbose_lines(const std::string& err) {
 // for std::regex to take apart.)
 std::string with_cpp_setup_named(const std::string& err) {
   std::string out;
-  size_t pos = 0;
-  while (pos < err.size()) {
-    size_t end = err.find('\n', pos);
-    if (end == std::string::npos) end = err.size();
-    std::string line = err.substr(pos, end - pos);
-    pos = end + 1;
+  for (std::string line : text_lines(err)) {
     if (line.rfind("cpp -m32 ", 0) == 0) {
       std::vector<std::string> words, kept;
       std::string word;
@@ -245,10 +235,9 @@ std::string with_cpp_setup_named(const std::string& err) {
       line.clear();
       for (const std::string& w : kept) line += (line.empty() ? "" : " ") + w;
     }
-    out += line;
-    if (end < err.size()) out += '\n';
+    out += (out.empty() ? "" : "\n") + line;
   }
-  return out;
+  return !err.empty() && err.back() == '\n' ? out + "\n" : out;
 }
 
 struct OptionCase {

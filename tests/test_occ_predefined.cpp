@@ -30,12 +30,7 @@ using Macros = std::map<std::string, std::string>;
 // and the body, without the space after the name).
 Macros parse_dump(const std::string& text) {
   Macros m;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  for (const std::string& line : text_lines(text)) {
     if (line.rfind("#define ", 0) != 0) continue;
     std::string rest = line.substr(8);
     size_t stop = rest.find_first_of(" (");
