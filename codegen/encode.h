@@ -28,6 +28,12 @@ void encode_set_fcn_name(const char* name);
 // Places the next parameter (a reference parameter as a pointer); returns the
 // frame offset at which the body finds it.
 int32_t store_formal_param(type_rec* type, int32_t is_ref);
+// Places the next parameter, a float that the caller passed as a double
+// (no prototype gave its type); returns its frame offset.
+int32_t store_promoted_float_param();
+// The frame offset of the first argument after the parameters placed so
+// far: where a `...' begins.
+int32_t next_param_offset();
 // The epilogue, for the remembered name.
 void encode_fcn_exit();
 

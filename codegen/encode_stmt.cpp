@@ -31,6 +31,10 @@ int32_t store_formal_param(type_rec* type, int32_t is_ref) {
   return b_store_formal_param(is_ref ? TYPTR : ty_query(type));
 }
 
+int32_t store_promoted_float_param() { return b_store_promoted_float_param(); }
+
+int32_t next_param_offset() { return b_next_param_offset(); }
+
 void encode_fcn_exit() { b_func_epilogue(global_static_fname); }
 
 void encode_expr_statement(expr* e) {

@@ -738,18 +738,29 @@ TEST(BackendFrames, ParametersBlocksAndReturns) {
        "\tmovl\t12(%ebp), %eax\n\tmovl\t16(%ebp), %edx\n" +
            PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n\t\t\t\t# b_store_formal_param (signed int)\n" +
            "\t\t\t\t# b_alloc_local_vars ( size = 5 )\n\tleal\t-16(%ebp), %esp\n=8 -8 20 -16 -16\n"},
-      {"float parameters are narrowed in their copies", true,
+      {"a prototype's float parameter stays in its word", true,
        [] {
          int32_t a = b_store_formal_param(TYFLOAT);
          int32_t b = b_store_formal_param(TYUNSIGNEDCHAR);
          int32_t c = b_store_formal_param(TYDOUBLE);
          emit("=%d %d %d", a, b, c);
        },
-       "\t\t\t\t# b_store_formal_param (float)\n\tmovl\t8(%ebp), %eax\n\tmovl\t12(%ebp), %edx\n" + PUSH +
+       "\t\t\t\t# b_store_formal_param (float)\n\t\t\t\t# b_store_formal_param (unsigned char)\n"
+       "\t\t\t\t# b_store_formal_param (double)\n\tmovl\t16(%ebp), %eax\n\tmovl\t20(%ebp), %edx\n" +
+           PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n=8 12 -8\n"},
+      {"a float passed as a double is narrowed in its copy", true,
+       [] {
+         int32_t a = b_store_promoted_float_param();
+         int32_t b = b_store_formal_param(TYUNSIGNEDCHAR);
+         int32_t c = b_store_promoted_float_param();
+         emit("=%d %d %d %d", a, b, c, b_next_param_offset());
+       },
+       "\t\t\t\t# b_store_promoted_float_param ()\n\tmovl\t8(%ebp), %eax\n\tmovl\t12(%ebp), %edx\n" + PUSH +
            "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n\t\t\t\t# b_convert (double -> float)\n"
            "\tfldl\t(%esp)\n\tfstps\t(%esp)\n\t\t\t\t# b_store_formal_param (unsigned char)\n"
-           "\t\t\t\t# b_store_formal_param (double)\n\tmovl\t20(%ebp), %eax\n\tmovl\t24(%ebp), %edx\n" +
-           PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n=-8 16 -16\n"},
+           "\t\t\t\t# b_store_promoted_float_param ()\n\tmovl\t20(%ebp), %eax\n\tmovl\t24(%ebp), %edx\n" +
+           PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n\t\t\t\t# b_convert (double -> float)\n"
+           "\tfldl\t(%esp)\n\tfstps\t(%esp)\n=-8 16 -16 28\n"},
       {"blocks: none, then 16, then 0, then 1", true,
        [] {
          int32_t a = b_alloc_local_vars(0);
@@ -846,6 +857,15 @@ TEST(BackendCalls, ArgumentAreasAndCalls) {
            "\t\t\t\t# b_load_arg (pointer)\n\tmovl\t(%esp), %eax\n" + POP + "\tmovl\t%eax, 12(%esp)\n" +
            "\t\t\t\t# b_funcall_by_name (f, signed int)\n\tcall\tf\n" + clean_up(16) + PUSH +
            "\tmovl\t%eax, (%esp)\n"},
+      {"a prototype's float argument takes one word", true,
+       [] {
+         b_alloc_arglist(8);
+         b_load_arg(TYFLOAT);
+         b_load_arg(TYSIGNEDINT);
+         b_funcall_by_name("f", TYVOID);
+       },
+       area(8, 16) + "\t\t\t\t# b_load_arg (float)\n\tmovl\t(%esp), %eax\n" + POP + "\tmovl\t%eax, 0(%esp)\n" +
+           int_arg(1) + "\t\t\t\t# b_funcall_by_name (f, void)\n\tcall\tf\n" + clean_up(16)},
       {"f(g(1), 2): the inner area below the outer one", true,
        [] {
          b_alloc_arglist(8);
@@ -916,13 +936,13 @@ TEST(BackendCalls, Errors) {
   check_bug_cases({
       {"negative argument bytes: before the comment", true, [] { b_alloc_arglist(-4); }, "",
        "negative size for actual argument list in b_alloc_arglist"},
-      {"float argument", true,
+      {"char argument", true,
        [] {
          b_alloc_arglist(0);
          emit("%s", kMark);
-         b_load_arg(TYFLOAT);
+         b_load_arg(TYSIGNEDCHAR);
        },
-       "\t\t\t\t# b_load_arg (float)\n", "unpromoted function argument in b_load_arg"},
+       "\t\t\t\t# b_load_arg (signed char)\n", "unpromoted function argument in b_load_arg"},
       {"structure result by name", true,
        [] {
          b_alloc_arglist(0);
