@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -762,6 +763,77 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported type in b_funcall_by_%s", by_name ? "name" : "ptr");
+}
+
+// ---------------------------------------------------------------------------
+// Held output
+//
+// The lines of a function can be held back and written later, or never: an
+// inline definition is written only if a later declaration asks for its
+// external symbol, a static inline function only once it is used.  Held
+// text starts in no section, so that it names its own, and the emitter
+// afterwards believes it is in the section the held lines ended in.
+
+namespace {
+struct HeldOutput {
+  std::string text;          // the assembly
+  ObjHeld* object = nullptr;  // or, with the object writer, what it means
+  ASM_SECTION end_section = SECTION_NONE;
+};
+std::vector<HeldOutput*> held_outputs;  // by handle; null once written or dropped
+HeldOutput* holding = nullptr;
+ASM_SECTION section_before_hold = SECTION_NONE;
+
+HeldOutput* take_held(int32_t handle) {
+  if (handle < 0 || size_t(handle) >= held_outputs.size() || held_outputs[size_t(handle)] == nullptr)
+    bug("no held output %d", handle);
+  HeldOutput* h = held_outputs[size_t(handle)];
+  held_outputs[size_t(handle)] = nullptr;
+  return h;
+}
+}  // namespace
+
+void b_hold_begin() {
+  if (holding != nullptr) bug("b_hold_begin: output held already");
+  holding = new HeldOutput;
+  section_before_hold = asm_section;
+  asm_section = SECTION_NONE;
+  if (object_output) {
+    holding->object = b_obj_hold_begin();
+  } else {
+    out_hold_begin(&holding->text);
+  }
+}
+
+int32_t b_hold_end() {
+  if (holding == nullptr) bug("b_hold_end: no output held");
+  if (object_output) {
+    b_obj_hold_end();
+  } else {
+    out_hold_end();
+  }
+  holding->end_section = asm_section;
+  asm_section = section_before_hold;
+  held_outputs.push_back(holding);
+  holding = nullptr;
+  return int32_t(held_outputs.size() - 1);
+}
+
+void b_hold_release(int32_t handle) {
+  HeldOutput* h = take_held(handle);
+  if (h->object != nullptr) {
+    b_obj_release(h->object);
+  } else {
+    out_put(h->text.data(), h->text.size());
+  }
+  asm_section = h->end_section;
+  delete h;
+}
+
+void b_hold_drop(int32_t handle) {
+  HeldOutput* h = take_held(handle);
+  if (h->object != nullptr) b_obj_discard(h->object);
+  delete h;
 }
 
 // ---------------------------------------------------------------------------

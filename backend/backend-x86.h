@@ -145,6 +145,19 @@ void b_va_start(int32_t offset);
 void b_va_arg(TYPETAG tag);
 
 // ---------------------------------------------------------------------------
+// Held output
+
+// What is written from b_hold_begin to b_hold_end (a function's code, with
+// its constants and static data) is held back, in the text or in what the
+// object writer is told, and given a handle; b_hold_release writes it at
+// the point where it is called (outside any function), as if it had been
+// written there, and b_hold_drop forgets it.  One hold at a time.
+void b_hold_begin();
+int32_t b_hold_end();
+void b_hold_release(int32_t handle);
+void b_hold_drop(int32_t handle);
+
+// ---------------------------------------------------------------------------
 // Global data directives
 
 void b_global_decl(const char* name, int32_t alignment, uint32_t size);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/message.h"
 
@@ -24,9 +25,14 @@ bool object_output = false;
 namespace {
 int out_error = 0;             // errno of the first failed write, 0 while all is well
 bool object_finished = false;  // the object is written
+std::string* holding = nullptr;  // where the text goes while it is held back
 }  // namespace
 
 void out_write(const char* p, size_t n) {
+  if (holding != nullptr) {
+    holding->append(p, n);
+    return;
+  }
   if (out_error != 0) return;
   const int fd = fileno(stdout);
   while (n > 0) {
@@ -185,6 +191,16 @@ void emitn(const char* fmt, ...) {
   va_start(ap, fmt);
   out_vformat(fmt, ap, false);
   va_end(ap);
+}
+
+void b_emit::out_hold_begin(std::string* into) {
+  out_drain();
+  holding = into;
+}
+
+void b_emit::out_hold_end() {
+  out_drain();
+  holding = nullptr;
 }
 
 void b_set_object_output(bool on) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "backend/asm_template.h"
@@ -44,6 +45,11 @@ extern char* long_line;
 void out_write(const char* p, size_t n);
 // Writes out what the buffer holds and empties it.
 void out_drain();
+// From out_hold_begin to out_hold_end the text written goes to `into`
+// instead of standard output (what the buffer held before is written out
+// first).
+void out_hold_begin(std::string* into);
+void out_hold_end();
 // Appends n bytes, draining the buffer as often as it fills; a block
 // larger than the buffer goes out directly after what the buffer holds.
 void out_put_slow(const char* p, size_t n);

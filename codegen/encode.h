@@ -36,6 +36,14 @@ int32_t store_promoted_float_param();
 int32_t next_param_offset();
 // The epilogue, for the remembered name.
 void encode_fcn_exit();
+// Holds back the code of the function that begins (from before its entry
+// code to after its exit code): encode_hold_end gives it a handle, and
+// encode_hold_release writes it later where it is called (between
+// functions), or encode_hold_drop forgets it.
+void encode_hold_begin();
+int32_t encode_hold_end();
+void encode_hold_release(int32_t held);
+void encode_hold_drop(int32_t held);
 
 // Evaluates `e` (or nothing for none or an error) and drops its value; a call
 // of a void function leaves nothing to drop.

@@ -27,6 +27,7 @@
 #include "codegen/encode.h"
 #include "decl/bucket.h"
 #include "decl/expr.h"
+#include "decl/fdecl.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
 
@@ -584,7 +585,12 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
 }
 
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
-  if (sc == EXTERN_SC && !init) {
+  const bool function = ty_query(node->type) == TYFUNC;
+  if (function) fdecl_note_declaration(node->ident, node->is_inline != 0, sc);
+  // A function declared without a storage class is declared as if extern
+  // (C99 6.2.2), so its prototype may be repeated, also after its
+  // definition.
+  if ((sc == EXTERN_SC || (sc == NO_SC && function)) && !init) {
     declare_extern(node);
     return;
   }

@@ -428,6 +428,7 @@ void lookup_var(expr* e) {
   e->sc = r->sc;
   e->offset = r->offset;
   e->is_ref = r->is_ref;
+  if (ty_query(r->type) == TYFUNC) fdecl_note_use(e->ident);
 }
 
 // make_var_expr and lookup_var in one: the node is written once, with the
@@ -454,6 +455,7 @@ expr* make_identifier_expr(hash_rec* id) {
   e->sc = r->sc;
   e->offset = r->offset;
   e->is_ref = r->is_ref;
+  if (ty_query(r->type) == TYFUNC) fdecl_note_use(id);
   return e;
 }
 

@@ -5,6 +5,11 @@
 // parameters' copy code, the body, the exit label and the exit code.
 #include "decl/fdecl.h"
 
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "codegen/control.h"
 #include "codegen/encode.h"
 #include "decl/tree.h"
@@ -88,6 +93,130 @@ plist* fdecl_params(declarator* fn, decl_list* decls) {
     p->type = ty_build_basic(TYSIGNEDINT);
   }
   return fn->params;
+}
+
+// ---- inline ----
+//
+// C99's inline: a function with external linkage that is declared inline
+// in every file-scope declaration, none of them extern, has an inline
+// definition, which gives no external symbol (its calls go to one that
+// another file defines); one declaration without inline, or with extern,
+// makes the definition external.  A static inline function is written only
+// once it is used.  Either may be decided only after the definition (an
+// extern declaration further down, a use in a later function), so such a
+// definition's code is held back (encode_hold_begin) and written, between
+// functions, once it is known to be needed, or dropped at the end of the
+// file.  A use inside held code counts only if that code is written.
+
+namespace {
+
+struct inline_function {
+  bool declared_inline = false;  // a file-scope declaration or the definition said inline
+  bool external = false;         // one said extern or did not say inline
+  bool is_static = false;        // internal linkage (known at the definition)
+  bool used = false;
+  bool release = false;          // the held code is to be written
+  int32_t held = -1;             // the held code's handle
+  std::vector<hash_rec*> uses;   // the functions the held code uses
+};
+
+// The functions declared inline somewhere, and the static functions used
+// before any declaration said inline.
+std::unordered_map<hash_rec*, inline_function> inline_functions;
+std::unordered_set<hash_rec*> used_static_functions;
+// The held definitions in the order they were read, and the one being read.
+std::vector<hash_rec*> held_definitions;
+hash_rec* holding = nullptr;
+
+void mark_external(inline_function& f) {
+  f.external = true;
+  if (f.held >= 0 && !f.is_static) f.release = true;
+}
+
+void mark_used(hash_rec* id) {
+  auto it = inline_functions.find(id);
+  if (it == inline_functions.end()) {
+    if (declared_static(id)) used_static_functions.insert(id);
+    return;
+  }
+  it->second.used = true;
+  if (it->second.held >= 0 && it->second.is_static) it->second.release = true;
+}
+
+// Writes the held definitions that are now needed, in the order they were
+// read, and what their uses make needed in turn.
+void release_needed() {
+  for (bool again = true; again;) {
+    again = false;
+    for (hash_rec* id : held_definitions) {
+      inline_function& f = inline_functions[id];
+      if (f.held < 0 || !f.release) continue;
+      encode_hold_release(f.held);
+      f.held = -1;
+      f.release = false;
+      std::vector<hash_rec*> uses;
+      uses.swap(f.uses);
+      for (hash_rec* u : uses) mark_used(u);
+      again = true;
+    }
+  }
+}
+
+// Whether the definition of `id` that opens (inline as written when
+// `is_inline`, with storage class `sc`; `declared_before` when a
+// file-scope declaration came first) is held back: its code waits until
+// it is known to be needed.
+bool hold_definition(hash_rec* id, bool is_inline, STORAGE_CLASS sc, bool declared_before) {
+  auto it = inline_functions.find(id);
+  if (!is_inline && it == inline_functions.end()) return false;
+  if (it == inline_functions.end()) {
+    // No declaration before said inline: one that came first did not.
+    it = inline_functions.emplace(id, inline_function{}).first;
+    it->second.external = declared_before;
+  }
+  inline_function& f = it->second;
+  if (!f.declared_inline && !is_inline) return false;  // inline only in a later declaration
+  f.declared_inline = true;
+  f.is_static = sc == STATIC_SC || declared_static(id);
+  if (sc == EXTERN_SC || !is_inline) f.external = true;
+  if (f.is_static) f.used = f.used || used_static_functions.count(id) != 0;
+  if (strcmp(st_get_id_str(id), "main") == 0) warning("cannot inline function `main'");
+  return f.is_static ? !f.used : !f.external;
+}
+
+}  // namespace
+
+void fdecl_note_declaration(hash_rec* id, bool is_inline, STORAGE_CLASS sc) {
+  auto it = inline_functions.find(id);
+  if (it == inline_functions.end()) {
+    if (!is_inline) return;
+    int block = 0;
+    const bool declared_before = st_lookup(id, &block) != nullptr && block == 0;
+    it = inline_functions.emplace(id, inline_function{}).first;
+    it->second.external = declared_before;
+  }
+  inline_function& f = it->second;
+  if (is_inline) f.declared_inline = true;
+  if (!is_inline || sc == EXTERN_SC) mark_external(f);
+}
+
+void fdecl_note_use(hash_rec* id) {
+  if (holding != nullptr) {
+    if (id != holding) inline_functions[holding].uses.push_back(id);
+    return;
+  }
+  if (inline_functions.empty() && !declared_static(id)) return;
+  mark_used(id);
+}
+
+void fdecl_finish_unit() {
+  release_needed();
+  for (hash_rec* id : held_definitions) {
+    inline_function& f = inline_functions[id];
+    if (f.held >= 0) encode_hold_drop(f.held);
+    f.held = -1;
+  }
+  held_definitions.clear();
 }
 
 // A body whose declaration is unusable: parsed and compiled in a block of
@@ -180,10 +309,16 @@ void open_fcn(decl_list* d, plist* params) {
     return;
   }
   type_rec* type = d->type;
+  int block = 0;
+  const bool declared_before = st_lookup(d->ident, &block) != nullptr && block == 0;
   INSTALL_MODE mode = definition_mode(d->ident, type, params);
   if (!install_decl(d->ident, type, FDECL, NO_SC, 0, false, mode))
     bug(mode == IM_REPLACE ? "open_fcn: no data record to replace" : "open_fcn: data record already installed");
   st_enter_block();
+  if (hold_definition(d->ident, d->is_inline != 0, d->sc, declared_before)) {
+    encode_hold_begin();
+    holding = d->ident;
+  }
   // A static definition, or one of a name declared static before, is local
   // to the file.
   encode_fcn_entry(st_get_id_str(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
@@ -248,4 +383,11 @@ void close_fcn() {
   if (control_top() != nullptr) bug("close_fcn: nonempty control stack");
   encode_fcn_exit();
   st_exit_block();
+  if (holding != nullptr) {
+    inline_function& f = inline_functions[holding];
+    f.held = encode_hold_end();
+    held_definitions.push_back(holding);
+    holding = nullptr;
+  }
+  release_needed();
 }

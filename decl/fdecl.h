@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "types/types.h"
+
 struct decl_list;
 struct declarator;
 struct hash_rec;
@@ -41,6 +43,17 @@ void install_store_params(plist* list, type_rec* ftype);
 // reported, then the exit label, the exit code, and the function's block
 // closed.
 void close_fcn();
+
+// inline.  A file-scope declaration of the function `id`, before it is
+// installed: whether it says inline, and its storage class.
+void fdecl_note_declaration(hash_rec* id, bool is_inline, STORAGE_CLASS sc);
+// A use of the function `id` in an expression: a static inline function is
+// written once it is used (by code that is written).
+void fdecl_note_use(hash_rec* id);
+// The end of the file: the code held back that is needed is written (an
+// inline definition that a declaration made external, a static inline
+// function used by an initializer), the rest dropped.
+void fdecl_finish_unit();
 
 // What va_start needs of the function being compiled: whether it ends in a
 // `...' (not outside a function, nor for an anonymous body or a definition
