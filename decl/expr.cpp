@@ -334,16 +334,44 @@ void count_arguments(const expr* f, int32_t given, int32_t wanted, bool ellipsis
   }
 }
 
+// Takes the erroneous arguments (reported already) out of a call's list,
+// which may become empty; their number.
+int32_t leave_out_erroneous(actual_arg*& args) {
+  if (args == nullptr) return 0;
+  int32_t count = 0;
+  actual_arg* kept = nullptr;  // the list so far, held by its last node
+  actual_arg* const first = args->next;
+  actual_arg* a = first;
+  do {
+    actual_arg* next = a->next;
+    if (a->arg->tag == EX_ERROR) {
+      free_expr_tree(a->arg);
+      a_free(a);
+      ++count;
+    } else if (kept == nullptr) {
+      a->next = a;
+      kept = a;
+    } else {
+      a->next = kept->next;
+      kept->next = a;
+      kept = a;
+    }
+    a = next;
+  } while (a != first);
+  args = kept;
+  return count;
+}
+
 // Converts the arguments that meet a prototype's parameters (the rest, past
 // its ellipsis or not given one, pass with the default argument promotions
 // they already have); false after reporting a wrong number of arguments to
-// a prototype.
-bool convert_arguments(const expr* f, actual_arg* args, type_rec* func) {
+// a prototype, counting the `left_out' erroneous ones as given.
+bool convert_arguments(const expr* f, actual_arg* args, type_rec* func, int32_t left_out) {
   PARAMSTYLE style = PROTOTYPE;
   plist* params = nullptr;
   ty_query_func(func, &style, &params);
   if (style == OLDSTYLE) return true;
-  int32_t given = 0, wanted = 0;
+  int32_t given = left_out, wanted = 0;
   for (const plist* p = params; p != nullptr; p = p->next) ++wanted;
   if (args != nullptr) {
     actual_arg* first = args->next;
@@ -480,7 +508,8 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
     free_arg_list(args);
     return fail_node(n, f, nullptr);
   }
-  if (!convert_arguments(f, args, t)) {
+  const int32_t left_out = leave_out_erroneous(args);
+  if (!convert_arguments(f, args, t, left_out)) {
     free_arg_list(args);
     return fail_node(n, f, nullptr);
   }
@@ -493,25 +522,10 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
   return n;
 }
 
+// An erroneous argument stays in the list until make_fcall_expr, which
+// counts it as written and then leaves it out.
 actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
-  if (e->tag == EX_ERROR) {
-    free_expr_tree(e);
-    return list;
-  }
-  expr* v = operand_value(e);
-  if (v->tag == EX_ERROR) {
-    free_expr_tree(v);
-    return list;
-  }
-  actual_arg* a = a_alloc();
-  a->arg = v;
-  if (list == nullptr) {
-    a->next = a;
-  } else {
-    a->next = list->next;
-    list->next = a;
-  }
-  return a;
+  return insert_builtin_arg(e->tag == EX_ERROR ? e : operand_value(e), list);
 }
 
 actual_arg* insert_builtin_arg(expr* e, actual_arg* list) {

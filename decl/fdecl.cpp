@@ -256,15 +256,16 @@ bool old_style_meets_prototype(const char* name, type_rec* proto, const plist* p
   ty_query_func(proto, nullptr, &wanted);
   const plist* p = params;
   const plist* q = wanted;
-  bool ok = true;
-  for (; p != nullptr && q != nullptr; p = p->next, q = q->next) {
-    if (p->is_ref == q->is_ref && matches_prototype(q->type, p->type)) continue;
-    error("argument `%s' doesn't match prototype", st_get_id_str(p->id));
-    ok = false;
-  }
+  for (; p != nullptr && q != nullptr; p = p->next, q = q->next) continue;
   if (p != nullptr || q != nullptr) {
     error("number of arguments doesn't match prototype");
     return false;
+  }
+  bool ok = true;
+  for (p = params, q = wanted; p != nullptr; p = p->next, q = q->next) {
+    if (p->is_ref == q->is_ref && matches_prototype(q->type, p->type)) continue;
+    error("argument `%s' doesn't match prototype", st_get_id_str(p->id));
+    ok = false;
   }
   return ok;
 }
