@@ -384,6 +384,7 @@ void close_fcn() {
   if (control_top() != nullptr) bug("close_fcn: nonempty control stack");
   encode_fcn_exit();
   st_exit_block();
+  current_varargs = fdecl_varargs{};
   if (holding != nullptr) {
     inline_function& f = inline_functions[holding];
     f.held = encode_hold_end();
