@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "backend/asm_template.h"
+#include "backend/debug_info.h"
 #include "backend/emit.h"
 #include "backend/x86_ops.h"
 #include "driver/message.h"
@@ -808,6 +809,9 @@ void b_hold_begin() {
   holding = new HeldOutput;
   section_before_hold = asm_section;
   asm_section = SECTION_NONE;
+  // With -g the code on each side of a hold names its line again: what
+  // comes before it in the output may be of another line.
+  b_debug::loc_pending = b_debug::enabled;
   if (object_output) {
     holding->object = b_obj_hold_begin();
   } else {
@@ -824,6 +828,7 @@ int32_t b_hold_end() {
   }
   holding->end_section = asm_section;
   asm_section = section_before_hold;
+  b_debug::loc_pending = b_debug::enabled;
   held_outputs.push_back(holding);
   holding = nullptr;
   return int32_t(held_outputs.size() - 1);
@@ -837,6 +842,7 @@ void b_hold_release(int32_t handle) {
     out_put(h->text.data(), h->text.size());
   }
   asm_section = h->end_section;
+  b_debug::loc_pending = b_debug::enabled;
   delete h;
 }
 

@@ -54,6 +54,12 @@ void out_drain();
 // first).
 void out_hold_begin(std::string* into);
 void out_hold_end();
+// A line that has to come before the held text wherever that is put (a
+// .file, which every later .loc may name) is written between
+// out_hold_pause, which gives back the hold's string (null when nothing is
+// held) with what the buffer held put into it, and out_hold_resume.
+std::string* out_hold_pause();
+void out_hold_resume(std::string* into);
 // Appends n bytes, draining the buffer as often as it fills; a block
 // larger than the buffer goes out directly after what the buffer holds.
 void out_put_slow(const char* p, size_t n);

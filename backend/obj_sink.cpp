@@ -440,7 +440,7 @@ bool is_power_of_two(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
 // reference, the place of its field) and its arguments, names copied.
 enum HeldKind : uint8_t {
   HELD_FIXUP, HELD_JUMP, HELD_LABEL, HELD_SECTION, HELD_ALIGN, HELD_GLOBAL, HELD_LOCAL,
-  HELD_TYPE, HELD_SIZE, HELD_SIZE_DOT, HELD_DATA_TEXT, HELD_ZERO, HELD_COMM,
+  HELD_TYPE, HELD_SIZE, HELD_SIZE_DOT, HELD_DATA_TEXT, HELD_ZERO, HELD_COMM, HELD_DEBUG_LINE, HELD_DEBUG_CFI,
 };
 
 struct HeldEvent {
@@ -508,6 +508,16 @@ void b_obj_hold_end() {
   load_cursor();
 }
 
+bool b_obj_hold_debug(int file, uint32_t line, b_debug::CfiStep step, bool is_cfi) {
+  if (recording == nullptr) return false;
+  if (is_cfi) {
+    record_here(HELD_DEBUG_CFI, nullptr, 0, 0, 0, step);
+  } else {
+    record_here(HELD_DEBUG_LINE, nullptr, 0, file, line);
+  }
+  return true;
+}
+
 void b_obj_discard(ObjHeld* held) {
   free(held->bytes);
   delete held;
@@ -549,6 +559,8 @@ void b_obj_release(ObjHeld* h) {
       case HELD_DATA_TEXT: b_obj_data_text(n1, e.name_len); break;
       case HELD_ZERO: b_obj_zero(e.a); break;
       case HELD_COMM: b_obj_comm(n1, e.name_len, e.a, e.b); break;
+      case HELD_DEBUG_LINE: b_obj_debug_line(int(e.a), uint32_t(e.b)); break;
+      case HELD_DEBUG_CFI: b_obj_debug_cfi(b_debug::CfiStep(e.small)); break;
     }
   }
   store_to(h->size);

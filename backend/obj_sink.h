@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "backend/debug_info.h"
+
 enum ObjSectionId : uint8_t { OBJ_TEXT = 0, OBJ_DATA = 1, OBJ_BSS = 2, OBJ_RODATA = 3 };
 
 // A reference to a symbol in a 4-byte field: its address, or its distance
@@ -101,6 +103,10 @@ ObjHeld* b_obj_hold_begin();
 void b_obj_hold_end();
 void b_obj_release(ObjHeld* held);
 void b_obj_discard(ObjHeld* held);
+// While a hold is recorded, a row of the line table (`file`, `line`) or,
+// when `is_cfi`, a CFI step is recorded with it, to be noted where the
+// hold is released (true); false when nothing is held.
+bool b_obj_hold_debug(int file, uint32_t line, b_debug::CfiStep step, bool is_cfi);
 
 // Where the object goes: put appends bytes (buffered), flush writes out
 // what put holds, failed records a failed write (its errno), and fd is the
