@@ -583,6 +583,8 @@ uint64_t b_obj_offset() {
 }
 
 uint32_t b_obj_mark() {
+  // A mark is a place in .text; held code has none yet.
+  if (recording != nullptr) bug("b_obj_mark: output held");
   start();
   marks.push_back(here_place());
   return uint32_t(marks.size() - 1);
