@@ -146,6 +146,10 @@ else
     esac
   done
 fi
+for c in "${commands[@]}"; do
+  read -r first _ <<< "$c"
+  command -v "$first" >/dev/null || { echo "run.sh: no compiler $first (build onecc first, or set OCC)" >&2; exit 2; }
+done
 make_wrapper() {  # DIR COMMAND
   mkdir -p "$1"
   case "$2" in
@@ -235,7 +239,9 @@ build_sqlite() {
     "$cc" shell.o sqlite3.o -lm -o sqlite3
 }
 test_sqlite() {
-  cd "$b" && local s
+  cd "$b" && local s mine theirs
+  mine=$(./sqlite3 --version | cut -d' ' -f1) && theirs=$(sqlite3 --version | cut -d' ' -f1) &&
+    [ "$mine" = "$theirs" ] || { echo "error: the system's sqlite3 is version $theirs, this one $mine"; return 1; }
   for s in "$here"/sqlite/*.sql; do
     rm -f mine.db theirs.db
     ./sqlite3 mine.db < "$s" > mine.out 2>&1; sqlite3 theirs.db < "$s" > theirs.out 2>&1
