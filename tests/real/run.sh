@@ -256,6 +256,7 @@ test_sqlite() {
 # a line that speaks of an error or a failure, else the last line.
 first_failure() {  # LOG
   local diag='^[^ ]+:[0-9]+(:[0-9]+)?: (ERROR|error|fatal error|BUG)|^BUG: |terminated by signal|internal compiler error'
+  diag+='|undefined reference'
   local f
   for f in "$1" "$b/build/CMakeFiles/CMakeError.log" "$b/configure.log" "$b/config.log"; do
     [ -f "$f" ] && grep -m1 -E "$diag" "$f" && return
@@ -292,9 +293,9 @@ done
 
 echo
 seconds() { echo "$(($1 / 1000)).$(($1 % 1000 / 100))"; }
-printf '%-10s' program; for n in "${names[@]}"; do printf ' %-14s' "$n"; done; echo
+printf '%-12s' program; for n in "${names[@]}"; do printf ' %-14s' "$n"; done; echo
 for p in "${programs[@]}"; do
-  printf '%-10s' "$p"
+  printf '%-12s' "$p"
   for n in "${names[@]}"; do
     r=${result[$n,$p]}
     if [ "$r" = pass ]; then r="pass $(seconds "${program_time[$n,$p]}")s"
@@ -304,8 +305,23 @@ for p in "${programs[@]}"; do
   done
   echo
 done
-printf '%-10s' 'build time'
+printf '%-12s' 'build time'
 for n in "${names[@]}"; do printf ' %-14s' "$(seconds "${build_time[$n]}")s"; done; echo
+# The same sum over the programs that every compiler built, when some did not.
+common=() partial=0
+for p in "${programs[@]}"; do
+  all=1
+  for n in "${names[@]}"; do [ -n "${program_time[$n,$p]:-}" ] || all=0; done
+  [ $all = 1 ] && common+=("$p") || partial=1
+done
+if [ $partial = 1 ] && [ ${#common[@]} -gt 0 ] && [ ${#names[@]} -gt 1 ]; then
+  printf '%-12s' 'built by all'
+  for n in "${names[@]}"; do
+    t=0; for p in "${common[@]}"; do t=$((t + program_time[$n,$p])); done
+    printf ' %-14s' "$(seconds "$t")s"
+  done
+  echo "  (${common[*]})"
+fi
 echo "(the time to configure and make each program that built, with make -j$jobs; logs in $top/NAME/logs)"
 for n in "${names[@]}"; do
   pass=0 fail=0
