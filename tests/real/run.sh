@@ -21,8 +21,9 @@
 # build tree), and the build time of the whole set with each compiler.
 # The exit status is 0 when every build passed.
 #
-# The sources are Debian's (apt-get source; the deb-src entries are added
-# from the machine's own deb entries when there are none) and are kept in
+# The sources are Debian's (apt-get source; as root, the deb-src entries are
+# added from the machine's own deb entries when there are none; none of the
+# six has a binary PKG-source package to fall back on) and are kept in
 # $ONECC_REAL_DIR (build-real/ by default, outside git) with the builds,
 # one tree per compiler.  As root, what the set-up needs is installed with
 # apt-get (dpkg-dev, cmake, make, tcl for sqlite's amalgamation, gzip,
@@ -76,19 +77,10 @@ add_deb_src() {
     [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
   done > /etc/apt/sources.list.d/onecc-real-src.list
   for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" > "/etc/apt/sources.list.d/onecc-real-src-$(basename "$f")"
+    grep -qE '^Types:.*\<deb\>' "$f" 2>/dev/null &&
+      sed 's/^Types:.*/Types: deb-src/' "$f" > "/etc/apt/sources.list.d/onecc-real-src-$(basename "$f")"
   done
-  apt-get update -qq
-}
-
-# The fall-back: a binary package PKG-source that carries the upstream
-# tarball in /usr/src.
-fetch_source_deb() {
-  local pkg=$1 dir=$top/src t
-  (cd "$dir" && apt-get download -qq "$pkg-source" >/dev/null 2>&1) || return 1
-  rm -rf "$dir/$pkg-deb" && dpkg-deb -x "$dir/$pkg-source_"*.deb "$dir/$pkg-deb" || return 1
-  t=$(find "$dir/$pkg-deb/usr/src" -name '*.tar.*' | head -1)
-  [ -n "$t" ] && mv "$t" "$dir/${pkg}_0.orig.tar.${t##*.tar.}" && rm -rf "$dir/$pkg-deb"
+  apt-get update -qq || true
 }
 
 # Downloads Debian's source package $1 into $top/src (once) and unpacks its
@@ -100,7 +92,6 @@ fetch() {
   if ! ls "$dir/${pkg}_"*.orig.tar.* >/dev/null 2>&1; then
     (cd "$dir" && apt-get source --download-only -qq "$pkg" >/dev/null 2>&1) ||
       { add_deb_src && (cd "$dir" && apt-get source --download-only -qq "$pkg" >/dev/null 2>&1); } ||
-      fetch_source_deb "$pkg" ||
       { echo "run.sh: cannot fetch the source of $pkg" >&2; return 1; }
   fi
   local tarball
@@ -116,7 +107,8 @@ sqlite_amalgamation() {
   local s=$top/src/sqlite3 a=$top/src/sqlite-amalgamation
   [ -f "$a/sqlite3.c" ] && [ -f "$a/shell.c" ] && return 0
   rm -rf "$a.build" && mkdir -p "$a.build" &&
-    (cd "$a.build" && "$s/configure" --disable-tcl >/dev/null && make -j"$jobs" sqlite3.c shell.c >/dev/null) &&
+    (cd "$a.build" && CC=gcc CFLAGS= "$s/configure" --disable-tcl >/dev/null 2>&1 &&
+       make -j"$jobs" sqlite3.c shell.c >/dev/null 2>&1) &&
     mkdir -p "$a" && cp "$a.build/sqlite3.c" "$a.build/sqlite3.h" "$a.build/shell.c" "$a/" && rm -rf "$a.build"
 }
 
@@ -245,7 +237,8 @@ test_sqlite() {
   for s in "$here"/sqlite/*.sql; do
     rm -f mine.db theirs.db
     ./sqlite3 mine.db < "$s" > mine.out 2>&1; sqlite3 theirs.db < "$s" > theirs.out 2>&1
-    diff theirs.out mine.out || { echo "$s: the answers differ from the system's sqlite3"; return 1; }
+    diff theirs.out mine.out > diff.out ||
+      { echo "error: $(basename "$s"): the answers differ from the system's sqlite3:"; cat diff.out; return 1; }
   done
 }
 
