@@ -247,13 +247,15 @@ def main():
     if not resolve_tools(args):
         return 77
 
-    version = subprocess.run(args.csmith + ["--version"], capture_output=True, text=True).stdout.split("\n")[0]
-    print("%s, seeds %d to %d; under test: %s; reference: %s" %
-          (version, args.first, args.first + args.count - 1, shlex.join(args.cc + args.cc_flags),
-           shlex.join(args.ref_cc)), flush=True)
     start = time.monotonic()
     results = {}
     workdir = tempfile.mkdtemp(prefix="csmith-")
+    # (csmith leaves a platform.info in the directory it runs in.)
+    version = subprocess.run(args.csmith + ["--version"], capture_output=True, text=True,
+                             cwd=workdir).stdout.split("\n")[0]
+    print("%s, seeds %d to %d; under test: %s; reference: %s" %
+          (version, args.first, args.first + args.count - 1, shlex.join(args.cc + args.cc_flags),
+           shlex.join(args.ref_cc)), flush=True)
     try:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             futures = [pool.submit(check_seed, s, args, workdir)
