@@ -24,6 +24,7 @@
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
+#include "types/aggregates.h"
 
 using namespace tree_detail;
 
@@ -32,13 +33,31 @@ namespace {
 // The type of an identifier's node until lookup_var completes it.
 type_rec* provisional_type = nullptr;
 
+// The type of a bit-field's value: int, which holds every value of a
+// narrower field, or unsigned int for an unsigned field of 32 bits.
+type_rec* bitfield_value_type(const type_rec* field) {
+  type_rec* base = field->base;
+  if (ty_query(base) == TYENUM) base = base->compat;
+  if (field->width == 32 && ty_is_unsigned(ty_query(base))) return basic(TYUNSIGNEDINT);
+  return basic(TYSIGNEDINT);
+}
+
+// The type of the value an assignment to `target` leaves: the target's, but
+// for a bit-field the type of its value.
+type_rec* assignment_type(type_rec* target) {
+  return ty_query(target) == TYBITFIELD ? bitfield_value_type(target) : target;
+}
+
+// Whether a structure or union has a size, reported (naming it) when not.
+bool aggregate_complete(type_rec* t) { return ty_is_complete(t) || ty_sizeof(t) != 0; }
+
 // make_unary_conversion(rvalue(e)), the value of an operand, with its
 // common cases done here: a variable or an indirection of such a type gets
 // its load, a value of such a type stays as it is.  Anything else (an error,
 // a comma expression, an array, a char, ...) goes the long way.  Forced
 // inline: every binary operator asks for two operands.
 [[gnu::always_inline]] inline expr* operand_value(expr* e) {
-  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) {
+  if (is_address_node(e)) {
     if (is_unconverted_value_tag(tag_of(e))) return add_deref(e);
   } else if (e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
     if (is_unconverted_value_tag(tag_of(e))) return e;
@@ -57,13 +76,13 @@ expr* test_value(expr* e) { return operand_value(e); }
 expr* assigned_value(expr* e, type_rec* t) {
   if (e->type == t && e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
     const TYPETAG tag = tag_of(e);
-    if (ty_is_arith(tag) || tag == TYPTR)
-      return e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR) ? add_deref(e) : e;
+    if ((ty_is_arith(tag) && tag != TYENUM) || tag == TYPTR) return is_address_node(e) ? add_deref(e) : e;
   }
   return make_assign_conversion(rvalue(e), t);
 }
 
 expr* check_inc_dec(expr* e) {
+  if (tag_of(e) == TYBITFIELD) return e;  // a member of an object: an l-value
   if (!is_scalar(e->type)) {
     error("cannot increment or decrement nonscalar type");
     return nullptr;
@@ -87,6 +106,10 @@ expr* check_inc_dec(expr* e) {
 
 expr* check_addr(expr* e) {
   TYPETAG t = tag_of(e);
+  if (t == TYBITFIELD) {
+    error("cannot take the address of a bit-field");
+    return nullptr;
+  }
   if (t == TYARRAY) {
     warning("`&' before array ignored");
     return e;
@@ -173,7 +196,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_LOGOR:
       return basic(TYSIGNEDINT);
     case OP_ASSIGN:
-      return l->type;
+      return assignment_type(l->type);
     case OP_CONVERT:
     case OP_DEREF:
     case OP_POSTINC:
@@ -190,6 +213,9 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
+    case OP_MEMBER:
+    case OP_VALUE_MEMBER:
+    case OP_COPY:
       break;
   }
   bug("make_bin_expr: illegal binary operator");
@@ -212,6 +238,7 @@ expr* first_error(expr* a, expr* b, expr* c) {
 // null after reporting a mismatch.
 type_rec* cond_type(expr*& a, expr*& b) {
   if (tag_of(a) == TYVOID && tag_of(b) == TYVOID) return a->type;
+  if (is_aggregate_tag(tag_of(a)) && a->type == b->type) return a->type;
   if (is_pointer(a) || is_pointer(b)) {
     if (is_pointer(a) && is_pointer(b) && ty_test_equality(a->type, b->type)) return a->type;
     if (is_pointer(a) && b->tag == EX_INTCONST && b->ival == 0) {
@@ -232,21 +259,22 @@ type_rec* cond_type(expr*& a, expr*& b) {
 }
 
 // The bytes of an object of type t, or 0 for a function, void, an array of
-// unknown size or one larger than 2^32 - 1 bytes.
-uint32_t object_size(type_rec* t) {
-  uint64_t count = 1;
-  while (ty_query(t) == TYARRAY) {
-    DIMFLAG flag = NO_DIMENSION;
-    int32_t dim = 0;
-    t = ty_query_array(t, &flag, &dim);
-    if (flag == NO_DIMENSION) return 0;
-    count *= static_cast<uint32_t>(dim);
-    if (count > UINT32_MAX) return 0;
+// unknown size, a bit-field or one larger than 2^32 - 1 bytes, after
+// reporting "illegal sizeof operand" (or, for an incomplete structure, union
+// or enumeration, that it has no size).
+uint32_t sizeof_size(type_rec* t) {
+  if (const uint32_t size = ty_object_size(t); size != 0) return size;
+  type_rec* core = t;
+  while (ty_query(core) == TYARRAY) core = ty_query_array(core, nullptr, nullptr);
+  const TYPETAG tag = ty_query(core);
+  if (tag == TYSTRUCT || tag == TYUNION || tag == TYENUM) {
+    if (!ty_is_complete(core)) {
+      ty_sizeof(core);  // reports it
+      return 0;
+    }
   }
-  const TYPETAG tag = ty_query(t);
-  if (!is_scalar(t)) return 0;
-  const uint64_t size = count * get_size_basic(tag);
-  return size > UINT32_MAX ? 0 : static_cast<uint32_t>(size);
+  error("illegal sizeof operand");
+  return 0;
 }
 
 // The bytes of a string literal's array: its characters with the escapes
@@ -297,6 +325,11 @@ expr* convert_argument(expr* v, const plist* p) {
     return new_unop(OP_ADDR, ty_build_ptr(object->type, NO_QUAL), object);
   }
   const TYPETAG param = ty_query(p->type), arg = tag_of(v);
+  if (is_aggregate_tag(param) || is_aggregate_tag(arg)) {
+    if (v->type == p->type) return v;
+    error("type mismatch in argument");
+    return become_error(v);
+  }
   if (!ty_is_arith(param) || !ty_is_arith(arg)) return v;
   const TYPETAG target = param == TYFLOAT ? TYDOUBLE : ty_promoted(param);
   if (target == arg || (ty_is_int_word(target) && ty_is_int_word(arg))) return v;
@@ -304,17 +337,48 @@ expr* convert_argument(expr* v, const plist* p) {
   return make_convert_expr(v, basic(target));
 }
 
-void convert_arguments(actual_arg* args, type_rec* func) {
+// False when an argument cannot be passed (a structure of another type).
+bool convert_arguments(actual_arg* args, type_rec* func) {
   plist* params = nullptr;
   ty_query_func(func, nullptr, &params);
-  if (args == nullptr || params == nullptr) return;
+  if (args == nullptr || params == nullptr) return true;
   actual_arg* first = args->next;
   actual_arg* a = first;
+  bool ok = true;
   for (const plist* p = params; p != nullptr; p = p->next) {
     a->arg = convert_argument(a->arg, p);
+    ok = ok && a->arg->tag != EX_ERROR;
     a = a->next;
-    if (a == first) return;
+    if (a == first) break;
   }
+  return ok;
+}
+
+// A member of a structure or union value: the value, then the member's
+// bytes taken out of it; a member of a member's value is one step.  An array
+// member would be an address inside the value, which the stack holds only
+// for the moment.
+expr* value_member(expr* e, type_rec* type, uint32_t offset, hash_rec* member) {
+  e = rvalue(e);
+  if (e->tag == EX_ERROR) return e;
+  if (ty_query(type) == TYARRAY) {
+    error("array member `%s' of a structure or union value is not implemented", st_get_id_str(member));
+    return become_error(e);
+  }
+  expr* n = e;
+  if (e->tag == EX_UNOP && e->op == OP_VALUE_MEMBER) {
+    n->offset += static_cast<int32_t>(offset);
+  } else {
+    n = new_unop(OP_VALUE_MEMBER, type, e);
+    n->offset = static_cast<int32_t>(offset);
+  }
+  n->type = type;
+  n->field = nullptr;
+  if (ty_query(type) == TYBITFIELD) {
+    n->field = type;
+    n->type = bitfield_value_type(type);
+  }
+  return n;
 }
 }  // namespace
 
@@ -404,6 +468,21 @@ expr* make_identifier_expr(hash_rec* id) {
     e->tag = EX_ERROR;
     return e;
   }
+  if (r->tag == ECONST) {
+    e->tag = EX_INTCONST;
+    e->type = basic(TYSIGNEDINT);
+    e->ival = r->value;
+    return e;
+  }
+  if (r->tag == TYPENAME) {
+    e->type = provisional_type;
+    e->sc = NO_SC;
+    e->offset = 0;
+    e->is_ref = 0;
+    error("type name `%s' used as a value", st_get_id_str(id));
+    e->tag = EX_ERROR;
+    return e;
+  }
   e->tag = EX_VAR;
   e->type = r->type;
   e->sc = r->sc;
@@ -433,7 +512,10 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
     free_arg_list(args);
     return fail_node(n, f, nullptr);
   }
-  convert_arguments(args, t);
+  if ((is_aggregate_tag(ty_query(result)) && !aggregate_complete(result)) || !convert_arguments(args, t)) {
+    free_arg_list(args);
+    return fail_node(n, f, nullptr);
+  }
   n->tag = EX_FCALL;
   n->type = result;
   n->callee = f;
@@ -448,7 +530,9 @@ actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
     free_expr_tree(e);
     return list;
   }
-  expr* v = operand_value(e);
+  // A structure or union is passed whole, as its value.
+  expr* v = is_aggregate_tag(tag_of(e)) ? rvalue(e) : operand_value(e);
+  if (v->tag != EX_ERROR && is_aggregate_tag(tag_of(v)) && !aggregate_complete(v->type)) v = become_error(v);
   if (v->tag == EX_ERROR) {
     free_expr_tree(v);
     return list;
@@ -477,11 +561,18 @@ expr* rvalue(expr* e) {
   }
   TYPETAG t = tag_of(e);
   if (t == TYFUNC || t == TYARRAY) return e;
-  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) return add_deref(e);
+  if (is_address_node(e)) return add_deref(e);
   return e;
 }
 
-expr* add_deref(expr* e) { return new_unop(OP_DEREF, e->type, e); }
+// The load's type is that of the value: an enumeration object's value is of
+// its compatible type, a bit-field's int; the operand keeps the object's.
+expr* add_deref(expr* e) {
+  type_rec* t = e->type;
+  if (ty_query(t) == TYENUM) t = t->compat;
+  if (ty_query(t) == TYBITFIELD) t = bitfield_value_type(t);
+  return new_unop(OP_DEREF, t, e);
+}
 
 int is_scalar(type_rec* t) { return ty_is_scalar(ty_query(t)) ? 1 : 0; }
 
@@ -507,18 +598,25 @@ expr* make_unary_conversion(expr* e) {
         return e;
       }
       return make_convert_expr(e, basic(TYSIGNEDINT));
-    case TC_DOUBLE:
     case TC_WORD:
+      // An enumeration value (a call's, an assignment's) is a value of its
+      // compatible type: the same word.
+      if (tag_of(e) == TYENUM) e->type = e->type->compat;
+      return e;
+    case TC_DOUBLE:
     case TC_POINTER:
       return e;
     case TC_ARRAY:
       return make_convert_expr(e, ty_build_ptr(ty_query_array(e->type, nullptr, nullptr), NO_QUAL));
     case TC_FUNCTION:
       return make_convert_expr(e, ty_build_ptr(e->type, NO_QUAL));
+    case TC_AGGREGATE:
+      error("`%s' value used where a scalar is required", ty_tag_text(e->type));
+      return become_error(e);
     case TC_VOID:
     case TC_LONG_DOUBLE:
-    case TC_AGGREGATE:
     case TC_NEVER_BUILT:
+    case TC_BITFIELD:
     case TC_ERROR:
       break;
   }
@@ -530,12 +628,19 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
   if (e->tag == EX_ERROR) return e;
   TYPETAG target = ty_query(t);
   switch (ty_class(target)) {
+    case TC_BITFIELD:
+      return make_assign_conversion(e, t->base);  // the field keeps the value's low bits
+    case TC_AGGREGATE:
+      if (e->type != t) break;
+      return aggregate_complete(t) ? e : become_error(e);
     case TC_FLOAT:
     case TC_DOUBLE:
     case TC_WORD:
     case TC_SHORT:
     case TC_CHAR: {
       if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
+      // An enumeration object takes a value of its compatible type.
+      if (target == TYENUM) return make_assign_conversion(e, t->compat);
       if (!is_scalar(e->type) || is_pointer(e)) {
         error("type mismatch in assignment");
         return become_error(e);
@@ -563,7 +668,11 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
     case TC_LONG_DOUBLE:
       error("assignment to long double is not implemented");
       return become_error(e);
-    TC_NOT_SCALAR_CASES:
+    case TC_VOID:
+    case TC_ARRAY:
+    case TC_FUNCTION:
+    case TC_NEVER_BUILT:
+    case TC_ERROR:
       break;
   }
   error("type mismatch in assignment");
@@ -657,6 +766,9 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
+    case OP_MEMBER:
+    case OP_VALUE_MEMBER:
+    case OP_COPY:
       bug("make_un_expr: illegal unary operator");
   }
   n->tag = EX_UNOP;
@@ -787,6 +899,7 @@ expr* make_comma_expr(expr* l, expr* r) {
     free_expr_tree(l);
     return r;
   }
+  l = discarded_value(l);
   expr* n = new_node();
   n->tag = EX_BINOP;
   n->type = r->type;
@@ -802,7 +915,9 @@ expr* make_cond_expr(expr* c, expr* a, expr* b) {
   c = test_value(c);
   a = rvalue(a);
   b = rvalue(b);
-  if (tag_of(a) != TYVOID || tag_of(b) != TYVOID) {
+  // Two structures or unions of one type give that type's value.
+  const bool whole = is_aggregate_tag(tag_of(a)) && a->type == b->type;
+  if (!whole && (tag_of(a) != TYVOID || tag_of(b) != TYVOID)) {
     a = make_unary_conversion(a);
     b = make_unary_conversion(b);
   }
@@ -851,7 +966,7 @@ expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op) {
   if (value->tag == EX_ERROR) return value;
   expr* n = new_node();
   n->tag = EX_BINOP;
-  n->type = l->type;
+  n->type = assignment_type(l->type);
   n->op = OP_ASSIGN;
   n->left = l;
   n->right = value;
@@ -861,8 +976,10 @@ expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op) {
 
 expr* make_cast_expr(type_rec* t, expr* e) {
   if (e->tag == EX_ERROR) return e;
+  if (ty_query(t) == TYENUM) t = t->compat;  // a value of the enumeration is one of this type
   const TYPETAG to = ty_query(t);
   if (to == TYERROR) return become_error(e);
+  if (to == TYVOID) e = discarded_value(e);
   e = rvalue(e);
   TYPETAG from = tag_of(e);
   if (from == TYARRAY || from == TYFUNC) {
@@ -893,23 +1010,73 @@ expr* make_sizeof_expr(expr* e) {
   if (e->tag == EX_ERROR) return e;
   const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str)
                         : float_valued(e)        ? get_size_basic(TYFLOAT)
-                                                 : object_size(e->type);
+                                                 : sizeof_size(e->type);
   free_expr_tree(e);
-  if (size == 0) {
-    error("illegal sizeof operand");
-    return fail_node(new_node(), nullptr, nullptr);
-  }
+  if (size == 0) return fail_node(new_node(), nullptr, nullptr);
   return make_size_const(size);
 }
 
 expr* make_sizeof_type_expr(type_rec* t) {
   if (ty_query(t) == TYERROR) return fail_node(new_node(), nullptr, nullptr);
-  const uint32_t size = object_size(t);
-  if (size == 0) {
-    error("illegal sizeof operand");
-    return fail_node(new_node(), nullptr, nullptr);
-  }
+  const uint32_t size = sizeof_size(t);
+  if (size == 0) return fail_node(new_node(), nullptr, nullptr);
   return make_size_const(size);
+}
+
+expr* make_member_of(expr* object, type_rec* type, uint32_t offset) {
+  // A member of a member of an object is one step from the object.
+  if (object->tag == EX_UNOP && object->op == OP_MEMBER) {
+    object->offset += static_cast<int32_t>(offset);
+    object->type = type;
+    return object;
+  }
+  expr* n = new_unop(OP_MEMBER, type, object);
+  n->offset = static_cast<int32_t>(offset);
+  return n;
+}
+
+// s.m on an object stands for the member's address (an l-value, unless the
+// member is an array); on a value (f().m) it is the member's value.  p->m
+// is (*p).m.
+expr* make_member_expr(expr* e, hash_rec* member, bool arrow) {
+  if (e->tag == EX_ERROR) return e;
+  const char* name = st_get_id_str(member);
+  if (arrow) {
+    e = operand_value(e);
+    if (e->tag == EX_ERROR) return e;
+    if (!is_pointer(e) || !is_aggregate_tag(ty_query(ty_query_pointer(e->type, nullptr)))) {
+      error("request for member `%s' in something not a pointer to a structure or union", name);
+      return become_error(e);
+    }
+    e = new_unop(OP_INDIR, ty_query_pointer(e->type, nullptr), e);
+  } else if (!is_aggregate_tag(tag_of(e))) {
+    error("request for member `%s' in something not a structure or union", name);
+    return become_error(e);
+  }
+  type_rec* agg = e->type;
+  if (!ty_is_complete(agg)) {
+    error("use of incomplete type `%s'", ty_tag_text(agg));
+    return become_error(e);
+  }
+  uint32_t offset = 0;
+  const memlist* m = ty_find_member(agg, member, &offset);
+  if (m == nullptr) {
+    error("`%s' has no member named `%s'", ty_tag_text(agg), name);
+    return become_error(e);
+  }
+  if (is_address_node(e)) return make_member_of(e, m->type, offset);
+  return value_member(e, m->type, offset, member);
+}
+
+expr* discarded_value(expr* e) {
+  if (e == nullptr || e->tag != EX_BINOP || e->op != OP_ASSIGN || !is_aggregate_tag(tag_of(e))) return e;
+  expr* load = e->right;
+  if (load->tag != EX_UNOP || load->op != OP_DEREF || !is_address_node(load->operand)) return e;
+  e->op = OP_COPY;
+  e->right = load->operand;
+  e_free(load);
+  e->type = basic(TYVOID);
+  return e;
 }
 
 expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c) {

@@ -11,6 +11,7 @@
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
+#include "types/aggregates.h"
 #include "types/types.h"
 
 plist* fdecl_params(declarator* chain) {
@@ -79,6 +80,12 @@ void open_fcn(decl_list* d, plist* params) {
   // A static definition, or one of a name declared static before, is local
   // to the file.
   encode_fcn_entry(st_get_id_str(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
+  // A structure or union result goes to the caller's area, whose address
+  // comes first.
+  if (ty_class(ty_query(result)) == TC_AGGREGATE) {
+    if (!ty_is_complete(result)) error("return type of `%s' is an incomplete type", st_get_id_str(d->ident));
+    store_result_pointer();
+  }
   install_store_params(params);
   push_control(CT_FUNCTION);
   control_top()->return_type = result;
@@ -106,6 +113,10 @@ static int32_t place_param(type_rec* type, int32_t is_ref) {
 void install_store_params(plist* list) {
   for (plist* p = list; p != nullptr; p = p->next) {
     type_rec* type = adjusted_param_type(p);
+    if (!p->is_ref && !ty_is_complete(type) && ty_query(type) != TYERROR) {
+      error("parameter `%s' has incomplete type", p->id != nullptr ? st_get_id_str(p->id) : "(anonymous)");
+      continue;
+    }
     int32_t offset = place_param(type, p->is_ref);
     // An unnamed parameter of a definition takes its place in the frame
     // and nothing is installed for it.

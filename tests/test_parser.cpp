@@ -29,7 +29,7 @@ struct Reduction {
 };
 
 std::vector<Reduction> trace;
-int rhs_length[226];
+int rhs_length[512];
 
 bool record(int prod, const YYSTYPE* v) {
   Reduction r{prod, yy_column(), {v[-2], v[-1], v[0]}, {}};
@@ -48,7 +48,7 @@ void read_lengths() {
   char line[512];
   while (fgets(line, sizeof line, f) != nullptr) {
     int prod = 0, used = 0;
-    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod > 225) continue;
+    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod >= 512) continue;
     int n = 0;
     for (char* p = line + used; *p != 0;) {
       while (*p == ' ' || *p == '\n') ++p;
