@@ -168,6 +168,10 @@ void b_pop_struct(uint32_t size);  // drops a value
 void b_value_member(uint32_t size, int32_t offset, TYPETAG tag);
 void b_value_member_struct(uint32_t size, int32_t offset, uint32_t member_size);
 void b_value_bitfield(uint32_t size, int32_t offset, TYPETAG unit, int32_t shift, int32_t width);
+// The index on top, an array value of `size` bytes beneath it: both become
+// the element of `element_size` bytes and type `tag` (a scalar, or an
+// aggregate or array copied whole).
+void b_value_element(uint32_t size, uint32_t element_size, TYPETAG tag);
 // A bit-field of `width` bits from bit `shift` of the unit of type `unit` at
 // the address on top: read (sign-extended for a signed unit type, as an
 // int), written (the value on top, the address beneath; the result is the

@@ -242,6 +242,66 @@ void b_value_bitfield(uint32_t size, int32_t offset, TYPETAG unit, int32_t shift
   EMIT("\tmovl\t%%eax, (%%esp)");
 }
 
+// The element's address (the index times its size, from the array's first
+// byte) goes to %ecx; then the element is taken as b_value_member and
+// b_value_member_struct take a member.
+void b_value_element(uint32_t size, uint32_t element_size, TYPETAG tag) {
+  const TagName& name = unit_name(tag);
+  EMIT("\t\t\t\t# b_value_element (size = %u, element size = %u, %.*s)", size, element_size, name.len, name.text);
+  EMIT("\tmovl\t(%%esp), %%ecx");
+  EMIT("\timull\t$%u, %%ecx, %%ecx", element_size);
+  pop_slot();
+  EMIT("\taddl\t%%esp, %%ecx");
+  const int32_t drop = slot_bytes(size) - kSlot;
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_POINTER:
+    case TC_FLOAT:
+      EMIT("\tmovl\t(%%ecx), %%edx");
+      if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+      EMIT("\tmovl\t%%edx, (%%esp)");
+      return;
+    case TC_DOUBLE:
+      EMIT("\tfldl\t(%%ecx)");
+      if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+      EMIT("\tfstpl\t(%%esp)");
+      return;
+    case TC_SHORT:
+      EMIT("\tmovzwl\t(%%ecx), %%edx");
+      if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+      EMIT("\tmovw\t%%dx, (%%esp)");
+      return;
+    case TC_CHAR:
+      EMIT("\tmovzbl\t(%%ecx), %%edx");
+      if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+      EMIT("\tmovb\t%%dl, (%%esp)");
+      return;
+    case TC_AGGREGATE:
+    case TC_ARRAY: {
+      const int32_t element_bytes = slot_bytes(element_size);
+      EMIT("\tsubl\t$%d, %%esp", element_bytes);
+      save_string_registers();
+      EMIT("\tmovl\t%%ecx, %%esi");
+      EMIT("\tmovl\t%%esp, %%edi");
+      EMIT("\tmovl\t$%u, %%ecx", element_size);
+      EMIT("\trep movsb");
+      EMIT("\tmovl\t%%esp, %%esi");
+      EMIT("\tleal\t%d(%%esp), %%edi", slot_bytes(size));
+      copy_and_restore(element_size);
+      EMIT("\taddl\t$%d, %%esp", slot_bytes(size));
+      return;
+    }
+    case TC_VOID:
+    case TC_LONG_DOUBLE:
+    case TC_FUNCTION:
+    case TC_NEVER_BUILT:
+    case TC_BITFIELD:
+    case TC_ERROR:
+      break;
+  }
+  bug("unsupported type in b_value_element");
+}
+
 // ---------------------------------------------------------------------------
 // Bit-fields
 

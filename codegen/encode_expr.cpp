@@ -245,6 +245,9 @@ void finish_fcall(expr* e) {
     case OP_COPY:
       b_copy_struct(size_of(e->left));
       return;
+    case OP_VALUE_ELEMENT:
+      b_value_element(size_of(e->left), size_of(e), tag_of(e));
+      return;
     case OP_MUL:
       b_arith_rel_op(B_MULT, l);
       return;
@@ -323,7 +326,7 @@ void encode_value_member(expr* e) {
   const uint32_t size = size_of(e->operand);
   if (e->field != nullptr) {
     b_value_bitfield(size, e->offset, unit_of(e->field), e->field->shift, e->field->width);
-  } else if (is_aggregate(tag_of(e))) {
+  } else if (is_aggregate(tag_of(e)) || tag_of(e) == TYARRAY) {
     b_value_member_struct(size, e->offset, size_of(e));
   } else {
     b_value_member(size, e->offset, tag_of(e));
@@ -409,6 +412,7 @@ void encode_value_member(expr* e) {
     case OP_COLON:
     case OP_TARGET:
     case OP_COPY:
+    case OP_VALUE_ELEMENT:
       break;
   }
   bug("encode_un_expr: illegal unary operator");

@@ -48,6 +48,13 @@ type_rec* assignment_type(type_rec* target) {
   return ty_query(target) == TYBITFIELD ? bitfield_value_type(target) : target;
 }
 
+// An array that is a value, not an object: an array member of a structure
+// value, or an element of such an array that is an array itself.
+bool is_array_value(const expr* e) {
+  if (e->tag == EX_ERROR || ty_query(e->type) != TYARRAY) return false;
+  return (e->tag == EX_UNOP && e->op == OP_VALUE_MEMBER) || (e->tag == EX_BINOP && e->op == OP_VALUE_ELEMENT);
+}
+
 // Whether a structure or union has a size, reported (naming it) when not.
 bool aggregate_complete(type_rec* t) { return ty_is_complete(t) || ty_sizeof(t) != 0; }
 
@@ -68,6 +75,29 @@ bool aggregate_complete(type_rec* t) { return ty_is_complete(t) || ty_sizeof(t) 
 // A value of type `t` for the test of a condition: loaded and unary
 // converted (a float becomes a double, a short an int, an array its address).
 expr* test_value(expr* e) { return operand_value(e); }
+
+// a[i] of an array value: its element, taken out of the value by the index
+// (which must be an integer).
+expr* make_value_element(expr* a, expr* index) {
+  index = operand_value(index);
+  if (index->tag == EX_ERROR) {
+    free_expr_tree(a);
+    return index;
+  }
+  expr* n = new_node();
+  if (!ty_is_int_word(tag_of(index))) {
+    error("noninteger added to pointer");
+    return fail_node(n, a, index);
+  }
+  n->tag = EX_BINOP;
+  n->op = OP_VALUE_ELEMENT;
+  n->type = ty_query_array(a->type, nullptr, nullptr);
+  n->left = a;
+  n->right = index;
+  n->is_float = 0;
+  return n;
+}
+
 
 // make_assign_conversion(rvalue(e), t), the value stored by an assignment,
 // with its common case done here: an operand already of the target's type
@@ -216,6 +246,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_MEMBER:
     case OP_VALUE_MEMBER:
     case OP_COPY:
+    case OP_VALUE_ELEMENT:
       break;
   }
   bug("make_bin_expr: illegal binary operator");
@@ -355,16 +386,12 @@ bool convert_arguments(actual_arg* args, type_rec* func) {
 }
 
 // A member of a structure or union value: the value, then the member's
-// bytes taken out of it; a member of a member's value is one step.  An array
-// member would be an address inside the value, which the stack holds only
-// for the moment.
-expr* value_member(expr* e, type_rec* type, uint32_t offset, hash_rec* member) {
+// bytes taken out of it; a member of a member's value is one step.  An
+// array member is a value too (its elements are taken out of it by index),
+// not an address: the value lies on the stack only for the moment.
+expr* value_member(expr* e, type_rec* type, uint32_t offset) {
   e = rvalue(e);
   if (e->tag == EX_ERROR) return e;
-  if (ty_query(type) == TYARRAY) {
-    error("array member `%s' of a structure or union value is not implemented", st_get_id_str(member));
-    return become_error(e);
-  }
   expr* n = e;
   if (e->tag == EX_UNOP && e->op == OP_VALUE_MEMBER) {
     n->offset += static_cast<int32_t>(offset);
@@ -607,6 +634,10 @@ expr* make_unary_conversion(expr* e) {
     case TC_POINTER:
       return e;
     case TC_ARRAY:
+      if (is_array_value(e)) {
+        error("an array in a structure or union value has no address");
+        return become_error(e);
+      }
       return make_convert_expr(e, ty_build_ptr(ty_query_array(e->type, nullptr, nullptr), NO_QUAL));
     case TC_FUNCTION:
       return make_convert_expr(e, ty_build_ptr(e->type, NO_QUAL));
@@ -769,6 +800,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_MEMBER:
     case OP_VALUE_MEMBER:
     case OP_COPY:
+    case OP_VALUE_ELEMENT:
       bug("make_un_expr: illegal unary operator");
   }
   n->tag = EX_UNOP;
@@ -786,7 +818,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
   } else if (op == OP_LOGNOT) {
     n->type = basic(TYSIGNEDINT);
   } else {
-    n->type = e->type;
+    n->type = assignment_type(e->type);  // ++ of a bit-field is a value of its type
   }
   return n;
 }
@@ -799,6 +831,10 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   if (r->tag == EX_ERROR) {
     free_expr_tree(l);
     return r;
+  }
+  if (op == OP_SUBSCRIPT && (is_array_value(l) || is_array_value(r))) {
+    if (is_array_value(r)) std::swap(l, r);  // i[a]
+    return make_value_element(l, r);
   }
   if (op != OP_ASSIGN) {
     if (l->tag == EX_STRCONST || r->tag == EX_STRCONST) {
@@ -1065,7 +1101,7 @@ expr* make_member_expr(expr* e, hash_rec* member, bool arrow) {
     return become_error(e);
   }
   if (is_address_node(e)) return make_member_of(e, m->type, offset);
-  return value_member(e, m->type, offset, member);
+  return value_member(e, m->type, offset);
 }
 
 expr* discarded_value(expr* e) {

@@ -75,6 +75,9 @@ enum EXPR_OP : int32_t {
   // An assignment of a whole structure or union whose value is not used,
   // from an object: left the target's address, right the source's; void.
   OP_COPY = 38,
+  // An element of an array that is a value (an array member of a
+  // structure value, f().a[i]): left the array's value, right the index.
+  OP_VALUE_ELEMENT = 39,
 };
 
 // One node of an expression tree.  Which fields are meaningful depends on
