@@ -91,28 +91,37 @@ ty_layout& current_struct() {
   return open_structs.back();
 }
 
-// The width of a bit-field (an integer constant), or -2 after reporting;
-// the expression is released.
+const char* member_text(const hash_rec* id) { return id != nullptr ? st_get_id_str(id) : "(anonymous)"; }
+
+// The width of a bit-field (a non-negative integer constant), or -1 after
+// reporting; the expression is released.
 int32_t bitfield_width(expr* width, const hash_rec* id) {
   const bool constant = width->tag == EX_INTCONST;
   const int32_t value = width->ival;
   const bool erroneous = width->tag == EX_ERROR;
   free_expr_tree(width);
-  if (constant) return value;
-  if (!erroneous) error("bit-field `%s' width not an integer constant", id != nullptr ? st_get_id_str(id) : "(anonymous)");
-  return -2;
+  if (constant && value >= 0) return value;
+  if (constant) {
+    error("negative width in bit-field `%s'", member_text(id));
+  } else if (!erroneous) {
+    error("bit-field `%s' width not an integer constant", member_text(id));
+  }
+  return -1;
 }
 
 void add_member(bucket* b, member_decl* m) {
   declarator* chain = m->chain != nullptr ? m->chain : build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr);
   decl_list* node = insert_decl(b, chain);
   d_free_chain(chain);
-  int32_t width = -1;
-  if (m->width != nullptr) width = bitfield_width(m->width, node != nullptr ? node->ident : nullptr);
-  if (node == nullptr || width == -2) {
-    dl_free(node);
-    return;
+  int32_t width = -1;  // an ordinary member
+  if (m->width != nullptr) {
+    width = bitfield_width(m->width, node != nullptr ? node->ident : nullptr);
+    if (width < 0) {
+      dl_free(node);
+      return;
+    }
   }
+  if (node == nullptr) return;
   if (node->is_ref) {
     error("member `%s' declared as a reference", st_get_id_str(node->ident));
   } else {

@@ -210,10 +210,9 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
     l.bit = round_up(l.bit, 8 * uint64_t{align});
     memlist* m = append_member(l, id, type, static_cast<uint32_t>(l.bit / 8));
     l.bit += 8 * size;
-    if (size == 0 && !l.named) {
-      error("flexible array member in a struct with no named members");
-    } else if (size == 0) {
+    if (size == 0) {
       l.flexible = m;
+      l.flexible_alone = !l.named;
     }
   }
   l.named = true;
@@ -221,6 +220,10 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
 
 void ty_layout_end(ty_layout& l) {
   type_rec* agg = l.agg;
+  if (l.flexible != nullptr && l.flexible_alone) {
+    error("flexible array member in a struct with no named members");
+    l.flexible = nullptr;
+  }
   const uint64_t size = round_up(round_up(l.bit, 8) / 8, l.align);
   if (size > UINT32_MAX) fatal("%s is larger than %u bytes", ty_tag_text(agg), UINT32_MAX);
   agg->size = static_cast<uint32_t>(size);

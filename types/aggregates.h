@@ -26,6 +26,7 @@ struct ty_layout {
   uint32_t align = 1;
   memlist* last = nullptr;
   const memlist* flexible = nullptr;  // a flexible array member, which must come last
+  bool flexible_alone = false;        // ... and no named member came before it
   bool named = false;      // a named member was added
   uint32_t count = 0;
   std::unordered_set<const hash_rec*> names;  // every member name, also those of anonymous members
