@@ -462,8 +462,11 @@ void prologue_start(const char* name) {
 void prologue_rest(const char* name) {
   EMIT("\t.type\t%s, @function", name);
   b_label(name);
+  b_debug::cfi(b_debug::CFI_START);
   EMIT("\tpushl\t%%ebp");
+  b_debug::cfi(b_debug::CFI_PUSHED_EBP);
   EMIT("\tmovl\t%%esp, %%ebp");
+  b_debug::cfi(b_debug::CFI_FRAME_EBP);
   if (in_main) EMIT("\tandl\t$-16, %%esp");
 }
 }  // namespace
@@ -579,23 +582,35 @@ void b_encode_return(TYPETAG tag) {
   b_void_return();
 }
 
-void b_void_return() {
-  if (returns_struct) {
-    EMIT("\tmovl\t8(%%ebp), %%eax");
-    EMIT("\tleave");
-    EMIT("\tret\t$4");
-    return;
-  }
+namespace {
+
+// The frame's last words: a function that returns a structure hands back
+// the result area's address and pops its hidden parameter.  Under -g the
+// frame's unwinding rules follow the return: after the leave %ebp is the
+// caller's again and the frame is the return address, and the code after
+// an inner ret is still in the frame.
+void leave_and_return(b_debug::CfiStep left, b_debug::CfiStep returned) {
+  if (returns_struct) EMIT("\tmovl\t8(%%ebp), %%eax");
   EMIT("\tleave");
-  EMIT("\tret");
+  b_debug::cfi(left);
+  if (returns_struct) {
+    EMIT("\tret\t$4");
+  } else {
+    EMIT("\tret");
+  }
+  b_debug::cfi(returned);
 }
+
+}  // namespace
+
+void b_void_return() { leave_and_return(b_debug::CFI_INNER_LEFT, b_debug::CFI_INNER_RETURNED); }
 
 // main that reaches its closing brace returns 0 (C99 5.1.2.2.3); any other
 // function returns what %eax or st(0) happen to hold.
 void b_func_epilogue(const char* name) {
   EMIT("\t\t\t\t# b_func_epilogue (%s)", name);
   if (in_main) EMIT("\tmovl\t$0, %%eax");
-  b_void_return();
+  leave_and_return(b_debug::CFI_LAST_LEFT, b_debug::CFI_END);
   EMIT("\t.size\t%s, .-%s", name, name);
   in_main = false;
   returns_struct = false;
@@ -630,9 +645,7 @@ void b_return_struct(uint32_t size) {
   EMIT("\trep movsb");
   EMIT("\tmovl\t%%eax, %%esi");
   EMIT("\tmovl\t%%edx, %%edi");
-  EMIT("\tmovl\t8(%%ebp), %%eax");
-  EMIT("\tleave");
-  EMIT("\tret\t$4");
+  b_void_return();
 }
 
 // Saves %esp in a word aligned down to 16 and opens the argument area below
