@@ -1078,7 +1078,9 @@ expr* make_member_expr(expr* e, hash_rec* member, bool arrow) {
   if (e->tag == EX_ERROR) return e;
   const char* name = st_get_id_str(member);
   if (arrow) {
-    e = operand_value(e);
+    // A structure is not converted first: s->m is the member request's
+    // fault, not a scalar's.
+    if (!is_aggregate_tag(tag_of(e))) e = operand_value(e);
     if (e->tag == EX_ERROR) return e;
     if (!is_pointer(e) || !is_aggregate_tag(ty_query(ty_query_pointer(e->type, nullptr)))) {
       error("request for member `%s' in something not a pointer to a structure or union", name);
