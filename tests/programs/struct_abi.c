@@ -15,6 +15,8 @@ union u3 { char c[3]; };
 union u4 { int i; char c[4]; };
 union u8 { double d; int i; };
 union u12 { int v[3]; char c; };
+int theirs_varargs(int n, ...);
+struct s12 theirs_varargs_s12(int n, ...);
 struct s1 ours_s1(int i, struct s1 v, double d, struct s1 w) {
   struct s1 r;
   r.c = i + (int)d + 1;
@@ -246,6 +248,24 @@ int main(void) {
     fp = ours_u12;
     r = fp(3, a, 1.0, b);
     printf("main_ours_u12 %d\n", r.v[0] + r.v[1] + r.v[2]);
+  }
+  {
+    struct s3 a;
+    struct s12 b, r;
+    struct s100 c;
+    struct s2 v;
+    union u8 u;
+    int (*fp)(int, ...) = theirs_varargs;
+    int k;
+    a.c[0] = 7; a.c[1] = 8; a.c[2] = 9;
+    b.a = -4; b.d = 2.25;
+    for (k = 0; k < 25; k++) c.v[k] = k * 3;
+    u.d = 6.5;
+    printf("main_varargs %d\n", theirs_varargs(1, a, 1.5, b, 11, c, u));
+    printf("main_ptr_varargs %d\n", fp(2, a, -1.0, b, 12, c, u));
+    v.a = 3; v.b = 4;
+    r = theirs_varargs_s12(5, v);
+    printf("main_varargs_s12 %d %g\n", r.a, r.d);
   }
   gcc_calls_us();
   return 0;

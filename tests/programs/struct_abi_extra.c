@@ -1,4 +1,5 @@
 /* gcc's half of struct_abi.c. */
+#include <stdarg.h>
 int printf(char *fmt, ...);
 struct s1 { char c; };
 struct s2 { char a, b; };
@@ -206,4 +207,38 @@ void gcc_calls_us(void) {
     fp = ours_u12;
     printf("gcc_ptr_u12 %d\n", fp(8, b, 1.5, a).v[0] + fp(8, b, 1.5, a).v[1] + fp(8, b, 1.5, a).v[2]);
   }
+}
+
+/* Structures and unions among the variable arguments: each lies in the
+   argument words as a named one would. */
+int theirs_varargs(int n, ...) {
+  va_list ap;
+  struct s3 a;
+  struct s12 b;
+  struct s100 c;
+  union u8 u;
+  double d;
+  int i, k, sum = 0;
+  va_start(ap, n);
+  a = va_arg(ap, struct s3);
+  d = va_arg(ap, double);
+  b = va_arg(ap, struct s12);
+  i = va_arg(ap, int);
+  c = va_arg(ap, struct s100);
+  u = va_arg(ap, union u8);
+  va_end(ap);
+  for (k = 0; k < 25; k++) sum += c.v[k];
+  printf("theirs_varargs %d %d %d %g %d %d %g %d %d\n", n, a.c[0], a.c[2], d, b.a, (int)(b.d * 4), u.d, i, sum);
+  return n + i;
+}
+struct s12 theirs_varargs_s12(int n, ...) {
+  va_list ap;
+  struct s12 r;
+  struct s2 v;
+  va_start(ap, n);
+  v = va_arg(ap, struct s2);
+  va_end(ap);
+  r.a = n * 100 + v.a;
+  r.d = v.b + 0.5;
+  return r;
 }
