@@ -216,6 +216,10 @@ void add_enumerator(hash_rec* id, expr* value) {
       error("enumerator value for `%s' is not an integer constant", st_get_id_str(id));
     }
     free_expr_tree(value);
+  } else if (e.next > INT32_MAX) {
+    // The implicit increment after INT_MAX: the constant would not be an int.
+    error("overflow in enumeration values at `%s'", st_get_id_str(id));
+    e.next = INT32_MIN;
   }
   const auto v = static_cast<int32_t>(e.next);
   if (v < 0) e.has_negative = true;

@@ -181,6 +181,7 @@ const DiagCase kDiag[] = {
     {"TypedefInitialized", "typedef int T = 1;", err("typedef `T' is initialized")},
     {"TypeNameAsValue", "int f(void) { typedef int T; return T; }", err("type name `T' used as a value")},
     {"EnumeratorNotInteger", "enum E { A = 1.5 };", err("enumerator value for `A' is not an integer constant")},
+    {"EnumeratorBeyondInt", "enum E { A = 2147483647, B };", err("overflow in enumeration values at `B'")},
     {"EnumeratorTwice", "enum E { A, A };", err("duplicate declaration for A")},
     {"EnumeratorAndVariable", "int A; enum E { A };", err("duplicate declaration for A")},
     {"IncompleteResult", "struct S; struct S f(void) { }", err("return type of `f' is an incomplete type")},
