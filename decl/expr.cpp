@@ -476,6 +476,21 @@ void lookup_var(expr* e) {
   e->is_ref = r->is_ref;
 }
 
+namespace {
+
+// The node of a name that stands for no object: the provisional type and
+// cleared fields, in error.
+expr* unbound_identifier(expr* e) {
+  e->type = provisional_type;
+  e->sc = NO_SC;
+  e->offset = 0;
+  e->is_ref = 0;
+  e->tag = EX_ERROR;
+  return e;
+}
+
+}  // namespace
+
 // make_var_expr and lookup_var in one: the node is written once, with the
 // binding's fields, and the provisional type and cleared fields only on the
 // node of an undefined name (whose fields are then those the two would
@@ -487,13 +502,8 @@ expr* make_identifier_expr(hash_rec* id) {
   e->right = nullptr;
   const stdr* r = st_lookup(id, nullptr);
   if (r == nullptr) {
-    e->type = provisional_type;
-    e->sc = NO_SC;
-    e->offset = 0;
-    e->is_ref = 0;
     error("`%s' is undefined", st_get_id_str(id));
-    e->tag = EX_ERROR;
-    return e;
+    return unbound_identifier(e);
   }
   if (r->tag == ECONST) {
     e->tag = EX_INTCONST;
@@ -502,13 +512,8 @@ expr* make_identifier_expr(hash_rec* id) {
     return e;
   }
   if (r->tag == TYPENAME) {
-    e->type = provisional_type;
-    e->sc = NO_SC;
-    e->offset = 0;
-    e->is_ref = 0;
     error("type name `%s' used as a value", st_get_id_str(id));
-    e->tag = EX_ERROR;
-    return e;
+    return unbound_identifier(e);
   }
   e->tag = EX_VAR;
   e->type = r->type;
