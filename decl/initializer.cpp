@@ -112,7 +112,11 @@ void push_level(type_rec* type, uint32_t base, bool braced, int32_t at_index, co
     DIMFLAG flag;
     ty_query_array(type, &flag, &l.count);
     if (flag == NO_DIMENSION) l.count = -1;
-  } else if (!is_dead(l)) {
+  } else if (!ty_is_complete(type)) {
+    // A structure or union of no known size (reported with its object):
+    // its items are only checked.
+    l.type = ty_build_basic(TYERROR);
+  } else {
     l.member = item_member(type->members);
   }
   levels.push_back(l);
