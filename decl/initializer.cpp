@@ -269,6 +269,14 @@ void init_expression(expr* e) {
     type_rec* type = subobject(l, &offset);
     if (is_aggregate(type) && !initializes_whole(e, type)) {
       push_subobject(type, offset, false);
+      if (level_complete(levels.back())) {
+        // A structure with nothing to initialize (struct { int : 3; })
+        // takes no item.
+        levels.pop_back();
+        error("too many items in initializer");
+        check_item(e);
+        return;
+      }
       continue;
     }
     place(e, type, offset);

@@ -144,6 +144,7 @@ const DiagCase kDiag[] = {
     {"IncompleteObject", "struct S; struct S s;", err("storage size of `s' is not known")},
     // The list is only checked: no element has a size to step by.
     {"BraceListForArrayOfIncomplete", "struct S t[] = {2, {3}, 4};", err("storage size of `t' is not known")},
+    {"ElidedStructureWithNothingToInitialize", "struct E { int : 3; } e[] = {1};", err("too many items in initializer")},
     {"IncompleteSizeof", "struct T; int f(void) { return sizeof(struct T); }",
      err("no defined size for incomplete type `struct T'")},
     {"IncompleteParameter", "struct S; int f(struct S s) { return 0; }", err("parameter `s' has incomplete type")},
