@@ -80,16 +80,20 @@ INSTANTIATE_TEST_SUITE_P(FileScope, AggregateData, ::testing::ValuesIn(kData),
 // The -d dump
 
 std::string dump_id(const std::string& name) { return "\n\n        Dump: Id  = " + name + "\n"; }
-std::string var_stack() { return "\n        Dump: VAR Stack. \n            Dump: block num =0\n"; }
-std::string tag_stack() { return "        Dump: TAG Stack. \n            Dump: block num =0\n"; }
-std::string tag(const std::string& name, const std::string& type) {
-  return dump_id(name) + tag_stack() + "\tTAG\n\t\ttype = " + type + "\n";
+std::string var_stack(int block = 0) {
+  return "\n        Dump: VAR Stack. \n            Dump: block num =" + std::to_string(block) + "\n";
+}
+std::string tag_stack(int block = 0) {
+  return "        Dump: TAG Stack. \n            Dump: block num =" + std::to_string(block) + "\n";
+}
+std::string tag(const std::string& name, const std::string& type, int block = 0) {
+  return dump_id(name) + tag_stack(block) + "\tTAG\n\t\ttype = " + type + "\n";
 }
 std::string econst(const std::string& name, int value) {
   return dump_id(name) + var_stack() + "\tECONST\n\t\ttype = signed int\n\t\tvalue = " + std::to_string(value) + "\n";
 }
-std::string type_name(const std::string& name, const std::string& type) {
-  return dump_id(name) + var_stack() + "\tTYPENAME\n\t\ttype = " + type + "\n";
+std::string type_name(const std::string& name, const std::string& type, int block = 0) {
+  return dump_id(name) + var_stack(block) + "\tTYPENAME\n\t\ttype = " + type + "\n";
 }
 std::string global(const std::string& name, const std::string& type) {
   return dump_id(name) + var_stack() + "\tGDECL\n\t\ttype = " + type +
@@ -118,6 +122,23 @@ TEST(AggregateDump, ShowsTagsMembersConstantsAndTypeNames) {
                        type_name("V", members("structure <untagged>", {"e; type signed int"})) + dump_id("a") +
                        dump_id("b") + dump_id("c") + dump_id("d") + dump_id("e") +
                        global("k", "enumeration <untagged>"));
+}
+
+// With -da: after the header of f only f is bound; after the block's
+// declarations its tag, type name and object are, in block 1; at the end
+// none of them.
+TEST(AggregateDump, BlockScopeNamesAreBoundInTheirBlock) {
+  RunResult r = run_onecc("int f(void) { typedef int T; struct S { T a; } s; return 0; }\n", "-da");
+  EXPECT_EQ(r.status, 0);
+  const std::string f = dump_id("f") + var_stack() +
+                        "\tFDECL\n\t\ttype = function prototype\n\t<parameter list is null>\n\t\treturning signed int"
+                        "\n\t\tstorage class = <no storage class>\n\t\treference parameter = FALSE\n\t\terror = FALSE\n";
+  const std::string s_type = members("structure S", {"a; type signed int"});
+  const std::string block = tag("S", s_type, 1) + type_name("T", "signed int", 1) + dump_id("a") + f + dump_id("s") +
+                            var_stack(1) + "\tLDECL\n\t\ttype = " + s_type +
+                            "\n\t\tstorage class = auto\n\t\treference parameter = FALSE\n\t\terror = FALSE\n";
+  const std::string end = dump_id("S") + dump_id("T") + dump_id("a") + f + dump_id("s");
+  EXPECT_EQ(r.err, f + block + end);
 }
 
 // ---------------------------------------------------------------------------
