@@ -133,16 +133,37 @@ void b_member_offset(int32_t offset) {
   EMIT("\taddl\t$%d, (%%esp)", offset);
 }
 
-// The address on top is replaced by the value it points to: 12 bytes take
-// two slots, so one more slot is pushed.
-void b_load_struct(uint32_t size) {
-  EMIT("\t\t\t\t# b_load_struct (size = %u)", size);
-  EMIT("\tmovl\t(%%esp), %%ecx");
+namespace {
+
+// The value of `size` bytes at the address in %ecx goes to the top slots,
+// from the top slot's place down.
+void load_struct_from_ecx(uint32_t size) {
   if (slots_of(size) > 1) EMIT("\tsubl\t$%d, %%esp", slot_bytes(size) - kSlot);
   save_string_registers();
   EMIT("\tmovl\t%%ecx, %%esi");
   EMIT("\tmovl\t%%esp, %%edi");
   copy_and_restore(size);
+}
+
+}  // namespace
+
+// The address on top is replaced by the value it points to: 12 bytes take
+// two slots, so one more slot is pushed.
+void b_load_struct(uint32_t size) {
+  EMIT("\t\t\t\t# b_load_struct (size = %u)", size);
+  EMIT("\tmovl\t(%%esp), %%ecx");
+  load_struct_from_ecx(size);
+}
+
+// The va_list (whose address is on top) steps past the argument's words,
+// as many as its bytes need; the argument is loaded from where it pointed.
+void b_va_arg_struct(uint32_t size) {
+  EMIT("\t\t\t\t# b_va_arg_struct (size = %u)", size);
+  EMIT("\tmovl\t(%%esp), %%edx");
+  EMIT("\tmovl\t(%%edx), %%ecx");
+  EMIT("\tleal\t%u(%%ecx), %%eax", (size + 3) / 4 * 4);
+  EMIT("\tmovl\t%%eax, (%%edx)");
+  load_struct_from_ecx(size);
 }
 
 // The value on top goes to the object whose address lies beneath it; then

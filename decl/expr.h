@@ -64,20 +64,29 @@ enum EXPR_OP : int32_t {
   // target's address, which is already on the stack below.  The operand is
   // the assignment's left node itself, shared and not evaluated again.
   OP_TARGET = 35,
+  // va_start(ap, last): the operand is the va_list's address, `offset` the
+  // frame offset of the first argument of the function's `...'; void.
+  OP_VA_START = 36,
+  // va_arg(ap, T): the operand is the va_list's address; the value is the
+  // next argument, of the node's type (T after the default argument
+  // promotions: an OP_CONVERT above it gives T itself).
+  OP_VA_ARG = 37,
+  // va_end(ap): void, and no operand; there is nothing to do.
+  OP_VA_END = 38,
   // A member of a structure or union object: the address `offset` bytes
   // into the object whose address the operand stands for; an l-value, like
   // OP_INDIR (s.m, p->m, and the elements an initializer assigns).
-  OP_MEMBER = 36,
+  OP_MEMBER = 39,
   // A member of a structure or union value (a call's result, an
   // assignment's, ...): the operand's value, `offset` bytes into it, is the
   // member's value; a bit-field member's is read as `field` says.
-  OP_VALUE_MEMBER = 37,
+  OP_VALUE_MEMBER = 40,
   // An assignment of a whole structure or union whose value is not used,
   // from an object: left the target's address, right the source's; void.
-  OP_COPY = 38,
+  OP_COPY = 41,
   // An element of an array that is a value (an array member of a
   // structure value, f().a[i]): left the array's value, right the index.
-  OP_VALUE_ELEMENT = 39,
+  OP_VALUE_ELEMENT = 42,
 };
 
 // One node of an expression tree.  Which fields are meaningful depends on
@@ -105,7 +114,8 @@ struct expr {
     type_rec* field;  // OP_VALUE_MEMBER of a bit-field: the bit-field (the node's type is its value's)
   };
   // EX_VAR: the frame offset with AUTO_SC, the label's number with
-  // STATIC_SC; OP_MEMBER, OP_VALUE_MEMBER: the member's offset in bytes.
+  // STATIC_SC; OP_MEMBER, OP_VALUE_MEMBER: the member's offset in bytes;
+  // OP_VA_START: the frame offset of the variable arguments.
   int32_t offset;
   union {
     int32_t is_ref;  // EX_VAR: a reference parameter (its word holds an address)
@@ -160,6 +170,23 @@ expr* make_identifier_expr(hash_rec* id);
 expr* make_fcall_expr(expr* f, actual_arg* args);
 // Appends the argument's converted value; an erroneous argument is left out.
 actual_arg* insert_actual_arg(expr* e, actual_arg* list);
+// Appends an argument of a built-in as it is written (not loaded, not
+// converted, kept when erroneous).
+actual_arg* insert_builtin_arg(expr* e, actual_arg* list);
+
+// The variable-argument built-ins, each given its arguments as written
+// (insert_builtin_arg).  A va_list is a char *, as gcc's __builtin_va_list
+// is on the i386; the one given to each must be an l-value.
+// va_start(ap, last), in a function that ends in `...': void.
+expr* make_va_start_expr(actual_arg* args);
+// va_end(ap): void, writes nothing.
+expr* make_va_end_expr(actual_arg* args);
+// va_copy(dest, src): the assignment dest = src, made void.
+expr* make_va_copy_expr(actual_arg* args);
+// va_arg(ap, t): the next variable argument as a value of type t, which
+// is read as the type the default argument promotions make of t (a char
+// as the int it was passed as, with a warning as gcc gives).
+expr* make_va_arg_expr(expr* ap, type_rec* t);
 
 expr* rvalue(expr* e);     // the value of an l-value (an OP_DEREF node above it)
 expr* add_deref(expr* e);  // a new OP_DEREF node above e

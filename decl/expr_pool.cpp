@@ -265,7 +265,8 @@ constexpr const char* kOpNames[] = {
     "OP_MOD",     "OP_ADD",   "OP_SUB",    "OP_LT",      "OP_GT",     "OP_LE",     "OP_GE",
     "OP_EQ",      "OP_NE",    "OP_LOGAND", "OP_LOGOR",   "OP_COMMA",  "OP_BITNOT", "OP_LOGNOT",
     "OP_SHL",     "OP_SHR",   "OP_BITAND", "OP_BITXOR",  "OP_BITOR",  "OP_COND",   "OP_COLON",
-    "OP_TARGET",  "OP_MEMBER", "OP_VALUE_MEMBER", "OP_COPY", "OP_VALUE_ELEMENT",
+    "OP_TARGET",  "OP_VA_START", "OP_VA_ARG", "OP_VA_END", "OP_MEMBER", "OP_VALUE_MEMBER", "OP_COPY",
+    "OP_VALUE_ELEMENT",
 };
 
 }  // namespace
@@ -328,7 +329,7 @@ void print_expr_tree(expr* root) {
         todo.push_back({e->left, it.depth + 1});
         break;
       case EX_UNOP:
-        todo.push_back({e->operand, it.depth + 1});
+        if (e->op != OP_VA_END) todo.push_back({e->operand, it.depth + 1});  // va_end has none
         break;
       case EX_VAR:
       case EX_INTCONST:

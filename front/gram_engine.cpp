@@ -61,9 +61,9 @@ using namespace yy_tables;
 const int kIdentifierColumn = translate[IDENTIFIER];
 const int kTypedefNameColumn = translate[TYPEDEF_NAME];
 
-int16_t symbol_of(uint16_t state) { return accessing[state / kRowWidth]; }
+int16_t symbol_of(int32_t state) { return accessing[state / kRowWidth]; }
 
-bool declarator_expected(const uint16_t* sp, const uint16_t* bottom) {
+bool declarator_expected(const int32_t* sp, const int32_t* bottom) {
   int16_t s = symbol_of(*sp);
   while (sp > bottom && (s == ~NT_type_qualifier || s == ~NT_storage_class_specifier)) s = symbol_of(*--sp);
   if (s == ~NT_type_specifier || s == '*') return true;
@@ -76,8 +76,8 @@ bool declarator_expected(const uint16_t* sp, const uint16_t* bottom) {
 // TYPEDEF_NAME the value becomes its type.  An identifier is interned when
 // it is reduced (production 225), not here: one never seen before names no
 // type.
-[[gnu::always_inline]] inline int identifier_token(YYSTYPE& value, const uint16_t* row, const uint16_t* sp,
-                                                   const uint16_t* bottom) {
+[[gnu::always_inline]] inline int identifier_token(YYSTYPE& value, const uint32_t* row, const int32_t* sp,
+                                                   const int32_t* bottom) {
   const yy_id_key key = yy_identifier_key(value.text);
   const stdr* r = st_lookup(st_find_id_hashed(value.text, key.len, key.hash), nullptr);
   if (r == nullptr || r->tag != TYPENAME) [[likely]]
@@ -102,7 +102,7 @@ int last_token = END;  // the code of the last token read
 // The parse loop keeps pointers to the top entries in locals and comes here
 // only to enlarge the stacks.
 struct ParseStack {
-  uint16_t* states = nullptr;
+  int32_t* states = nullptr;
   YYSTYPE* values = nullptr;  // values[kGuard] is the bottom entry
   int capacity = 0;
 
@@ -117,7 +117,7 @@ struct ParseStack {
     if (capacity == kMaxDepth) return false;
     int cap = capacity == 0 ? kInitialDepth : capacity * 2;
     if (cap > kMaxDepth) cap = kMaxDepth;
-    auto* s = static_cast<uint16_t*>(realloc(states, sizeof(uint16_t) * size_t(cap)));
+    auto* s = static_cast<int32_t*>(realloc(states, sizeof(int32_t) * size_t(cap)));
     if (s == nullptr) return false;
     states = s;
     auto* v = static_cast<YYSTYPE*>(realloc(values, sizeof(YYSTYPE) * size_t(cap + kGuard)));
@@ -148,9 +148,9 @@ int exhausted() {
 template <bool kHooked>
 int parse(ParseStack& stack) {
   using namespace yy_tables;
-  uint16_t* sp = stack.states;           // the top entry's state
+  int32_t* sp = stack.states;           // the top entry's state
   YYSTYPE* vp = stack.values + kGuard;  // and its value
-  uint16_t* fill = stack.states + stack.capacity - 1;  // the entry that fills the stacks
+  int32_t* fill = stack.states + stack.capacity - 1;  // the entry that fills the stacks
   *sp = 0;  // the start state
   *vp = YYSTYPE{};
   // After an entry was pushed: the entry that fills the stacks enlarges
@@ -167,7 +167,7 @@ int parse(ParseStack& stack) {
   ptrdiff_t term = kNoLookahead;  // the lookahead's column
   YYSTYPE lookahead_value{};
   const YYSTYPE* const token_value = yy_lval_slot();  // what yylex leaves
-  const uint16_t* row = action;  // the top state's actions
+  const uint32_t* row = action;  // the top state's actions
   for (;;) {
     unsigned entry = row[term];
     if (entry == kRead) {
@@ -188,9 +188,9 @@ int parse(ParseStack& stack) {
         // the state on top changes, to the end of the chain of such
         // reductions that follows with this lookahead.
         const int below = sp[-1];
-        unsigned state = go_chain[below + prods[prod].lhs];
-        if (state >= kChainBase) state = go[below + chain_end[state - kChainBase + term]];
-        *sp = uint16_t(state);
+        int state = go_chain[below + prods[prod].lhs];
+        if (state < 0) state = go[below + chain_end[~state + term]];
+        *sp = int32_t(state);
         row = action + state;
         continue;
       }
@@ -222,7 +222,7 @@ int parse(ParseStack& stack) {
       }
     }
     if (entry < kShiftEnd) {
-      *++sp = uint16_t(entry);
+      *++sp = int32_t(entry);
       *++vp = lookahead_value;
       if (!room_after_push()) return exhausted();
       row = action + entry;
@@ -247,14 +247,14 @@ int parse(ParseStack& stack) {
     // first.
     sp -= length;
     const int below = *sp;
-    unsigned state;
+    int state;
     if constexpr (kHooked) {
       state = go[below + rule.lhs];
     } else {
       state = go_chain[below + rule.lhs];
-      if (state >= kChainBase) state = go[below + chain_end[state - kChainBase + term]];
+      if (state < 0) state = go[below + chain_end[~state + term]];
     }
-    *++sp = uint16_t(state);
+    *++sp = int32_t(state);
     row = action + state;
     vp = v + 1;
     bool run_action = rule.has_action;
