@@ -938,7 +938,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ival = INLINE_SPEC;
       break;
     case 241:  // type_specifier : BUILTIN_VA_LIST
-      result.ival = VA_LIST_SPEC;
+      result.ptr = sq_push(VA_LIST_SPEC, nullptr, nullptr);
       break;
     case 242:  // postfix_expression : BUILTIN_VA_START '(' builtin_argument_list_opt ')'
       result.ex = make_va_start_expr(v[3].args);

@@ -104,6 +104,39 @@ union u4 theirs_u4(int i, union u4 v, double d, union u4 w);
 union u8 theirs_u8(int i, union u8 v, double d, union u8 w);
 union u12 theirs_u12(int i, union u12 v, double d, union u12 w);
 
+/* Our variadic functions, reading structures and unions with va_arg (the
+   compiler's built-ins, the names <stdarg.h> maps va_list and va_arg onto). */
+int ours_varargs(int n, ...) {
+  __builtin_va_list ap;
+  struct s3 a;
+  struct s12 b;
+  struct s100 c;
+  union u8 u;
+  double d;
+  int i, k, sum = 0;
+  __builtin_va_start(ap, n);
+  a = __builtin_va_arg(ap, struct s3);
+  d = __builtin_va_arg(ap, double);
+  b = __builtin_va_arg(ap, struct s12);
+  i = __builtin_va_arg(ap, int);
+  c = __builtin_va_arg(ap, struct s100);
+  u = __builtin_va_arg(ap, union u8);
+  __builtin_va_end(ap);
+  for (k = 0; k < 25; k++) sum += c.v[k];
+  printf("ours_varargs %d %d %d %g %d %d %g %d %d\n", n, a.c[0], a.c[2], d, b.a, (int)(b.d * 4), u.d, i, sum);
+  return n + i;
+}
+struct s12 ours_varargs_s12(int n, ...) {
+  __builtin_va_list ap;
+  struct s12 r;
+  int b;
+  __builtin_va_start(ap, n);
+  r.a = n * 100 + __builtin_va_arg(ap, struct s2).a;
+  b = __builtin_va_arg(ap, struct s1).c;
+  __builtin_va_end(ap);
+  r.d = b + 0.5;
+  return r;
+}
 int main(void) {
   {
     struct s1 a, b, r, (*fp)(int, struct s1, double, struct s1);
@@ -266,6 +299,15 @@ int main(void) {
     v.a = 3; v.b = 4;
     r = theirs_varargs_s12(5, v);
     printf("main_varargs_s12 %d %g\n", r.a, r.d);
+    printf("main_ours_varargs %d\n", ours_varargs(3, a, 2.5, b, 13, c, u));
+    fp = ours_varargs;
+    printf("main_ptr_ours_varargs %d\n", fp(4, a, 0.5, b, 14, c, u));
+    {
+      struct s1 w;
+      w.c = 6;
+      r = ours_varargs_s12(7, v, w);
+      printf("main_ours_varargs_s12 %d %g\n", r.a, r.d);
+    }
   }
   gcc_calls_us();
   return 0;

@@ -98,7 +98,27 @@ union u12 theirs_u12(int i, union u12 v, double d, union u12 w) {
   return r;
 }
 
+int ours_varargs(int n, ...);
+struct s12 ours_varargs_s12(int n, ...);
 void gcc_calls_us(void) {
+  {
+    struct s3 a;
+    struct s12 b, r;
+    struct s100 c;
+    struct s2 v;
+    struct s1 w;
+    union u8 u;
+    int k;
+    a.c[0] = 1; a.c[1] = 2; a.c[2] = 3;
+    b.a = 9; b.d = -0.75;
+    for (k = 0; k < 25; k++) c.v[k] = 100 - k;
+    u.d = -2.5;
+    printf("gcc_ours_varargs %d\n", ours_varargs(5, a, 3.25, b, 15, c, u));
+    v.a = 8; v.b = 1;
+    w.c = -3;
+    r = ours_varargs_s12(2, v, w);
+    printf("gcc_ours_varargs_s12 %d %g\n", r.a, r.d);
+  }
   {
     struct s1 a, b, r, (*fp)(int, struct s1, double, struct s1);
     a.c = 4 + 1;
