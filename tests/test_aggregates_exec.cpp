@@ -54,6 +54,7 @@ const AggregateProgram kPrograms[] = {
     {"struct_enums", ""},     {"struct_typedefs", ""},  {"struct_bitfields", ""},
     {"struct_init", ""},      {"struct_anonymous", ""}, {"struct_abi", "struct_abi_extra.c"},
     {"struct_qsort", "struct_qsort_extra.c"}, {"struct_values", ""},
+    {"struct_functions", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, AggregatesSameAsGcc, testing::ValuesIn(kPrograms),

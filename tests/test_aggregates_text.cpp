@@ -166,6 +166,10 @@ const DiagCase kDiag[] = {
     // The list is only checked: no element has a size to step by.
     {"BraceListForArrayOfIncomplete", "struct S t[] = {2, {3}, 4};", err("storage size of `t' is not known")},
     {"ElidedStructureWithNothingToInitialize", "struct E { int : 3; } e[] = {1};", err("too many items in initializer")},
+    {"VaArgOfIncomplete",
+     "struct T; int f(int n, ...) { __builtin_va_list ap; __builtin_va_start(ap, n); __builtin_va_arg(ap, struct T); "
+     "return 0; }",
+     err("no defined size for incomplete type `struct T'")},
     {"IncompleteSizeof", "struct T; int f(void) { return sizeof(struct T); }",
      err("no defined size for incomplete type `struct T'")},
     {"IncompleteParameter", "struct S; int f(struct S s) { return 0; }", err("parameter `s' has incomplete type")},
@@ -334,6 +338,20 @@ TEST(AggregateCode, StructureArgumentIsCopiedIntoTheArgumentArea) {
   want.insert(want.end(), move.begin(), move.end());
   want.push_back("\taddl\t$16, %esp");
   EXPECT_EQ(operation(r.out, "b_load_arg_struct (size = 12)"), lines(want));
+}
+
+TEST(AggregateCode, VaArgOfAStructureStepsPastItsWords) {
+  // 10 bytes take three words of the arguments and two slots.
+  RunResult r = run_onecc("struct R { short v[5]; };\nint f(int n, ...) { __builtin_va_list ap; "
+                          "__builtin_va_start(ap, n); return __builtin_va_arg(ap, struct R).v[4]; }\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> want = {"\t\t\t\t# b_va_arg_struct (size = 10)", "\tmovl\t(%esp), %edx",
+                                   "\tmovl\t(%edx), %ecx",                  "\tleal\t12(%ecx), %eax",
+                                   "\tmovl\t%eax, (%edx)",                  "\tsubl\t$8, %esp"};
+  std::vector<std::string> move = copy("%ecx", "%esp", 10);
+  want.insert(want.end(), move.begin(), move.end());
+  EXPECT_EQ(operation(r.out, "b_va_arg_struct (size = 10)"), lines(want));
 }
 
 }  // namespace

@@ -18,3 +18,12 @@ int f(node *p, enum e k) {
   b = fp(b, 1, 2.5);
   switch (k) { case A: return p->l->v; case C: return mk().c[1] + o.x + o.p; default: return s.b + b.w[1]; }
 }
+int v(int n, ...) {
+  __builtin_va_list ap;
+  struct big b;
+  __builtin_va_start(ap, n);
+  b = __builtin_va_arg(ap, struct big);
+  n += __builtin_va_arg(ap, union u).i + __builtin_va_arg(ap, node).v;
+  __builtin_va_end(ap);
+  return n + b.w[3];
+}
