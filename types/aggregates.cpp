@@ -193,7 +193,7 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
   uint64_t size = ty_object_size(type);
   if (type_rec* element = flexible_element(type); element != nullptr && ty_is_complete(element)) {
     if (l.agg->tag == TYUNION) {
-      error("flexible array member in union");
+      error("flexible array member `%s' in union", member_text(id));
       return;
     }
     size = 0;
@@ -221,7 +221,7 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
 void ty_layout_end(ty_layout& l) {
   type_rec* agg = l.agg;
   if (l.flexible != nullptr && l.flexible_alone) {
-    error("flexible array member in a struct with no named members");
+    error("flexible array member `%s' in a struct with no named members", member_text(l.flexible->id));
     l.flexible = nullptr;
   }
   const uint64_t size = round_up(round_up(l.bit, 8) / 8, l.align);
