@@ -9,7 +9,7 @@ compiler under test (its own headers and macros, so that the case is what
 it compiled), and has the reducer shrink DIR/case.c while the seed's
 failure stays and the program stays sound C:
 
-    refused, cc-crash   the reference compiler still compiles the case, and
+    refused, cc-crash   the reference compiler still builds the case, and
                         the compiler under test still fails the same way (the
                         same message, without its line and column);
     different,          the case is well defined: gcc -m32 builds it without
@@ -48,12 +48,17 @@ UNSOUND_WARNINGS = re.compile(
     r"excess elements|declared but never defined|used but never defined|conflicting types|"
     r"built-in function|builtin-declaration-mismatch|format '%|format-overflow|too many arguments for format")
 
+# A main that gcc takes only with a warning (one returning void) is no case.
+STRICT = ["-Werror=main"]
+
+
 def sound(args, d, src):
     """The program is well defined as far as gcc, its sanitizers and clang
     can tell."""
     ref = args.ref_cc
     inc = "-I" + args.csmith_include
-    st, _, se, to = csmith_run.run(ref + ["-Wall", "-Wextra", "-fsyntax-only", inc, src], args.compile_timeout, d)
+    st, _, se, to = csmith_run.run(ref + STRICT + ["-Wall", "-Wextra", "-fsyntax-only", inc, src],
+                                   args.compile_timeout, d)
     if to or st != 0 or UNSOUND_WARNINGS.search(se.decode("utf-8", "replace")):
         return False
     st, _, _, to = csmith_run.run(ref + ["-w", "-fsanitize=undefined,address", "-fno-sanitize-recover=all",
@@ -75,11 +80,44 @@ def sound(args, d, src):
         return f.read() == san_out
 
 
-def signature(cls, detail, src):
-    """What must stay the same for a reduction to be kept."""
-    if cls in ("refused", "cc-crash"):
-        return cls + ": " + csmith_run.refusal_kind(detail, src)
-    return cls
+def signature(cls, detail, d):
+    """What must stay the same for a reduction to be kept: the class, and
+    for a refusal or a crash its message without the file, line and column
+    (the program preprocessed has the headers' lines in it).  A message
+    that gives a column keeps the token there, so that a syntax error stays
+    the same syntax error."""
+    if cls not in ("refused", "cc-crash"):
+        return cls
+    token = ""
+    place = re.search(r"^(?:BUG: |\[fatal error\] )?(\S+?):(\d+):.*\(column (\d+)\)", detail)
+    if place:
+        try:
+            with open(os.path.join(d, place.group(1)), errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    if number == int(place.group(2)):
+                        token = token_at(line, int(place.group(3)))
+                        break
+        except OSError:
+            pass
+    m = re.sub(r"^\S+?:\d+(:\d+)?:\s*", "", detail)
+    m = re.sub(r"^(BUG: |\[fatal error\] )\S+?:\d+(:\d+)?:\s*", r"\1", m)
+    m = re.sub(r"\s*\(column \d+\)", "", m)
+    return cls + ": " + m + (" at `%s'" % token if token else "")
+
+
+def token_at(line, column):
+    """The token that ends or stands at the 1-based column of line."""
+    i = column - 1
+    if not 0 <= i < len(line) or line[i].isspace():
+        return ""
+    if not (line[i].isalnum() or line[i] == "_"):
+        return line[i]
+    start, end = i, i
+    while start > 0 and (line[start - 1].isalnum() or line[start - 1] == "_"):
+        start -= 1
+    while end + 1 < len(line) and (line[end + 1].isalnum() or line[end + 1] == "_"):
+        end += 1
+    return line[start:end + 1]
 
 
 def check(args):
@@ -88,21 +126,22 @@ def check(args):
     d = os.getcwd()
     src = "case.c"
     if args.check.startswith(("refused", "cc-crash")):
-        # The reference must still take the case as C, with no error that
-        # -w would hide: a case reduced to nonsense is refused for good
-        # reason.  Its program need not run.
-        st, _, se, to = csmith_run.run(args.ref_cc + ["-fsyntax-only", "-Werror=implicit-function-declaration",
+        # The reference must still build the case into a program (with a
+        # main, so not an empty file), with no error that -w would hide: a
+        # case reduced to nonsense is refused for good reason.  The program
+        # need not run.
+        st, _, se, to = csmith_run.run(args.ref_cc + STRICT + ["-Werror=implicit-function-declaration",
                                                       "-Werror=implicit-int", "-Werror=return-type",
-                                                      "-I" + args.csmith_include, src],
+                                                      "-I" + args.csmith_include, src, "-o", "ref", "-lm"],
                                        args.compile_timeout, d)
         if to or st != 0:
             return 1
         st, _, se, to = csmith_run.run(args.cc + ["-w", "-I" + args.csmith_include] + args.cc_flags +
                                        [src, "-o", "test", "-lm"], args.compile_timeout, d)
         failure = csmith_run.cc_failure(st, se, to, args.error_status)
-        return 0 if failure and signature(failure[0], failure[1], src) == args.check else 1
+        return 0 if failure and signature(failure[0], failure[1], d) == args.check else 1
     cls, detail = csmith_run.check_program(args, d, src)
-    if signature(cls, detail, src) != args.check:
+    if signature(cls, detail, d) != args.check:
         return 1
     return 0 if sound(args, d, src) else 1
 
@@ -142,7 +181,7 @@ def main():
     # the compiler under test knows), as the reference preprocesses it; and
     # where the failure then moves, the program itself, which keeps including
     # csmith.h (its headers are then not reduced).
-    want = signature(cls, detail, "prog.c")
+    want = signature(cls, detail, d)
     for pp in (args.cc + args.cc_flags, args.ref_cc, None):
         if pp is None:
             shutil.copyfile(os.path.join(d, "prog.c"), os.path.join(d, "case.c"))
@@ -158,7 +197,7 @@ def main():
             with open(os.path.join(d, "case.c"), "wb") as f:
                 f.write(out)
         cls2, detail2 = csmith_run.check_program(args, d, "case.c")
-        if signature(cls2, detail2, "case.c") == want:
+        if signature(cls2, detail2, d) == want:
             break
         print("reduce.py: %s, the program fails otherwise (%s: %s)" % (name, cls2, detail2), file=sys.stderr)
     else:
