@@ -82,6 +82,9 @@ void b_obj_zero(int64_t bytes);  // .zero N
 // reads them.
 void b_obj_string(const char* text, size_t len, bool nul);
 void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align);  // .comm NAME, SIZE, ALIGN
+// .set NAME, N for a name beginning with ".L": an absolute value that the
+// references to it (before or after, within the function) take as they are.
+void b_obj_set(const char* name, size_t len, int64_t value);
 
 // Where the object goes: put appends bytes (buffered), flush writes out
 // what put holds, failed records a failed write (its errno), and fd is the
