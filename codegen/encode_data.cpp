@@ -24,7 +24,7 @@ struct global_layout {
   int32_t align;
 };
 
-bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
+bool layout_of_global(const char* name, type_rec* type, global_layout* out, uint32_t align) {
   if (ty_query(type) == TYFUNC) return false;
   uint64_t count = 1;
   while (ty_query(type) == TYARRAY) {
@@ -39,7 +39,7 @@ bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
   if (tag == TYVOID) bug("encode_global_decl: void data type");
   const uint32_t size = get_size_basic(tag);
   if (count * size > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
-  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(size)};
+  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(align > size ? align : size)};
   return true;
 }
 
@@ -64,16 +64,16 @@ void put_gdata(TYPETAG tag, gdata_value value) {
 
 }  // namespace
 
-void encode_global_decl(const char* name, type_rec* type, int32_t init) {
+void encode_global_decl(const char* name, type_rec* type, int32_t init, uint32_t align) {
   global_layout l;
-  if (!layout_of_global(name, type, &l)) return;
+  if (!layout_of_global(name, type, &l, align)) return;
   b_global_decl(name, l.align, l.bytes);
   if (!init) b_skip(l.bytes);
 }
 
-void encode_static_decl(const char* name, type_rec* type, int32_t init) {
+void encode_static_decl(const char* name, type_rec* type, int32_t init, uint32_t align) {
   global_layout l;
-  if (!layout_of_global(name, type, &l)) return;
+  if (!layout_of_global(name, type, &l, align)) return;
   b_static_decl(name, l.align, l.bytes);
   if (!init) b_skip(l.bytes);
 }
@@ -86,9 +86,9 @@ const char* encode_static_local_label(const char* name, int32_t number) {
   return label.c_str();
 }
 
-void encode_static_local_decl(const char* label, type_rec* type, int32_t init) {
+void encode_static_local_decl(const char* label, type_rec* type, int32_t init, uint32_t align) {
   global_layout l;
-  if (!layout_of_global(label, type, &l)) return;
+  if (!layout_of_global(label, type, &l, align)) return;
   b_static_decl(label, l.align, l.bytes);
   if (init) return;
   b_skip(l.bytes);
@@ -176,7 +176,9 @@ void encode_simple_init_double(TYPETAG tag, double value) {
   error("initializing illegal type");
 }
 
-int32_t alloc_local_vars(int32_t size) { return b_alloc_local_vars(size); }
+int32_t alloc_local_vars(int32_t size) { return encode_reserve_block_storage(size); }
+
+int32_t frame_lowest_offset() { return b_loc_var_offset(); }
 
 // The back end's own fill, so a program's function named memset is never
 // called in its place.

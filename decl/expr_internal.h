@@ -90,7 +90,7 @@ inline TYPETAG common_tag(TYPETAG a, TYPETAG b) {
 // ty_sizeof reports it ("no defined size for incomplete array type").
 inline bool pointee_has_size(const expr* e) {
   type_rec* target = ty_query_pointer(e->type, nullptr);
-  if (ty_query(target) != TYARRAY) return true;
+  if (ty_query(target) != TYARRAY || ty_is_variably_sized(target)) return true;
   return ty_sizeof(target) != 0;
 }
 

@@ -40,6 +40,8 @@ plist* fdecl_params(declarator* chain) {
 // its own, with nothing installed and no entry code.
 static void open_anonymous_body() {
   st_enter_block();
+  encode_vla_function_start();
+  encode_block_enter();
   push_control(CT_FUNCTION);
   control_top()->return_type = ty_build_basic(TYVOID);
   encode_set_fcn_name("");
@@ -76,6 +78,8 @@ void open_fcn(decl_list* d, plist* params) {
   if (!install_decl(d->ident, d->type, FDECL, NO_SC, 0, false, mode))
     bug(mode == IM_REPLACE ? "open_fcn: no data record to replace" : "open_fcn: data record already installed");
   st_enter_block();
+  encode_vla_function_start();
+  encode_block_enter();
   // A static definition, or one of a name declared static before, is local
   // to the file.
   encode_fcn_entry(st_get_id_str(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
@@ -122,5 +126,6 @@ void close_fcn() {
   pop_control();
   if (control_top() != nullptr) bug("close_fcn: nonempty control stack");
   encode_fcn_exit();
+  encode_vla_function_start();  // the frame is gone: nothing lives
   st_exit_block();
 }

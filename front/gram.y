@@ -70,6 +70,11 @@
 %token BREAK 315
 %token RETURN 316
 %token BAD_CHAR 317
+%token STATIC_ASSERT 318
+%token ALIGNAS 319
+%token ALIGNOF 320
+%token NORETURN 321
+%token GENERIC 322
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -227,7 +232,7 @@
 147 pointer : '&'
 148 parameter_type_list : parameter_list %pass
 149 parameter_type_list : parameter_list ',' ELLIPSIS
-150 parameter_list : parameter_declaration %pass
+150 parameter_list : parameter_declaration
 151 parameter_list : parameter_list ',' parameter_declaration
 152 parameter_declaration : declaration_specifiers declarator
 153 parameter_declaration : declaration_specifiers
@@ -303,3 +308,43 @@
 223 open_function :
 224 function_definition : declaration_specifiers declarator open_function compound_statement
 225 identifier : IDENTIFIER
+# C99's blocks: a declaration after statements, reserved and run where it
+# stands, and the declaration of a for loop, scoped to the loop.
+226 statement_list : statement_list declaration
+227 for_scope :
+228 for_declared :
+229 for_decl_start :
+230 iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
+# C11's static assertions, alignment, _Noreturn and _Generic.
+231 declaration : static_assert_declaration %pass
+232 static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
+233 declaration_specifiers : alignment_specifier
+234 declaration_specifiers : alignment_specifier declaration_specifiers
+235 alignment_specifier : ALIGNAS '(' type_name ')'
+236 alignment_specifier : ALIGNAS '(' constant_expression ')'
+237 declaration_specifiers : function_specifier
+238 declaration_specifiers : function_specifier declaration_specifiers
+239 function_specifier : NORETURN %pass
+240 unary_expression : ALIGNOF '(' type_name ')'
+241 primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
+242 generic_controlling : assignment_expression
+243 generic_assoc_list : generic_association %pass
+244 generic_assoc_list : generic_assoc_list ',' generic_association %pass
+245 generic_association : type_name ':' assignment_expression
+246 generic_association : DEFAULT ':' assignment_expression
+# Array parameters: qualifiers and static inside the brackets, and [*].
+247 direct_declarator : direct_declarator '[' array_marks ']'
+248 direct_declarator : direct_declarator '[' array_marks constant_expression ']'
+249 direct_declarator : direct_declarator '[' '*' ']'
+250 direct_abstract_declarator : '[' array_marks ']'
+251 direct_abstract_declarator : '[' array_marks constant_expression ']'
+252 direct_abstract_declarator : '[' '*' ']'
+253 direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
+254 direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
+255 direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
+256 array_marks : STATIC
+257 array_marks : STATIC array_qualifier_list
+258 array_marks : array_qualifier_list
+259 array_marks : array_qualifier_list STATIC
+260 array_qualifier_list : type_qualifier %pass
+261 array_qualifier_list : array_qualifier_list type_qualifier %pass

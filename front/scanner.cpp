@@ -143,6 +143,14 @@ constexpr Keyword kKeywords[] = {
     {"short", SHORT},       {"signed", SIGNED},     {"sizeof", SIZEOF},     {"static", STATIC},
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
+    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},
+};
+
+// The keywords longer than a word: found by their whole-text hash and then
+// compared, in the path of the long identifiers.
+constexpr Keyword kLongKeywords[] = {
+    {"_Noreturn", NORETURN},
+    {"_Static_assert", STATIC_ASSERT},
 };
 
 // Eight bytes as one word, in the machine's byte order, so that words read
@@ -157,32 +165,40 @@ constexpr uint64_t as_word(const unsigned char (&bytes)[kWordBytes]) {
 // A word of at most eight bytes, padded with zero bytes to a whole word, has
 // the hash st_text_hash_step(0, word) (symtab.h), which the scanner computes
 // anyway to intern an identifier; the hash's top six bits are the word's
-// slot in the keyword table.  No two keywords share a slot (checked below),
-// so a word is a keyword exactly when it equals the one keyword in its slot.
-// Words hold no zero bytes, so equal padded words have equal lengths too.
+// slot in the keyword table.  A slot holds at most two keywords (checked
+// below), so a word is a keyword exactly when it equals one of the two
+// words of its slot.  Words hold no zero bytes, so equal padded words have
+// equal lengths too.
 constexpr size_t kKeywordSlots = 64;
+constexpr size_t kSlotWays = 2;
 constexpr size_t keyword_slot(uint64_t hash) { return size_t(hash >> 58); }
 
 // The keywords by slot, each as the padded word of its bytes (no keyword is
-// longer than a word; an empty slot holds 0, which no word equals), and the
+// longer than a word; an empty place holds 0, which no word equals), and the
 // masks that keep the first n bytes of a word.
 struct KeywordTable {
   struct Slot {
-    uint64_t text = 0;
-    int token = 0;
+    uint64_t text[kSlotWays] = {};
+    int token[kSlotWays] = {};
   };
   Slot slot[kKeywordSlots];
   uint64_t first_bytes[kWordBytes + 1] = {};
-  bool perfect = true;
+  bool fits = true;
   constexpr KeywordTable() {
     for (const Keyword& k : kKeywords) {
       unsigned char bytes[kWordBytes] = {};
-      if (k.text.size() > kWordBytes) perfect = false;
+      if (k.text.size() > kWordBytes) fits = false;
       for (size_t i = 0; i < k.text.size() && i < kWordBytes; ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
       uint64_t word = as_word(bytes);
       Slot& s = slot[keyword_slot(st_text_hash_step(0, word))];
-      if (s.text != 0) perfect = false;
-      s = {word, k.token};
+      size_t way = 0;
+      while (way < kSlotWays && s.text[way] != 0) ++way;
+      if (way == kSlotWays) {
+        fits = false;
+        continue;
+      }
+      s.text[way] = word;
+      s.token[way] = k.token;
     }
     for (size_t n = 0; n <= kWordBytes; ++n) {
       unsigned char bytes[kWordBytes] = {};
@@ -192,7 +208,33 @@ struct KeywordTable {
   }
 };
 constexpr KeywordTable kKeywordTable;
-static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another multiplier");
+static_assert(kKeywordTable.fits, "three keywords share a slot: choose another multiplier");
+
+// The hash take_word computes for a word of more than eight bytes: its
+// whole words in order, the last one padded with zero bytes.
+constexpr uint64_t long_word_hash(std::string_view text) {
+  uint64_t h = 0;
+  for (size_t i = 0; i < text.size(); i += kWordBytes) {
+    unsigned char bytes[kWordBytes] = {};
+    for (size_t k = 0; k < kWordBytes && i + k < text.size(); ++k) bytes[k] = static_cast<unsigned char>(text[i + k]);
+    h = st_text_hash_step(h, as_word(bytes));
+  }
+  return h;
+}
+
+struct LongKeyword {
+  uint64_t hash;
+  std::string_view text;
+  int token;
+};
+constexpr auto kLongKeywordTable = [] {
+  std::array<LongKeyword, std::size(kLongKeywords)> t{};
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (kLongKeywords[i].text.size() <= kWordBytes) throw "a long keyword of at most eight bytes";
+    t[i] = {long_word_hash(kLongKeywords[i].text), kLongKeywords[i].text, kLongKeywords[i].token};
+  }
+  return t;
+}();
 
 // ---------------------------------------------------------------------------
 // The input buffer
@@ -817,7 +859,8 @@ inline int take_word(size_t len) {
     w &= kKeywordTable.first_bytes[len];
     h = st_text_hash_step(0, w);
     const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
-    if (s.text == w) return take(len, s.token);
+    if (s.text[0] == w) return take(len, s.token[0]);
+    if (s.text[1] == w) return take(len, s.token[1]);
   } else {
     h = st_text_hash_step(0, w);
     size_t i = kWordBytes;
@@ -829,6 +872,8 @@ inline int take_word(size_t len) {
       memcpy(&w, p + i, kWordBytes);
       h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
     }
+    for (const LongKeyword& k : kLongKeywordTable)
+      if (h == k.hash && len == k.text.size() && memcmp(p, k.text.data(), len) == 0) return take(len, k.token);
   }
   id_text = p;
   id_len = len;

@@ -29,7 +29,8 @@ struct Reduction {
 };
 
 std::vector<Reduction> trace;
-int rhs_length[226];
+constexpr int kMaxProduction = 1000;
+int rhs_length[kMaxProduction + 1];
 
 bool record(int prod, const YYSTYPE* v) {
   Reduction r{prod, yy_column(), {v[-2], v[-1], v[0]}, {}};
@@ -48,12 +49,12 @@ void read_lengths() {
   char line[512];
   while (fgets(line, sizeof line, f) != nullptr) {
     int prod = 0, used = 0;
-    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod > 225) continue;
+    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod > kMaxProduction) continue;
     int n = 0;
     for (char* p = line + used; *p != 0;) {
       while (*p == ' ' || *p == '\n') ++p;
       if (*p == 0) break;
-      ++n;
+      if (*p != '%') ++n;  // %pass is a mark, not a symbol
       while (*p != 0 && *p != ' ' && *p != '\n') ++p;
     }
     rhs_length[prod] = n;
@@ -116,7 +117,11 @@ const AcceptCase kAccept[] = {
     {"old_style_with_type", "int f(a) { }", 1, syntax_error(1, 7)},
     {"assignment_in_third_operand", "f() { x ? y : z = w; }", 1, syntax_error(1, 17)},
     {"conditional_on_the_right", "f() { x = y ? z : w; }", 0, ""},
-    {"declaration_after_statement", "f() { x; int y; }", 1, syntax_error(1, 12)},
+    // C99: declarations and statements mix in a block, and a for loop may
+    // begin with one.
+    {"declaration_after_statement", "f() { x; int y; }", 0, ""},
+    {"declaration_in_for", "f() { for (int i = 0; i < 3; i++) ; }", 0, ""},
+    {"label_before_declaration", "f() { l: int y; }", 1, syntax_error(1, 12)},
     {"adjacent_strings", "f() { \"a\" \"b\"; }", 1, syntax_error(1, 13)},
     {"hash", "int x; #", 1, syntax_error(1, 8)},
     {"line_beginning_with_hash", "int x;\n#define y\n", 1, syntax_error(2, 1)},

@@ -127,7 +127,10 @@ constexpr TYPETAG ty_promoted(TYPETAG t) {
   return ty_class(t) == TC_CHAR || ty_class(t) == TC_SHORT ? TYSIGNEDINT : t;
 }
 
-enum DIMFLAG : int32_t { NO_DIMENSION = 0, DIMENSION_PRESENT = 1 };
+// An array's dimension: none (a[]), a constant count, or one known only at
+// run time (a variable-length array), whose size in bytes lies in the frame
+// slot at offset `dim` (0 when no slot holds it: a[*], or a parameter's).
+enum DIMFLAG : int32_t { NO_DIMENSION = 0, DIMENSION_PRESENT = 1, DIMENSION_VARIABLE = 2 };
 
 enum PARAMSTYLE : int32_t { PROTOTYPE = 0, OLDSTYLE = 1, ELLIPSIS_PROTO = 2 };
 
@@ -173,7 +176,7 @@ struct type_rec {
   TYPETAG tag;
   // TYARRAY
   DIMFLAG dimflag;
-  int32_t dim;  // number of elements, meaningful with DIMENSION_PRESENT
+  int32_t dim;  // number of elements with DIMENSION_PRESENT, the size's slot with DIMENSION_VARIABLE
   type_rec* element;
   // TYFUNC
   PARAMSTYLE paramstyle;
@@ -197,6 +200,20 @@ type_rec* ty_build_basic(TYPETAG tag);
 type_rec* ty_build_ptr(type_rec* target, TYPE_QUALIFIER qual);
 type_rec* ty_build_array(type_rec* element, DIMFLAG dimflag, int32_t dim);
 type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params);
+// A variable-length array of `element`: a record of its own (not shared), as
+// each declaration's size lies in a slot of its own, which the declaration
+// sets with ty_set_vla_slot before the type is used.  An array of constant
+// dimension whose element is variably sized is a record of its own too.
+type_rec* ty_build_vla(type_rec* element);
+void ty_set_vla_slot(type_rec* vla, int32_t offset);
+// An array whose size is known only at run time: a variable-length array,
+// or an array of them.
+bool ty_is_variably_sized(type_rec* t);
+// A variably sized array, or a pointer to one (a variably modified type).
+bool ty_is_variably_modified(type_rec* t);
+// The type plain `char` names: a record of its own with the tag of signed
+// char, equal to it everywhere but where C tells the two apart (_Generic).
+type_rec* ty_build_plain_char();
 
 // The checked path of ty_query: a null type ends the run.
 [[noreturn]] void ty_query_null_type();
@@ -231,6 +248,9 @@ inline type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual) {
 }
 // 1 when the types are equal, 0 otherwise.
 int ty_test_equality(type_rec* a, type_rec* b);
+// Whether two types are compatible as _Generic compares them: equal, with
+// plain char apart from signed char at every level.
+bool ty_generic_compatible(type_rec* a, type_rec* b);
 
 // The type's text on the diagnostic stream, no final newline.
 void ty_print_type(type_rec* t);
