@@ -171,6 +171,10 @@ expr* prototype_name_expr(hash_rec* id);
 expr* take_type_name_sizes(type_rec* t);
 // Releases every node of a parameter list.
 void plist_free_all(plist* list);
+// On entry of a function definition whose parameters are placed: the
+// sizes of the variable-length arrays their types point to are computed
+// into slots of the frame (void f(int n, int a[][n])).
+void compute_param_sizes(plist* list);
 // The parameter node of a parameter declaration; the name may be null (a
 // prototype's unnamed parameter).  A parameter declared as an array or a
 // function is a pointer to its element or to the function.

@@ -58,8 +58,8 @@ declarator* error_decl(declarator* d, declarator* inner) {
 
 // The marker of the parameter list (void), and that of a list with a
 // parameter in error.
-plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker};
-plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker};
+plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker, nullptr};
+plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker, nullptr};
 
 // The checks of a function declarator around `inner`.
 declarator* finish_function(declarator* d, declarator* inner, plist* params) {
@@ -333,12 +333,11 @@ std::vector<local_action> local_actions;
 // its record: their frame offsets are known only once the block is laid out.
 std::vector<std::pair<expr*, stdr*>> local_fixups;
 
-// Notes every variable node of `e` that names a local of the current block.
-// Called when an initializer's tree is complete, while each name still
-// means what it meant for that initializer.
-void note_local_references(expr* e) {
-  // A compound assignment shares its target node, so a node may be met
-  // twice; each is looked at once.
+// Calls `visit` with every variable node of `e` whose storage class is
+// AUTO_SC (its offset is a frame offset).  A compound assignment shares its
+// target node, so a node may be met twice; each is visited once.
+template <typename F>
+void for_each_frame_var(expr* e, F visit) {
   static std::vector<expr*> todo;
   std::unordered_set<expr*> seen;
   todo.assign(1, e);
@@ -348,11 +347,7 @@ void note_local_references(expr* e) {
     if (x == nullptr || !seen.insert(x).second) continue;
     switch (x->tag) {
       case EX_VAR:
-        if (x->sc == AUTO_SC) {
-          int block = 0;
-          stdr* r = st_lookup(x->ident, &block);
-          if (r != nullptr && r->tag == LDECL && block == st_get_cur_block()) local_fixups.emplace_back(x, r);
-        }
+        if (x->sc == AUTO_SC) visit(x);
         continue;
       case EX_FCALL:
         todo.push_back(x->callee);
@@ -377,8 +372,19 @@ void note_local_references(expr* e) {
       case EX_ERROR:
         continue;
     }
-    bug("note_local_references: bad expression tag");
+    bug("for_each_frame_var: bad expression tag");
   }
+}
+
+// Notes every variable node of `e` that names a local of the current block.
+// Called when an initializer's tree is complete, while each name still
+// means what it meant for that initializer.
+void note_local_references(expr* e) {
+  for_each_frame_var(e, [](expr* x) {
+    int block = 0;
+    stdr* r = st_lookup(x->ident, &block);
+    if (r != nullptr && r->tag == LDECL && block == st_get_cur_block()) local_fixups.emplace_back(x, r);
+  });
 }
 
 // The element of the initialized local that the brace levels point at:
@@ -990,6 +996,23 @@ void plist_free_all(plist* list) {
 }
 plist* make_param(decl_list* node) {
   type_rec* type = node->type;
+  // The array nearest the name becomes a pointer: its own size is not
+  // needed; those of the arrays it points to are, in a definition.
+  vla_dim* kept = nullptr;
+  vla_dim** tail = &kept;
+  for (vla_dim* v = node->vla_dims; v != nullptr;) {
+    vla_dim* next = v->next;
+    if (v->type == type && !node->is_ref) {
+      free_expr_tree(v->size);
+      delete v;
+    } else {
+      v->next = nullptr;
+      *tail = v;
+      tail = &v->next;
+    }
+    v = next;
+  }
+  node->vla_dims = nullptr;
   if (!node->is_ref && ty_query(type) == TYARRAY) type = ty_build_ptr(ty_query_array(type, nullptr, nullptr), NO_QUAL);
   if (!node->is_ref && ty_query(type) == TYFUNC) type = ty_build_ptr(type, NO_QUAL);
   plist* p = plist_alloc();
@@ -999,7 +1022,39 @@ plist* make_param(decl_list* node) {
   p->is_ref = node->is_ref;
   p->next = nullptr;
   p->last = p;
+  p->vla_sizes = kept;
   return p;
+}
+
+void compute_param_sizes(plist* list) {
+  for (plist* p = list; p != nullptr; p = p->next) {
+    if (p->vla_sizes == nullptr) continue;
+    if (count_dims(p->vla_sizes) == 0) continue;
+    bool unspecified = false;
+    for (vla_dim* v = p->vla_sizes; v != nullptr; v = v->next) unspecified = unspecified || v->size == nullptr;
+    if (unspecified) {
+      // a[][*] in a definition: the size stays unknown to the body.
+      free_vla_dims(p->vla_sizes);
+      p->vla_sizes = nullptr;
+      continue;
+    }
+    // The parameters' names in the sizes now stand for their frame words.
+    for (vla_dim* v = p->vla_sizes; v != nullptr; v = v->next) {
+      for_each_frame_var(v->size, [](expr* x) {
+        if (x->ident == nullptr) return;
+        if (stdr* r = st_lookup(x->ident, nullptr); r != nullptr && r->tag == PDECL) {
+          x->offset = r->offset;
+          x->is_ref = r->is_ref;
+        }
+      });
+    }
+    const int32_t slot = encode_reserve_block_storage(4 * static_cast<int32_t>(count_dims(p->vla_sizes)));
+    for (expr* a : run_time_sizes(p->vla_sizes, slot)) {
+      encode_expr_statement(a);
+      free_expr_tree(a);
+    }
+    p->vla_sizes = nullptr;
+  }
 }
 
 plist* void_params() { return &void_marker; }

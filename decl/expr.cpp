@@ -1007,7 +1007,7 @@ expr* make_type_size_expr(type_rec* t) {
   type_rec* element = ty_query_array(t, &flag, &dim);
   if (flag != DIMENSION_VARIABLE) return make_bin_expr(make_size_const(uint32_t(dim)), make_type_size_expr(element), OP_MUL);
   if (dim == 0) {
-    error("the size of a variable-length array parameter is not implemented");
+    error("the size of a variable-length array declared with `[*]' is not known here");
     return fail_node(new_node(), nullptr, nullptr);
   }
   return add_deref(make_frame_var(dim, basic(TYUNSIGNEDINT)));

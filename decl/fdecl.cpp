@@ -117,6 +117,7 @@ void install_store_params(plist* list) {
     if (!install_decl(p->id, type, PDECL, AUTO_SC, offset, p->is_ref, IM_INSTALL))
       bug("install_params: duplicate parameter declaration");
   }
+  compute_param_sizes(list);
 }
 
 void close_fcn() {

@@ -152,6 +152,7 @@ enum STORAGE_CLASS : int32_t {
 
 struct hash_rec;
 struct type_rec;
+struct vla_dim;
 
 // One node of a function's parameter list.
 struct plist {
@@ -161,6 +162,9 @@ struct plist {
   int32_t is_ref;    // a reference parameter (declared with '&')
   plist* next;       // the next parameter, or null
   plist* last;       // in the first node: the list's last node
+  // The sizes of the variable-length arrays in its type, which a
+  // definition computes on entry (int a[n][m]: the arrays of m), or null.
+  vla_dim* vla_sizes;
 };
 
 // One member of a structure or union (no such type is built).
