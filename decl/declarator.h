@@ -146,6 +146,10 @@ void end_local_initializer(int32_t items);
 // their initializers in order; the list's nodes are released.  Also for a
 // declaration that follows statements, and for the one of a for loop.
 void install_alloc_local_decls(decl_list* list);
+// While the declaration of a for loop is read (`open`), only objects of
+// automatic storage may be declared: the others are reported as they are
+// bound.
+void set_for_declaration(bool open);
 // Marks the array declarator `d` (null or an error passes) with the
 // ARRAY_MARK bits of its brackets.
 declarator* mark_array_decl(declarator* d, uint8_t marks);

@@ -549,13 +549,30 @@ bool bind_variably_modified(decl_list* node, int32_t init) {
 
 type_rec* type_name_walk(type_rec* type, declarator* abstract, vla_dim** dims);
 
+bool in_for_declaration = false;
+
+// The declarators a for loop's declaration may not have: they are
+// reported, and bound as they would be elsewhere.
+void check_for_declarator(const decl_list* node, STORAGE_CLASS sc) {
+  const char* name = st_get_id_str(node->ident);
+  if (ty_query(node->type) == TYFUNC) {
+    error("declaration of non-variable `%s' in `for' loop initial declaration", name);
+  } else if (sc == STATIC_SC) {
+    error("declaration of static variable `%s' in `for' loop initial declaration", name);
+  } else if (sc == EXTERN_SC) {
+    error("declaration of `extern' variable `%s' in `for' loop initial declaration", name);
+  } else if (sc == TYPEDEF_SC) {
+    error("declaration of `typedef' `%s' in `for' loop initial declaration", name);
+  }
+}
+
 // A declarator found in error in a block: it stays out of the block's
 // layout and installation, as a static local bound already would (without
-// a name, of type int, so that its initializer is only checked).
+// a name, of the error type, so that its initializer is read silently).
 void drop_local(decl_list* node) {
   node->sc = STATIC_SC;
   node->ident = nullptr;
-  node->type = ty_build_basic(TYSIGNEDINT);
+  node->type = ty_build_basic(TYERROR);
   node->rec = nullptr;
   free_vla_dims(node->vla_dims);
   node->vla_dims = nullptr;
@@ -837,6 +854,7 @@ void end_global_declaration(decl_list* node, int32_t items) {
 }
 
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  if (in_for_declaration) check_for_declarator(node, sc);
   node->sc = sc;
   node->rec = nullptr;
   if (!no_parameter_marks(node)) {
@@ -910,7 +928,7 @@ int32_t local_init_open_brace(type_rec* type) {
     DIMFLAG flag;
     ty_query_array(type, &flag, &n);
     if (flag == NO_DIMENSION) n = -1;
-  } else {
+  } else if (ty_query(type) != TYERROR) {  // an error is reported where it was found
     error("initializer list for non-array type");
   }
   init_levels.push_back({n, 0, live});
@@ -1238,3 +1256,5 @@ expr* prototype_name_expr(hash_rec* id) {
   }
   return nullptr;
 }
+
+void set_for_declaration(bool open) { in_for_declaration = open; }

@@ -956,8 +956,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       place_statement_labels(below(v, kForScopeAt));
       st_enter_block();
       encode_block_enter();
+      set_for_declaration(true);
       break;
     case 228:  // for_declared : (empty)
+      set_for_declaration(false);
       install_declaration_here(v[0].dlist);
       break;
     case 229:  // for_decl_start : (empty)
