@@ -260,7 +260,11 @@ bool is_mark(const YYSTYPE& v) {
 // the variables of the blocks around the label above %esp; while
 // variable-length arrays live, %esp goes back to the newest one instead.
 // A goto before it may not jump past the allocation of an array living
-// here.
+// here.  The storage a declaration after the label takes in a block around
+// it lies below %esp when a goto comes back to the label: such a variable
+// lives on (C gives it the whole block), but it can only be reached there
+// through a pointer taken before the jump, and what the code between the
+// label and the declaration pushes may overwrite it.
 void place_user_label(hash_rec* id) {
   user_label& l = label_of(id);
   if (l.placed) {

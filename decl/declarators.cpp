@@ -887,7 +887,8 @@ void begin_local_initializer(decl_list* node) {
   init_needs_fill = false;
   // A static local's initializer is data, read as at file scope.
   init_active = node == nullptr || node != static_local;
-  if (!init_active || node->rec == nullptr) return;
+  // A declarator in error (null) or not bound: the items are only read.
+  if (!init_active || node == nullptr || node->rec == nullptr) return;
   if (is_global_like(node) && ty_query(node->type) != TYFUNC) {
     error("initializer for extern declaration in a block");
     return;
