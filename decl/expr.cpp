@@ -1074,8 +1074,19 @@ void generic_association(type_rec* t, expr* e) {
     free_expr_tree(e);
     return;
   }
-  if (ty_is_variably_modified(t)) {
-    error("`_Generic' association of variably modified type");
+  // Only a complete object type can be a selector's type.
+  const char* unfit = nullptr;
+  DIMFLAG dimflag = DIMENSION_PRESENT;
+  if (ty_query(t) == TYARRAY) ty_query_array(t, &dimflag, nullptr);
+  if (ty_query(t) == TYFUNC) {
+    unfit = "`_Generic' association has function type";
+  } else if (ty_query(t) == TYVOID || dimflag == NO_DIMENSION) {
+    unfit = "`_Generic' association has incomplete type";
+  } else if (ty_is_variably_modified(t)) {
+    unfit = "`_Generic' association of variably modified type";
+  }
+  if (unfit != nullptr) {
+    error("%s", unfit);
     free_expr_tree(e);
     return;
   }
