@@ -130,6 +130,39 @@ const Snippet kSnippets[] = {
 INSTANTIATE_TEST_SUITE_P(Snippets, BlocksSnippet, testing::ValuesIn(kSnippets),
                          [](const testing::TestParamInfo<Snippet>& i) { return std::string(i.param.name); });
 
+// Parameters of variably modified type, array parameters with static and
+// qualifiers and an over-aligned global, across the two compilers' objects:
+// the functions built by one, the caller by the other, both ways.
+const char* kArrayFunctions =
+    "void fill(int n, int m, int a[n][m]) { for (int i = 0; i < n; i++) for (int j = 0; j < m; j++)\n"
+    "  a[i][j] = i * 100 + j; }\n"
+    "double trace(int n, double t[static n][n]) { double s = 0; for (int i = 0; i < n; i++) s += t[i][i];\n"
+    "  return s; }\n"
+    "int copy_sum(int n, int a[const n]) { int b[n]; int s = 0; for (int i = 0; i < n; i++) { b[i] = a[i];\n"
+    "  s += b[i]; } return s + (int)sizeof b; }\n"
+    "_Alignas(32) int aligned[3] = {1, 2, 3};\n";
+const char* kArrayCaller =
+    "int printf(char *fmt, ...);\n"
+    "void fill(int n, int m, int a[n][m]);\n"
+    "double trace(int n, double t[static n][n]);\n"
+    "int copy_sum(int n, int a[const n]);\n"
+    "extern int aligned[3];\n"
+    "int main() { int k = 5; int v[k][k + 1]; fill(k, k + 1, v); double d[3][3] = {{1, 0, 0}, {0, 2.5, 0}, {0, 0, 3}};\n"
+    "  printf(\"%d %d %g %d %u\\n\", v[4][5], v[2][3], trace(3, d), copy_sum(k, v[1]),\n"
+    "         (unsigned)((unsigned long)aligned % 32) + aligned[2]); return 0; }\n";
+
+TEST(BlocksAcrossCompilers, ArrayParametersLinkBothWays) {
+  RunResult expected = gcc_and_run(kArrayCaller, kArrayFunctions);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  ASSERT_FALSE(expected.out.empty());
+  RunResult caller_by_onecc = compile_and_run(kArrayCaller, kArrayFunctions);
+  EXPECT_EQ(caller_by_onecc.status, 0) << caller_by_onecc.err;
+  EXPECT_EQ(caller_by_onecc.out, expected.out);
+  RunResult functions_by_onecc = compile_and_run(kArrayFunctions, kArrayCaller);
+  EXPECT_EQ(functions_by_onecc.status, 0) << functions_by_onecc.err;
+  EXPECT_EQ(functions_by_onecc.out, expected.out);
+}
+
 // ---------------------------------------------------------------------------
 // Code shapes
 
