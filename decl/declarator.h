@@ -40,6 +40,10 @@ struct declarator {
   // insert_decl takes it; and the ARRAY_MARK bits of the brackets.
   expr* size;
   uint8_t marks;
+  // DK_FUNCTION: PROTOTYPE for a parameter type list (also (void)),
+  // ELLIPSIS_PROTO for one ending in ", ...", OLDSTYLE for ( ) and for an
+  // identifier list, whose nodes (in `params`) have names and no types yet.
+  PARAMSTYLE style;
 };
 
 // The run-time size of one variable-length array of a declared type, in
@@ -73,6 +77,7 @@ struct decl_list {
   vla_dim* vla_dims;
   bool vla_object;
   uint8_t marks;
+  int32_t is_inline;  // the function specifier inline was written
   // Meaningful in a list's first node only: its last node, so that
   // dl_append attaches in constant time.  A single node is its own last.
   decl_list* last;
@@ -95,9 +100,12 @@ void d_free_chain(declarator* chain);
 void dl_free(decl_list* list);
 
 // One declarator component, built innermost first; the arguments a kind does
-// not use are null or 0.  An erroneous inner declarator is passed on (the
-// size expression and parameter list are released); a component found in
-// error is reported and becomes a DK_ERROR node.
+// not use are null or 0.  `ref` is the reference flag of a DK_POINTER node
+// and the PARAMSTYLE of a DK_FUNCTION node (PROTOTYPE, which a list ending
+// in an ellipsis makes ELLIPSIS_PROTO, or OLDSTYLE for ( ) and an
+// identifier list).  An erroneous inner declarator is passed on (the size
+// expression and parameter list are released); a component found in error
+// is reported and becomes a DK_ERROR node.
 declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inner, plist* params,
                        hash_rec* ident);
 // Reports and removes every later repetition of a parameter name: 1 if any
@@ -179,6 +187,16 @@ void plist_free_all(plist* list);
 // sizes of the variable-length arrays their types point to are computed
 // into slots of the frame (void f(int n, int a[][n])).
 void compute_param_sizes(plist* list);
+// `list` (null for none) with the parameter `id` of an identifier list
+// added at its end: a node with a name and no type yet.
+plist* make_identifier_param(hash_rec* id, plist* list);
+// The declaration of an old-style definition's parameter, with the storage
+// class written (the chain is released); null when in error.
+decl_list* make_old_style_param_decl(bucket* b, declarator* chain);
+// Warns of each identifier list in `chain` other than `definition`'s (the
+// definition's own function declarator, or null): only a function's
+// definition names its parameters so.
+void check_identifier_lists(const declarator* chain, const declarator* definition);
 // The parameter node of a parameter declaration; the name may be null (a
 // prototype's unnamed parameter).  A parameter declared as an array or a
 // function is a pointer to its element or to the function.

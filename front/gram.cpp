@@ -46,10 +46,14 @@ static const YYSTYPE* below(const YYSTYPE* v, int at) { return v - at; }
 // Opens a function definition (with -da, the symbol table is dumped after
 // its header).  open_fcn keeps none of the declaration's records, so its
 // bucket, declarator chain and decl_list node are released at once.
-static void open_function_definition(bucket* b, declarator* chain) {
+// An old-style definition's parameter declarations (`decls`, else null)
+// give the parameters of its identifier list their types.
+static void open_function_definition(bucket* b, declarator* chain, decl_list* decls) {
   decl_list* node = insert_decl(b, chain);
   if (node != nullptr) node->sc = bucket_storage_class(b);
-  open_fcn(node, fdecl_params(chain));
+  declarator* fn = fdecl_function_declarator(chain);
+  check_identifier_lists(chain, fn);
+  open_fcn(node, fdecl_params(fn, decls));
   if (dump_all_requested()) st_dump();
   dl_free(node);
   d_free_chain(chain);
@@ -445,6 +449,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // are collected for its install_locals action.
       // A file-scope node is done with once installed; a block's lives until
       // its install_locals action.
+      check_identifier_lists(v[1].decl, nullptr);
       result.dlist = insert_decl(v[0].bk, v[1].decl);
       d_free_chain(v[1].decl);
       if (result.dlist == nullptr) break;
@@ -461,6 +466,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // v[-2] is the bucket, v[-1] the declarator, v[0] the '='.
       // A local's initializer becomes assignments, run once the block's
       // storage exists; the name is in scope from here on.
+      check_identifier_lists(v[-1].decl, nullptr);
       result.dlist = insert_decl(v[-2].bk, v[-1].decl);
       d_free_chain(v[-1].decl);
       if (st_get_cur_block() != 0) {
@@ -618,7 +624,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 145:  // direct_declarator : direct_declarator '(' ')'
-      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
+      // Empty parentheses declare no prototype; (void) is the empty one.
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, nullptr, nullptr);
       break;
     case 146:  // pointer : '*' specifier_qualifier_list_opt
       sq_free(static_cast<spec_qual*>(v[2].ptr));
@@ -630,11 +637,13 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 148:  // parameter_type_list : parameter_list
       break;
     case 149:  // parameter_type_list : parameter_list ',' ELLIPSIS
-      result.params = v[1].params;  // the ellipsis is not recorded
+      // The list's first node records the ellipsis for the declarator.
+      result.params = v[1].params;
       if (result.params == void_params()) {
         error("`void' must be the only parameter");
         result.params = nullptr;
       }
+      if (result.params != nullptr && result.params != error_params()) result.params->ellipsis = 1;
       break;
     case 150:  // parameter_list : parameter_declaration
       begin_prototype_scope();
@@ -663,6 +672,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 152:  // parameter_declaration : declaration_specifiers declarator
       // The parameter node keeps the name, type and reference flag; the
       // declaration's records are released.
+      check_identifier_lists(v[2].decl, nullptr);
       result.params = make_named_param(insert_decl(v[1].bk, v[2].decl));
       note_prototype_param(result.params);
       d_free_chain(v[2].decl);
@@ -702,8 +712,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_ARRAY, v[3].ex, 0, v[1].decl, nullptr, nullptr);
       break;
     case 165:  // direct_abstract_declarator : '(' ')'
-      result.decl = build_decl(DK_FUNCTION, nullptr, 0, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr),
-                               nullptr, nullptr);
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE,
+                               build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, nullptr);
       break;
     case 166:  // direct_abstract_declarator : '(' parameter_type_list ')'
       end_prototype_scope();
@@ -711,7 +721,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
                                v[2].params, nullptr);
       break;
     case 167:  // direct_abstract_declarator : direct_abstract_declarator '(' ')'
-      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, nullptr, nullptr);
       break;
     case 168:  // direct_abstract_declarator : direct_abstract_declarator '(' parameter_type_list ')'
       end_prototype_scope();
@@ -928,14 +938,14 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 220:  // external_declaration : declaration
       break;
     case 221:  // open_implicit_function : (empty)
-      open_function_definition(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl);
+      open_function_definition(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl, nullptr);
       result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 222:  // function_definition : declarator open_implicit_function compound_statement
       close_fcn();
       break;
     case 223:  // open_function : (empty)
-      open_function_definition(v[-1].bk, v[0].decl);
+      open_function_definition(v[-1].bk, v[0].decl, nullptr);
       result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 224:  // function_definition : declaration_specifiers declarator open_function compound_statement
@@ -947,125 +957,198 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.id = st_enter_id_hashed(v[1].text, key.len, key.hash);
       break;
     }
-    case 226:  // statement_list : statement_list declaration
+    case 226:  // direct_declarator : direct_declarator '(' identifier_list ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, v[3].params, nullptr);
+      break;
+    case 227:  // identifier_list : identifier
+      result.params = make_identifier_param(v[1].id, nullptr);
+      break;
+    case 228:  // identifier_list : identifier_list ',' identifier
+      result.params = make_identifier_param(v[3].id, v[1].params);
+      break;
+    case 229:  // function_definition : declarator kr_declaration_list open_implicit_kr_function compound_statement
+      close_fcn();
+      break;
+    case 230:  // open_implicit_kr_function : (empty)
+      open_function_definition(update_bucket(nullptr, INT_SPEC, nullptr), v[-1].decl, v[0].dlist);
+      result.ptr = statement_mark();  // left of the body's '{'
+      break;
+    case 231:  // function_definition : declaration_specifiers declarator kr_declaration_list open_kr_function compound_statement
+      close_fcn();
+      break;
+    case 232:  // open_kr_function : (empty)
+      open_function_definition(v[-2].bk, v[-1].decl, v[0].dlist);
+      result.ptr = statement_mark();  // left of the body's '{'
+      break;
+    case 233:  // kr_declaration_list : kr_declaration
+      break;
+    case 234:  // kr_declaration_list : kr_declaration_list kr_declaration
+      result.dlist = dl_append(v[1].dlist, v[2].dlist);
+      break;
+    case 235:  // kr_declaration : declaration_specifiers kr_declarator_list ';'
+      free_bucket(v[1].bk);
+      result.dlist = v[2].dlist;
+      break;
+    case 236:  // kr_declarator_list : declarator
+      // v[0]: the declaration's bucket.
+      result.dlist = make_old_style_param_decl(v[0].bk, v[1].decl);
+      break;
+    case 237:  // kr_declarator_list : kr_declarator_list ',' carry_specifiers declarator
+      result.dlist = dl_append(v[1].dlist, make_old_style_param_decl(v[3].bk, v[4].decl));
+      break;
+    case 238:  // declaration_specifiers : function_specifier
+      result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      break;
+    case 239:  // declaration_specifiers : function_specifier declaration_specifiers
+      result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      break;
+    case 240:  // function_specifier : INLINE
+      result.ival = INLINE_SPEC;
+      break;
+    case 241:  // type_specifier : BUILTIN_VA_LIST
+      result.ival = VA_LIST_SPEC;
+      break;
+    case 242:  // postfix_expression : BUILTIN_VA_START '(' builtin_argument_list_opt ')'
+      result.ex = make_va_start_expr(v[3].args);
+      break;
+    case 243:  // postfix_expression : BUILTIN_VA_END '(' builtin_argument_list_opt ')'
+      result.ex = make_va_end_expr(v[3].args);
+      break;
+    case 244:  // postfix_expression : BUILTIN_VA_COPY '(' builtin_argument_list_opt ')'
+      result.ex = make_va_copy_expr(v[3].args);
+      break;
+    case 245:  // postfix_expression : BUILTIN_VA_ARG '(' assignment_expression ',' type_name ')'
+      result.ex = make_va_arg_expr(v[3].ex, v[5].type);
+      break;
+    case 246:  // builtin_argument_list_opt : (empty)
+      result.args = nullptr;
+      break;
+    case 247:  // builtin_argument_list_opt : builtin_argument_list
+      break;
+    case 248:  // builtin_argument_list : assignment_expression
+      result.args = insert_builtin_arg(v[1].ex, nullptr);
+      break;
+    case 249:  // builtin_argument_list : builtin_argument_list ',' assignment_expression
+      result.args = insert_builtin_arg(v[3].ex, v[1].args);
+      break;
+    case 250:  // old_style_declarator : direct_declarator '(' identifier_list ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, v[3].params, nullptr);
+      break;
+    case 251:  // old_style_declarator : pointer old_style_declarator
+      result.decl = build_decl(DK_POINTER, nullptr, v[1].ival, v[2].decl, nullptr, nullptr);
+      break;
+    case 252:  // statement_list : statement_list declaration
       // Reserved and run where it stands; in scope from its declarators.
       install_declaration_here(v[2].dlist);
       result.ptr = statement_mark();
       break;
-    case 227:  // for_scope : (empty)
+    case 253:  // for_scope : (empty)
       place_statement_labels(below(v, kForScopeAt));
       st_enter_block();
       encode_block_enter();
       set_for_declaration(true);
       break;
-    case 228:  // for_declared : (empty)
+    case 254:  // for_declared : (empty)
       set_for_declaration(false);
       install_declaration_here(v[0].dlist);
       break;
-    case 229:  // for_decl_start : (empty)
+    case 255:  // for_decl_start : (empty)
       result.text = static_cast<char*>(statement_mark(start_for_loop(nullptr, outer(v, kForDeclStartAt, 6).ex)));
       break;
-    case 230:  // iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
+    case 256:  // iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
       end_for_loop(v[8].ex, v[10].text);
       statement_unmark(v[10].text);
       encode_block_exit();
       st_exit_block();
       break;
-    case 231:  // declaration : static_assert_declaration
+    case 257:  // declaration : static_assert_declaration
       break;
-    case 232:  // static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
+    case 258:  // static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
       check_static_assert(v[3].ex, v[5].text);
       result.dlist = nullptr;
       break;
-    case 233:  // declaration_specifiers : alignment_specifier
+    case 259:  // declaration_specifiers : alignment_specifier
       result.bk = empty_bucket();
       result.bk->align = uint32_t(v[1].ival);
       break;
-    case 234:  // declaration_specifiers : alignment_specifier declaration_specifiers
+    case 260:  // declaration_specifiers : alignment_specifier declaration_specifiers
       // The strictest alignment asked for holds.
       result.bk = v[2].bk;
       if (uint32_t(v[1].ival) > result.bk->align) result.bk->align = uint32_t(v[1].ival);
       break;
-    case 235:  // alignment_specifier : ALIGNAS '(' type_name ')'
+    case 261:  // alignment_specifier : ALIGNAS '(' type_name ')'
       free_expr_tree(take_type_name_sizes(v[3].type));
       result.ival = ty_query(v[3].type) == TYERROR ? 0 : int32_t(ty_alignof(v[3].type));
       break;
-    case 236:  // alignment_specifier : ALIGNAS '(' constant_expression ')'
+    case 262:  // alignment_specifier : ALIGNAS '(' constant_expression ')'
       result.ival = int32_t(alignas_value(v[3].ex));
       break;
-    case 237:  // declaration_specifiers : function_specifier
-      result.bk = empty_bucket();
-      result.bk->noreturn = 1;
+    case 263:  // function_specifier : NORETURN
+      result.ival = NORETURN_SPEC;
       break;
-    case 238:  // declaration_specifiers : function_specifier declaration_specifiers
-      result.bk = v[2].bk;
-      result.bk->noreturn = 1;
-      break;
-    case 239:  // function_specifier : NORETURN
-      break;
-    case 240:  // unary_expression : ALIGNOF '(' type_name ')'
+    case 264:  // unary_expression : ALIGNOF '(' type_name ')'
       free_expr_tree(take_type_name_sizes(v[3].type));
       result.ex = make_alignof_type_expr(v[3].type);
       break;
-    case 241:  // primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
+    case 265:  // primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
       result.ex = generic_end();
       break;
-    case 242:  // generic_controlling : assignment_expression
+    case 266:  // generic_controlling : assignment_expression
       generic_begin(v[1].ex);
       break;
-    case 243:  // generic_assoc_list : generic_association
+    case 267:  // generic_assoc_list : generic_association
       break;
-    case 244:  // generic_assoc_list : generic_assoc_list ',' generic_association
+    case 268:  // generic_assoc_list : generic_assoc_list ',' generic_association
       break;
-    case 245:  // generic_association : type_name ':' assignment_expression
+    case 269:  // generic_association : type_name ':' assignment_expression
       free_expr_tree(take_type_name_sizes(v[1].type));
       generic_association(v[1].type, v[3].ex);
       break;
-    case 246:  // generic_association : DEFAULT ':' assignment_expression
+    case 270:  // generic_association : DEFAULT ':' assignment_expression
       generic_association(nullptr, v[3].ex);
       break;
-    case 247:  // direct_declarator : direct_declarator '[' array_marks ']'
+    case 271:  // direct_declarator : direct_declarator '[' array_marks ']'
       result.decl = sized_by_marks(v[1].decl, nullptr, v[3].ival);
       break;
-    case 248:  // direct_declarator : direct_declarator '[' array_marks constant_expression ']'
+    case 272:  // direct_declarator : direct_declarator '[' array_marks constant_expression ']'
       result.decl = sized_by_marks(v[1].decl, v[4].ex, v[3].ival);
       break;
-    case 249:  // direct_declarator : direct_declarator '[' '*' ']'
+    case 273:  // direct_declarator : direct_declarator '[' '*' ']'
       result.decl = sized_by_marks(v[1].decl, nullptr, AM_STAR);
       break;
-    case 250:  // direct_abstract_declarator : '[' array_marks ']'
+    case 274:  // direct_abstract_declarator : '[' array_marks ']'
       result.decl = sized_by_marks(build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, v[2].ival);
       break;
-    case 251:  // direct_abstract_declarator : '[' array_marks constant_expression ']'
+    case 275:  // direct_abstract_declarator : '[' array_marks constant_expression ']'
       result.decl = sized_by_marks(build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), v[3].ex, v[2].ival);
       break;
-    case 252:  // direct_abstract_declarator : '[' '*' ']'
+    case 276:  // direct_abstract_declarator : '[' '*' ']'
       result.decl = sized_by_marks(build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, AM_STAR);
       break;
-    case 253:  // direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
+    case 277:  // direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
       result.decl = sized_by_marks(v[1].decl, nullptr, v[3].ival);
       break;
-    case 254:  // direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
+    case 278:  // direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
       result.decl = sized_by_marks(v[1].decl, v[4].ex, v[3].ival);
       break;
-    case 255:  // direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
+    case 279:  // direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
       result.decl = sized_by_marks(v[1].decl, nullptr, AM_STAR);
       break;
-    case 256:  // array_marks : STATIC
+    case 280:  // array_marks : STATIC
       result.ival = AM_STATIC;
       break;
-    case 257:  // array_marks : STATIC array_qualifier_list
+    case 281:  // array_marks : STATIC array_qualifier_list
       result.ival = AM_STATIC | AM_QUALIFIED;
       break;
-    case 258:  // array_marks : array_qualifier_list
+    case 282:  // array_marks : array_qualifier_list
       result.ival = AM_QUALIFIED;
       break;
-    case 259:  // array_marks : array_qualifier_list STATIC
+    case 283:  // array_marks : array_qualifier_list STATIC
       result.ival = AM_STATIC | AM_QUALIFIED;
       break;
-    case 260:  // array_qualifier_list : type_qualifier
+    case 284:  // array_qualifier_list : type_qualifier
       break;
-    case 261:  // array_qualifier_list : array_qualifier_list type_qualifier
+    case 285:  // array_qualifier_list : array_qualifier_list type_qualifier
       break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 172: case 186: case 210:

@@ -70,11 +70,17 @@
 %token BREAK 315
 %token RETURN 316
 %token BAD_CHAR 317
-%token STATIC_ASSERT 318
-%token ALIGNAS 319
-%token ALIGNOF 320
-%token NORETURN 321
-%token GENERIC 322
+%token INLINE 318
+%token BUILTIN_VA_LIST 319
+%token BUILTIN_VA_START 320
+%token BUILTIN_VA_ARG 321
+%token BUILTIN_VA_END 322
+%token BUILTIN_VA_COPY 323
+%token STATIC_ASSERT 324
+%token ALIGNAS 325
+%token ALIGNOF 326
+%token NORETURN 327
+%token GENERIC 328
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -308,43 +314,75 @@
 223 open_function :
 224 function_definition : declaration_specifiers declarator open_function compound_statement
 225 identifier : IDENTIFIER
+# Old-style (K&R) definitions: an identifier list, then the parameters'
+# declarations before the body.  Declarations may follow only a function
+# declarator with an identifier list (old_style_declarator), so that a
+# declaration missing its ';' is still a syntax error where the next one
+# begins.
+226 direct_declarator : direct_declarator '(' identifier_list ')'
+227 identifier_list : identifier
+228 identifier_list : identifier_list ',' identifier
+229 function_definition : old_style_declarator kr_declaration_list open_implicit_kr_function compound_statement
+230 open_implicit_kr_function :
+231 function_definition : declaration_specifiers old_style_declarator kr_declaration_list open_kr_function compound_statement
+232 open_kr_function :
+233 kr_declaration_list : kr_declaration %pass
+234 kr_declaration_list : kr_declaration_list kr_declaration
+235 kr_declaration : declaration_specifiers kr_declarator_list ';'
+236 kr_declarator_list : declarator
+237 kr_declarator_list : kr_declarator_list ',' carry_specifiers declarator
+# The function specifier inline.
+238 declaration_specifiers : function_specifier
+239 declaration_specifiers : function_specifier declaration_specifiers
+240 function_specifier : INLINE
+# The compiler's own variable-argument built-ins, the names gcc's <stdarg.h>
+# maps va_list, va_start, va_arg, va_end and va_copy onto.
+241 type_specifier : BUILTIN_VA_LIST
+242 postfix_expression : BUILTIN_VA_START '(' builtin_argument_list_opt ')'
+243 postfix_expression : BUILTIN_VA_END '(' builtin_argument_list_opt ')'
+244 postfix_expression : BUILTIN_VA_COPY '(' builtin_argument_list_opt ')'
+245 postfix_expression : BUILTIN_VA_ARG '(' assignment_expression ',' type_name ')'
+246 builtin_argument_list_opt :
+247 builtin_argument_list_opt : builtin_argument_list %pass
+248 builtin_argument_list : assignment_expression
+249 builtin_argument_list : builtin_argument_list ',' assignment_expression
+250 old_style_declarator : direct_declarator '(' identifier_list ')'
+251 old_style_declarator : pointer old_style_declarator
 # C99's blocks: a declaration after statements, reserved and run where it
 # stands, and the declaration of a for loop, scoped to the loop.
-226 statement_list : statement_list declaration
-227 for_scope :
-228 for_declared :
-229 for_decl_start :
-230 iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
+252 statement_list : statement_list declaration
+253 for_scope :
+254 for_declared :
+255 for_decl_start :
+256 iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
 # C11's static assertions, alignment, _Noreturn and _Generic.
-231 declaration : static_assert_declaration %pass
-232 static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
-233 declaration_specifiers : alignment_specifier
-234 declaration_specifiers : alignment_specifier declaration_specifiers
-235 alignment_specifier : ALIGNAS '(' type_name ')'
-236 alignment_specifier : ALIGNAS '(' constant_expression ')'
-237 declaration_specifiers : function_specifier
-238 declaration_specifiers : function_specifier declaration_specifiers
-239 function_specifier : NORETURN %pass
-240 unary_expression : ALIGNOF '(' type_name ')'
-241 primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
-242 generic_controlling : assignment_expression
-243 generic_assoc_list : generic_association %pass
-244 generic_assoc_list : generic_assoc_list ',' generic_association %pass
-245 generic_association : type_name ':' assignment_expression
-246 generic_association : DEFAULT ':' assignment_expression
+257 declaration : static_assert_declaration %pass
+258 static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
+259 declaration_specifiers : alignment_specifier
+260 declaration_specifiers : alignment_specifier declaration_specifiers
+261 alignment_specifier : ALIGNAS '(' type_name ')'
+262 alignment_specifier : ALIGNAS '(' constant_expression ')'
+263 function_specifier : NORETURN
+264 unary_expression : ALIGNOF '(' type_name ')'
+265 primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
+266 generic_controlling : assignment_expression
+267 generic_assoc_list : generic_association %pass
+268 generic_assoc_list : generic_assoc_list ',' generic_association %pass
+269 generic_association : type_name ':' assignment_expression
+270 generic_association : DEFAULT ':' assignment_expression
 # Array parameters: qualifiers and static inside the brackets, and [*].
-247 direct_declarator : direct_declarator '[' array_marks ']'
-248 direct_declarator : direct_declarator '[' array_marks constant_expression ']'
-249 direct_declarator : direct_declarator '[' '*' ']'
-250 direct_abstract_declarator : '[' array_marks ']'
-251 direct_abstract_declarator : '[' array_marks constant_expression ']'
-252 direct_abstract_declarator : '[' '*' ']'
-253 direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
-254 direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
-255 direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
-256 array_marks : STATIC
-257 array_marks : STATIC array_qualifier_list
-258 array_marks : array_qualifier_list
-259 array_marks : array_qualifier_list STATIC
-260 array_qualifier_list : type_qualifier %pass
-261 array_qualifier_list : array_qualifier_list type_qualifier %pass
+271 direct_declarator : direct_declarator '[' array_marks ']'
+272 direct_declarator : direct_declarator '[' array_marks constant_expression ']'
+273 direct_declarator : direct_declarator '[' '*' ']'
+274 direct_abstract_declarator : '[' array_marks ']'
+275 direct_abstract_declarator : '[' array_marks constant_expression ']'
+276 direct_abstract_declarator : '[' '*' ']'
+277 direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
+278 direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
+279 direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
+280 array_marks : STATIC
+281 array_marks : STATIC array_qualifier_list
+282 array_marks : array_qualifier_list
+283 array_marks : array_qualifier_list STATIC
+284 array_qualifier_list : type_qualifier %pass
+285 array_qualifier_list : array_qualifier_list type_qualifier %pass

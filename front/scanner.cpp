@@ -146,15 +146,26 @@ constexpr Keyword kKeywords[] = {
     {"short", SHORT},       {"signed", SIGNED},     {"sizeof", SIZEOF},     {"static", STATIC},
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
-    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},
+    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},  {"inline", INLINE},
 };
 
-// The keywords longer than a word: found by their whole-text hash and then
-// compared, in the path of the long identifiers.
+// The keywords longer than a word, C11's and the compiler's own names, all
+// beginning with "_": a word of that length and start is compared with each.
 constexpr Keyword kLongKeywords[] = {
     {"_Noreturn", NORETURN},
     {"_Static_assert", STATIC_ASSERT},
+    {"__builtin_va_list", BUILTIN_VA_LIST}, {"__builtin_va_start", BUILTIN_VA_START},
+    {"__builtin_va_arg", BUILTIN_VA_ARG},   {"__builtin_va_end", BUILTIN_VA_END},
+    {"__builtin_va_copy", BUILTIN_VA_COPY},
 };
+
+// The token of a word longer than eight bytes: one of kLongKeywords, or
+// IDENTIFIER.
+[[gnu::noinline]] int long_keyword(const char* p, size_t len) {
+  for (const Keyword& k : kLongKeywords)
+    if (k.text.size() == len && memcmp(k.text.data(), p, len) == 0) return k.token;
+  return IDENTIFIER;
+}
 
 // Eight bytes as one word, in the machine's byte order, so that words read
 // from the buffer compare with these.
@@ -213,31 +224,6 @@ struct KeywordTable {
 constexpr KeywordTable kKeywordTable;
 static_assert(kKeywordTable.fits, "three keywords share a slot: choose another multiplier");
 
-// The hash take_word computes for a word of more than eight bytes: its
-// whole words in order, the last one padded with zero bytes.
-constexpr uint64_t long_word_hash(std::string_view text) {
-  uint64_t h = 0;
-  for (size_t i = 0; i < text.size(); i += kWordBytes) {
-    unsigned char bytes[kWordBytes] = {};
-    for (size_t k = 0; k < kWordBytes && i + k < text.size(); ++k) bytes[k] = static_cast<unsigned char>(text[i + k]);
-    h = st_text_hash_step(h, as_word(bytes));
-  }
-  return h;
-}
-
-struct LongKeyword {
-  uint64_t hash;
-  std::string_view text;
-  int token;
-};
-constexpr auto kLongKeywordTable = [] {
-  std::array<LongKeyword, std::size(kLongKeywords)> t{};
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (kLongKeywords[i].text.size() <= kWordBytes) throw "a long keyword of at most eight bytes";
-    t[i] = {long_word_hash(kLongKeywords[i].text), kLongKeywords[i].text, kLongKeywords[i].token};
-  }
-  return t;
-}();
 
 // ---------------------------------------------------------------------------
 // The input buffer
@@ -934,8 +920,9 @@ inline int take_word(size_t len) {
       memcpy(&w, p + i, kWordBytes);
       h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
     }
-    for (const LongKeyword& k : kLongKeywordTable)
-      if (h == k.hash && len == k.text.size() && memcmp(p, k.text.data(), len) == 0) return take(len, k.token);
+    if (p[0] == '_') [[unlikely]] {
+      if (int token = long_keyword(p, len); token != IDENTIFIER) return take(len, token);
+    }
   }
   id_text = p;
   id_len = len;

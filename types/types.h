@@ -126,6 +126,10 @@ constexpr uint32_t ty_basic_size(TYPETAG t) { return static_cast<uint32_t>(t) <=
 constexpr TYPETAG ty_promoted(TYPETAG t) {
   return ty_class(t) == TC_CHAR || ty_class(t) == TC_SHORT ? TYSIGNEDINT : t;
 }
+// The default argument promotions, what an argument becomes where no
+// prototype gives its type (and after the `...' of one): the integer
+// promotion, and float to double.
+constexpr TYPETAG ty_default_promoted(TYPETAG t) { return ty_class(t) == TC_FLOAT ? TYDOUBLE : ty_promoted(t); }
 
 // An array's dimension: none (a[]), a constant count, or one known only at
 // run time (a variable-length array), whose size in bytes lies in the frame
@@ -165,6 +169,10 @@ struct plist {
   // The sizes of the variable-length arrays in its type, which a
   // definition computes on entry (int a[n][m]: the arrays of m), or null.
   vla_dim* vla_sizes;
+  // In the first node of a prototype's list: the list ends in ", ...".
+  // The parser sets it; the function declarator made from the list turns it
+  // into the ELLIPSIS_PROTO style.
+  int32_t ellipsis;
 };
 
 // One member of a structure or union (no such type is built).
@@ -255,6 +263,17 @@ int ty_test_equality(type_rec* a, type_rec* b);
 // Whether two types are compatible as _Generic compares them: equal, with
 // plain char apart from signed char at every level.
 bool ty_generic_compatible(type_rec* a, type_rec* b);
+// Whether two types are compatible as C has it: equal, except that a
+// function type without a prototype (OLDSTYLE) is compatible with a
+// prototype of the same result whose parameters have no `...' and are each
+// of a type the default argument promotions leave as it is (int f() and
+// int f(int, double), not int f(char)), and that compatibility goes
+// through pointers, arrays and function results and parameters.
+bool ty_compatible(type_rec* a, type_rec* b);
+// Whether a type is that of a parameter the default argument promotions
+// leave as it is, so that a prototype with it matches a function without
+// one.
+bool ty_is_unpromoted(type_rec* t);
 
 // The type's text on the diagnostic stream, no final newline.
 void ty_print_type(type_rec* t);
