@@ -122,6 +122,10 @@ void add_member(bucket* b, member_decl* m) {
     }
   }
   if (node == nullptr) return;
+  if (!fits_a_member(node)) {
+    dl_free(node);
+    return;
+  }
   if (node->is_ref) {
     error("member `%s' declared as a reference", st_get_id_str(node->ident));
   } else {

@@ -114,6 +114,10 @@ int duplicate_param(plist* list);
 // Applies the chain to the bucket's base type: a new node with the name, the
 // type and the reference flag, or null when the bucket or chain is in error.
 decl_list* insert_decl(bucket* b, declarator* chain);
+// Whether a member's declaration may stand in a structure or union: no
+// marks that only parameters may have, no variably modified type (else
+// reported).
+bool fits_a_member(const decl_list* node);
 // `list` with `item` (a node, a list or null) attached after its last node,
 // in constant time: both are lists that only dl_append has joined.
 decl_list* dl_append(decl_list* list, decl_list* item);

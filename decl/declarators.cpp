@@ -1317,3 +1317,14 @@ expr* prototype_name_expr(hash_rec* id) {
 }
 
 void set_for_declaration(bool open) { in_for_declaration = open; }
+
+bool fits_a_member(const decl_list* node) {
+  if (!no_parameter_marks(node)) return false;
+  if (node->vla_dims == nullptr) return true;
+  if (node->ident != nullptr) {
+    error("member `%s' of a structure or union cannot have a variably modified type", st_get_id_str(node->ident));
+  } else {
+    error("a member of a structure or union cannot have a variably modified type");
+  }
+  return false;
+}
