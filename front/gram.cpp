@@ -1143,6 +1143,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 290:  // array_qualifier_list : array_qualifier_list type_qualifier
       break;
+    case 291:  // struct_declaration : static_assert_declaration
+      break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:
       return more_actions(prod, v, result);

@@ -398,3 +398,5 @@
 288 array_marks : array_qualifier_list STATIC
 289 array_qualifier_list : type_qualifier %pass
 290 array_qualifier_list : array_qualifier_list type_qualifier %pass
+# C11: a static assertion among a structure's members, checked as it is read.
+291 struct_declaration : static_assert_declaration %pass

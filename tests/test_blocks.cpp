@@ -398,6 +398,8 @@ const DiagCase kDiagnostics[] = {
      ERR("static assertion failed: \"int is not 8 bytes\"")},
     {"StaticAssertInABlock", "int f(void) { f(); _Static_assert(0, \"never\"); return 0; }",
      ERR("static assertion failed: \"never\"")},
+    {"StaticAssertInAStructure", "struct S { int i; _Static_assert(sizeof(int) == 2, \"short int\"); char c; };",
+     ERR("static assertion failed: \"short int\"")},
     {"StaticAssertNotConstant", "int g; _Static_assert(g, \"g\");", ERR("expression in static assertion is not constant")},
     {"StaticAssertNotAnInteger", "_Static_assert(1.5, \"f\");", ERR("expression in static assertion is not an integer")},
     {"StaticOutsideAParameter", "int a[static 3];", ERR("static or type qualifiers in non-parameter array declarator")},

@@ -1,8 +1,8 @@
 /* C11's small additions: _Generic selecting by the controlling expression's
    type after lvalue conversion only (no promotions), on every arithmetic
    type and on pointers; _Alignof; _Alignas on file-scope, static and block
-   objects; _Static_assert that holds; _Noreturn; and C99's array
-   parameters with static, qualifiers and [*]. */
+   objects; _Static_assert that holds (also among a structure's members);
+   _Noreturn; and C99's array parameters with static, qualifiers and [*]. */
 int printf(char *fmt, ...);
 void exit(int status);
 
@@ -17,6 +17,32 @@ _Alignas(double) char gd;
 static _Alignas(32) short s32;
 
 _Noreturn void stop(int code) { exit(code); }
+
+/* Structures and unions: a static assertion among the members, _Generic
+   telling them, their pointers and their typedef names apart, _Alignof. */
+struct point {
+  int x;
+  _Static_assert(sizeof(int) == 4, "members of four bytes");
+  double y;
+};
+union number {
+  char c;
+  double d;
+};
+typedef struct point point_t;
+
+int kind(void) {
+  struct point p = {1, 2};
+  union number n;
+  point_t q;
+  struct point *pp = &p;
+  n.c = 0;
+  q.x = 0;
+  return _Generic(p, struct point: 1, union number: 2, default: 9) * 1000 +
+         _Generic(n, struct point: 1, union number: 2, default: 9) * 100 +
+         _Generic(q, point_t: 3, default: 9) * 10 + _Generic(pp, struct point *: 4, union number *: 5, default: 9) +
+         (int)_Alignof(struct point) * 10000 + (int)_Alignof(union number) * 100000;
+}
 
 int sum(int n, int a[static n]) {
   int s = 0;
@@ -88,6 +114,7 @@ int main() {
   printf("%d %d %d %d\n", sum(3, arr), first(arr), last(3, arr), pad);
   int sq[2][2] = {{1, 2}, {3, 4}};
   printf("%d\n", corner(2, sq));
+  printf("%d\n", kind());
   _Static_assert(sizeof(double) == 8, "doubles are eight bytes");
   stop(0);
 }
