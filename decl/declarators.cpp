@@ -455,6 +455,8 @@ void run_local_actions() {
 // for a function, never less than the type's own, and in a frame at most
 // 16 (the frame is 16-byte aligned at %ebp + 8).  0 after an error.
 uint32_t checked_alignment(decl_list* node, bool in_frame) {
+  if (in_frame && node->align == 0 && ty_query(node->type) != TYFUNC && ty_object_align(node->type) > 16)
+    error("alignment beyond 16 of local `%s' is not implemented", st_get_id_str(node->ident));
   if (node->align == 0) return 0;
   const char* name = st_get_id_str(node->ident);
   if (ty_query(node->type) == TYFUNC) {

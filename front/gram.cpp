@@ -1145,6 +1145,15 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 291:  // struct_declaration : static_assert_declaration
       break;
+    case 292:  // struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
+      add_struct_members(static_cast<spec_qual*>(v[2].ptr), v[3].members, uint32_t(v[1].ival));
+      break;
+    case 293:  // member_alignment : alignment_specifier
+      break;
+    case 294:  // member_alignment : member_alignment alignment_specifier
+      // The strictest alignment asked for holds.
+      if (v[2].ival > result.ival) result.ival = v[2].ival;
+      break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:
       return more_actions(prod, v, result);

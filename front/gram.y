@@ -400,3 +400,7 @@
 290 array_qualifier_list : array_qualifier_list type_qualifier %pass
 # C11: a static assertion among a structure's members, checked as it is read.
 291 struct_declaration : static_assert_declaration %pass
+# C11: _Alignas before a member declaration's specifiers.
+292 struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
+293 member_alignment : alignment_specifier %pass
+294 member_alignment : member_alignment alignment_specifier

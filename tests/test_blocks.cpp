@@ -125,6 +125,24 @@ const Snippet kSnippets[] = {
      "int main() { char c1; _Alignas(16) char a[5]; char c2; { _Alignas(16) double d; char c3;\n"
      "  _Alignas(8) int i; printf(\"%u %u\\n\", (unsigned)((unsigned long)&d % 16), (unsigned)((unsigned long)&i % 8)); }\n"
      "  c1 = c2 = 0; printf(\"%u %d\\n\", (unsigned)((unsigned long)a % 16), c1 + c2); return 0; }"},
+    // _Alignas on members: the offsets, sizes and alignments of the
+    // structures and unions that hold them, as members and as objects.
+    {"AlignasOnMembers",
+     "struct A { char c; _Alignas(8) int i; char d; };\n"
+     "struct B { char c; _Alignas(16) char buf[3]; _Alignas(double) _Alignas(4) short s; };\n"
+     "struct C { char c; struct A a; };\n"
+     "union U { char c; _Alignas(8) char d; };\n"
+     "struct A ga; struct B gb[2];\n"
+     "int main() { struct A la; struct B lb; struct C lc;\n"
+     "  printf(\"%u %u %u %u\\n\", (unsigned)sizeof(struct A), (unsigned)_Alignof(struct A), (unsigned)sizeof(struct B),\n"
+     "         (unsigned)_Alignof(struct B));\n"
+     "  printf(\"%u %u %u %u\\n\", (unsigned)sizeof(struct C), (unsigned)_Alignof(struct C), (unsigned)sizeof(union U),\n"
+     "         (unsigned)_Alignof(union U));\n"
+     "  printf(\"%u %u %u %u\\n\", (unsigned)((char *)&la.i - (char *)&la), (unsigned)((char *)lb.buf - (char *)&lb),\n"
+     "         (unsigned)((char *)&lb.s - (char *)&lb), (unsigned)((char *)&lc.a - (char *)&lc));\n"
+     "  printf(\"%u %u %u %u %u\\n\", (unsigned)((unsigned long)&ga % 8), (unsigned)((unsigned long)&gb[1] % 16),\n"
+     "         (unsigned)((unsigned long)&la % 8), (unsigned)((unsigned long)&lb % 16), (unsigned)((unsigned long)lb.buf % 16));\n"
+     "  return 0; }"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Snippets, BlocksSnippet, testing::ValuesIn(kSnippets),
@@ -463,6 +481,10 @@ const DiagCase kDiagnostics[] = {
     {"StarInAMember", "struct S { int b[*]; };", ERR("`[*]' not allowed in other than function prototype scope")},
     {"VariablyModifiedTypedefInABlock", "int f(int n) { typedef int T[n]; return 0; }",
      ERR("variably modified typedef `T' is not implemented")},
+    {"AlignasOnABitField", "struct E { _Alignas(8) int a : 3; };", ERR("alignment specified for bit-field `a'")},
+    {"AlignasReducingAMember", "struct F { _Alignas(2) int a; };", ERR("`_Alignas' cannot reduce the alignment of `a'")},
+    {"LocalStructureAlignedBeyondTheFrame", "struct D { char c; _Alignas(32) int x; }; int f(void) { struct D d; return 0; }",
+     ERR("alignment beyond 16 of local `d' is not implemented")},
     {"GenericErrorInTheSelectorIsQuiet", "int f(void) { return _Generic(nothing, int: 1); }",
      ERR("`nothing' is undefined")},
     {"StaticInAForDeclaration", "void f(void) { for (static int k = 0; k < 1; k++) ; }",
