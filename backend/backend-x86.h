@@ -23,6 +23,10 @@
 void b_set_object_output(bool on);
 void b_finish_object();
 
+// -O: the code of each function keeps values in registers (backend/opt.h).
+// Called before anything is written.
+void b_set_optimise(bool on);
+
 // Writes out what the buffer holds.  Returns 0, or the errno of the first
 // failed write (after which nothing more is written).
 int b_flush_output();
@@ -122,6 +126,7 @@ void b_restore_stack(int32_t offset);
 // the scratch ones and the evaluation stack are left as they were.
 void b_zero_fill(int32_t offset, uint32_t size);
 int32_t b_loc_var_offset();  // the lowest frame offset taken so far
+int32_t b_next_param_offset();  // the frame offset of the next incoming argument word
 void b_encode_return(TYPETAG tag);
 void b_void_return();
 void b_func_epilogue(const char* name);

@@ -26,7 +26,17 @@ int out_error = 0;             // errno of the first failed write, 0 while all i
 bool object_finished = false;  // the object is written
 }  // namespace
 
+void (*out_hold)(const char* p, size_t n) = nullptr;
+
 void out_write(const char* p, size_t n) {
+  if (out_hold != nullptr) [[unlikely]] {
+    out_hold(p, n);
+    return;
+  }
+  out_write_through(p, n);
+}
+
+void out_write_through(const char* p, size_t n) {
   if (out_error != 0) return;
   const int fd = fileno(stdout);
   while (n > 0) {
@@ -80,6 +90,10 @@ void out_drain() {
 
 [[gnu::noinline]] void replay_bytes(const KeptText& kept) {
   const size_t len = kept.len - kKeptBytes;
+  if (b_obj_capturing) [[unlikely]] {
+    b_obj_capture_bytes(kept.text, len);
+    return;
+  }
   uint8_t* p = b_obj_room(kKeptBlock);
   if (len <= kKeptBlock) [[likely]] {
     memcpy(p, kept.text, kKeptBlock);

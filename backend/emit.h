@@ -40,8 +40,12 @@ extern unsigned out_drains;  // how often the buffer has been written out
 extern char* long_line;
 
 // Writes n bytes to standard output, as many write calls as it takes; after
-// a failure nothing more is written.
+// a failure nothing more is written.  While out_hold is set (under -O, while
+// a function's text is held, backend/opt.h) the bytes go to it instead, and
+// it writes through out_write_through what belongs to the output already.
 void out_write(const char* p, size_t n);
+void out_write_through(const char* p, size_t n);
+extern void (*out_hold)(const char* p, size_t n);
 // Writes out what the buffer holds and empties it.
 void out_drain();
 // Appends n bytes, draining the buffer as often as it fills; a block

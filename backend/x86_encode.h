@@ -1426,12 +1426,22 @@ template <BTemplate T, size_t K, typename Args>
 
 }  // namespace x86_detail
 
+// While on, the lines are kept to be written later (backend/obj_capture.h):
+// under -O the code of a function is written when the function ends.
+inline bool b_obj_capturing = false;
+template <BTemplate T, typename... A>
+void b_obj_capture_line(const A&... args);
+
 // The object writer's side of one template line (or several): what the
 // line means in the object, with the template's arguments filled in.
 // Comment lines and line markers mean nothing there.
 template <BTemplate T, typename... A>
 [[gnu::always_inline]] inline void b_obj_line(const A&... args) {
   namespace d = x86_detail;
+  if (b_obj_capturing) [[unlikely]] {
+    b_obj_capture_line<T>(args...);
+    return;
+  }
   const auto tuple = std::tuple<const A&...>(args...);
   [&]<size_t... K>(std::index_sequence<K...>) {
     (d::run_op<T, K>(tuple), ...);
@@ -1450,3 +1460,5 @@ inline std::string_view b_obj_constant_bytes() {
     return {};
   }
 }
+
+#include "backend/obj_capture.h"

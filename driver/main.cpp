@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   }
   errfp = stderr;
   if (object_requested()) b_set_object_output(true);
+  if (optimise_requested()) b_set_optimise(true);
   ty_types_init();
   st_init_symtab();
   init_bucket_module();

@@ -18,3 +18,6 @@ int dump_all_requested();
 // object for the i386 instead of assembly text, written at the end of a
 // compilation that reported no error.
 int object_requested();
+// Nonzero when -O was given: the back end holds each function's operations
+// and writes code that keeps values in registers (backend/opt.h).
+int optimise_requested();
