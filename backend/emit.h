@@ -25,6 +25,7 @@
 #include "backend/backend-x86.h"
 #include "backend/obj_sink.h"
 #include "backend/x86_encode.h"
+#include "backend/x86_regforms.h"
 
 namespace b_emit {
 
@@ -113,6 +114,12 @@ extern bool object_output;
 #define EMIT(fmt, ...)                                                                     \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__),                                      \
    b_emit::object_output ? b_obj_line<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
+// EMIT_R writes a template with register holes ("%%%s", backend/x86_regforms.h):
+// the text names the registers given, the object takes each combination's
+// own encoding.
+#define EMIT_R(fmt, ...)                                                                  \
+  (B_TEMPLATE_CHECK(fmt, __VA_ARGS__),                                                   \
+   b_emit::object_output ? b_obj_line_regs<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
 #define EMITN(fmt, ...) \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), b_emit::object_output ? void() : b_emit::put_line<fmt, false>(__VA_ARGS__))
 

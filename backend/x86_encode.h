@@ -972,7 +972,7 @@ constexpr Op lay_out(const Enc& e) {
   uint8_t disp_bytes[3] = {0, 0, 0};
   int nd = 1;
   if (has_mem && !e.moffs && e.mem.has_base && e.mem.disp.src == Src::HOLE) {
-    op.disp_sel = e.mem.base == 5 || e.mem.has_index ? Sel::DISP_8_32 : Sel::DISP_0_8_32;
+    op.disp_sel = e.mem.base == 5 ? Sel::DISP_8_32 : Sel::DISP_0_8_32;  // %ebp needs a displacement byte, with an index too
     nd = 3;
     disp_forms[0] = 0;
     disp_forms[1] = 1;

@@ -5,7 +5,8 @@
 // writes the name given ("eax", "al"), as printf does, and the object writer
 // takes the template with the register written in it.  Each register hole
 // ranges over the registers its place allows: in a memory operand the base
-// is any 32-bit register and the index any but %esp; elsewhere the operand
+// is any 32-bit register (any but %esp beside an index) and the index one
+// of the six general registers; elsewhere the operand
 // is one of the six general registers (%eax, %ecx, %edx, %ebx, %esi, %edi),
 // or for a byte-sized place (movb, testb, cmpb, set<cc>, the source of
 // movzbl and movsbl) %al, %cl, %dl or %bl, or for a 16-bit place (movw, the
@@ -29,7 +30,7 @@ namespace x86_regs {
 // Called only for a template the expansion cannot take (a compile error).
 inline void register_hole_not_understood() {}
 
-enum class Role : uint8_t { VALUE, BASE, INDEX, BYTE, WORD };
+enum class Role : uint8_t { VALUE, BASE, BASE_INDEXED, INDEX, BYTE, WORD };
 
 constexpr size_t kMaxHoles = 3;
 
@@ -73,7 +74,13 @@ constexpr Role role_of(const BTemplate<N>& t, size_t at) {
       else ++operand;
     }
   }
-  if (depth > 0) return after_comma ? Role::INDEX : Role::BASE;
+  if (depth > 0 && after_comma) return Role::INDEX;
+  if (depth > 0) {
+    for (size_t i = at; i < N && t.text[i] != ')'; ++i) {
+      if (t.text[i] == ',') return Role::BASE_INDEXED;
+    }
+    return Role::BASE;
+  }
   const char* m = t.text + mn;
   if (starts(m, "movb") || starts(m, "testb") || starts(m, "cmpb") || starts(m, "set")) return Role::BYTE;
   if (starts(m, "movw") || starts(m, "cmpw")) return Role::WORD;
@@ -118,7 +125,8 @@ inline constexpr Holes kHoles = find_holes(T);
 // The registers of each role, by their i386 codes, and their names.
 constexpr uint8_t kValueRegs[] = {0, 1, 2, 3, 6, 7};
 constexpr uint8_t kBaseRegs[] = {0, 1, 2, 3, 4, 5, 6, 7};
-constexpr uint8_t kIndexRegs[] = {0, 1, 2, 3, 5, 6, 7};
+constexpr uint8_t kIndexedBaseRegs[] = {0, 1, 2, 3, 5, 6, 7};
+constexpr uint8_t kIndexRegs[] = {0, 1, 2, 3, 6, 7};
 constexpr uint8_t kByteRegs[] = {0, 1, 2, 3};
 
 constexpr const char* kNames32[] = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
@@ -129,6 +137,7 @@ constexpr size_t role_size(Role r) {
   switch (r) {
     case Role::VALUE: return std::size(kValueRegs);
     case Role::BASE: return std::size(kBaseRegs);
+    case Role::BASE_INDEXED: return std::size(kIndexedBaseRegs);
     case Role::INDEX: return std::size(kIndexRegs);
     case Role::BYTE: return std::size(kByteRegs);
     case Role::WORD: return std::size(kValueRegs);
@@ -141,6 +150,7 @@ constexpr uint8_t role_reg(Role r, size_t i) {
     case Role::VALUE:
     case Role::WORD: return kValueRegs[i];
     case Role::BASE: return kBaseRegs[i];
+    case Role::BASE_INDEXED: return kIndexedBaseRegs[i];
     case Role::INDEX: return kIndexRegs[i];
     case Role::BYTE: return kByteRegs[i];
   }
@@ -179,9 +189,10 @@ constexpr uint8_t combination_reg(size_t c, size_t k) {
   return role_reg(h.role[k], (c / stride) % role_size(h.role[k]));
 }
 
-// The template of combination c: each "%%%s" replaced by "%%" and the name.
-template <BTemplate T, size_t C>
-consteval auto substituted() {
+// The template of the first combination: each "%%%s" replaced by "%%" and
+// its role's first register.
+template <BTemplate T>
+consteval auto first_substituted() {
   constexpr Holes h = kHoles<T>;
   constexpr size_t N = sizeof T.text + 2 * kMaxHoles;
   char text[N] = {};
@@ -190,7 +201,7 @@ consteval auto substituted() {
     if (hole < h.count && i == h.at[hole]) {
       text[out++] = '%';
       text[out++] = '%';
-      for (const char* n = role_name(h.role[hole], combination_reg<T>(C, hole)); *n != '\0'; ++n) text[out++] = *n;
+      for (const char* n = role_name(h.role[hole], role_reg(h.role[hole], 0)); *n != '\0'; ++n) text[out++] = *n;
       i += 4;
       ++hole;
       continue;
@@ -200,8 +211,124 @@ consteval auto substituted() {
   return BTemplate<N>(text);
 }
 
-template <BTemplate T, size_t C>
-inline constexpr auto kSubstituted = substituted<T, C>();
+template <BTemplate T>
+inline constexpr auto kFirst = first_substituted<T>();
+
+// What one combination's instruction is in an object: its forms (the bytes
+// before the displacement and the immediate, for each size the values can
+// select) and how the values select them.
+struct Combination {
+  x86_detail::Forms forms{};
+  x86_detail::Sel disp_sel = x86_detail::Sel::FIXED;
+  x86_detail::Sel imm_sel = x86_detail::Sel::FIXED;
+};
+
+// The first combination's instruction taken apart once: its mnemonic and
+// operands, and for each register hole the operand and the field that
+// holds it.  Each combination then only changes those fields and encodes.
+enum class Field : uint8_t { REG, BASE, INDEX };
+
+struct Slot {
+  uint8_t operand = 0;
+  Field field = Field::REG;
+};
+
+struct Instruction {
+  char mnemonic[16] = {};
+  size_t mnemonic_len = 0;
+  x86_detail::Opnd operand[3] = {};
+  size_t operands = 0;
+  Slot slot[kMaxHoles] = {};
+};
+
+template <BTemplate T>
+constexpr Instruction take_apart() {
+  namespace d = x86_detail;
+  constexpr auto& F = kFirst<T>;
+  const auto scanned = d::scan(F);
+  Instruction in;
+  d::Cursor c{scanned.text, scanned.text + scanned.len};
+  if (!d::take(c, "\t")) register_hole_not_understood();
+  std::string_view mn = d::word(c);
+  if (mn.size() >= sizeof in.mnemonic) register_hole_not_understood();
+  for (size_t i = 0; i < mn.size(); ++i) in.mnemonic[i] = mn[i];
+  in.mnemonic_len = mn.size();
+  d::skip_blanks(c);
+  while (!c.done()) {
+    if (in.operands == 3) register_hole_not_understood();
+    in.operand[in.operands++] = d::take_operand(c, scanned);
+    d::skip_blanks(c);
+    if (c.done()) break;
+    if (!d::take(c, ",")) register_hole_not_understood();
+  }
+  // The registers in the order they are written, and which of them are
+  // holes (in the template's text, "%%%s" against "%%" and a name).
+  Slot order[9] = {};
+  size_t regs = 0;
+  for (size_t k = 0; k < in.operands; ++k) {
+    const d::Opnd& o = in.operand[k];
+    if (o.kind == d::OpndKind::REG) order[regs++] = Slot{uint8_t(k), Field::REG};
+    if (o.kind == d::OpndKind::MEM && o.has_base) order[regs++] = Slot{uint8_t(k), Field::BASE};
+    if (o.kind == d::OpndKind::MEM && o.has_index) order[regs++] = Slot{uint8_t(k), Field::INDEX};
+  }
+  size_t seen = 0, hole = 0;
+  for (size_t i = 0; i + 1 < sizeof T.text && T.text[i] != '\0'; ++i) {
+    if (T.text[i] != '%' || T.text[i + 1] != '%') continue;
+    if (T.text[i + 2] == '%' && T.text[i + 3] == 's') {
+      if (seen >= regs) register_hole_not_understood();
+      in.slot[hole++] = order[seen];
+    }
+    ++seen;
+    i += 1;
+  }
+  if (seen != regs || hole != kHoles<T>.count) register_hole_not_understood();
+  return in;
+}
+
+template <BTemplate T>
+constexpr Combination combination(const Instruction& first, size_t c) {
+  namespace d = x86_detail;
+  constexpr Holes h = kHoles<T>;
+  Instruction in = first;
+  for (size_t k = 0; k < h.count; ++k) {
+    const uint8_t code = combination_reg<T>(c, k);
+    d::Opnd& o = in.operand[in.slot[k].operand];
+    switch (in.slot[k].field) {
+      case Field::REG: o.reg.code = code; break;
+      case Field::BASE: o.base = code; break;
+      case Field::INDEX: o.index = code; break;
+    }
+  }
+  const d::Enc e = d::encode(std::string_view(in.mnemonic, in.mnemonic_len), in.operand, in.operands);
+  if (e.is_jump) register_hole_not_understood();
+  const d::Op op = d::lay_out(e);
+  Combination out;
+  const bool constant = op.disp.src != d::Src::HOLE && op.disp.src != d::Src::SYMBOL &&
+                        op.imm.src != d::Src::HOLE && op.imm.src != d::Src::SYMBOL;
+  if (constant) {
+    uint8_t b[16] = {};
+    const size_t n = d::constant_bytes(op, b);
+    if (n > 8) register_hole_not_understood();
+    for (size_t i = 0; i < n; ++i) out.forms.head[0][0][i] = b[i];
+    out.forms.head_len[0][0] = uint8_t(n);
+    return out;
+  }
+  out.forms = d::forms_of(op);
+  out.disp_sel = op.disp_sel;
+  out.imm_sel = op.imm_sel;
+  return out;
+}
+
+template <BTemplate T>
+constexpr auto combination_table() {
+  constexpr Instruction first = take_apart<T>();
+  std::array<Combination, combination_count<T>()> table{};
+  for (size_t c = 0; c < table.size(); ++c) table[c] = combination<T>(first, c);
+  return table;
+}
+
+template <BTemplate T>
+inline constexpr auto kCombinations = combination_table<T>();
 
 // The code of a register named by its text: "eax", "ax" or "al" and so on.
 inline int code_of(const char* name) {
@@ -234,22 +361,47 @@ constexpr auto other_args(std::index_sequence<I...>) {
   return out;
 }
 
-template <BTemplate T, size_t C, typename Tuple, size_t... K>
-inline void run_combination(const Tuple& args, std::index_sequence<K...>) {
-  constexpr auto others = other_args<T>(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
-  b_obj_line<kSubstituted<T, C>>(std::get<others[K]>(args)...);
-}
-
-template <BTemplate T, typename Tuple, size_t C>
-inline void run_combination(const Tuple& args) {
-  constexpr size_t n = std::tuple_size_v<Tuple> - kHoles<T>.count;
-  run_combination<T, C>(args, std::make_index_sequence<n>{});
-}
-
-template <BTemplate T, typename Tuple, size_t... C>
-constexpr auto combination_table(std::index_sequence<C...>) {
-  using Run = void (*)(const Tuple&);
-  return std::array<Run, sizeof...(C)>{&run_combination<T, Tuple, C>...};
+// Writes combination c's instruction; `args` are the arguments other than
+// the register names, those of the first combination's template.
+template <BTemplate T, typename Args>
+inline void run_combination(const Combination& c, const Args& args) {
+  namespace d = x86_detail;
+  constexpr auto& F = kFirst<T>;
+  constexpr const d::Op& op = d::kProgram<F>.op[0];
+  if constexpr (op.kind == d::OpKind::BYTES) {
+    uint8_t* p = b_obj_room(d::kInsnRoom);
+    memcpy(p, c.forms.head[0][0], 8);
+    b_obj_commit(p + c.forms.head_len[0][0]);
+  } else {
+    int64_t disp = 0, imm = 0;
+    if constexpr (op.disp.src == d::Src::HOLE || op.disp.src == d::Src::CONST)
+      disp = d::as_signed(d::field_number<F, op.disp>(args), 32);
+    if constexpr (op.imm.src == d::Src::HOLE || op.imm.src == d::Src::CONST)
+      imm = d::as_signed(d::field_number<F, op.imm>(args), op.op_bits);
+    size_t df = 0, imf = 0;
+    if (c.disp_sel == d::Sel::DISP_0_8_32) df = disp == 0 ? 0 : d::fits_signed_byte(disp) ? 1 : 2;
+    else if (c.disp_sel == d::Sel::DISP_8_32) df = d::fits_signed_byte(disp) ? 1 : 2;
+    if (c.imm_sel == d::Sel::IMM_8_32) imf = d::fits_signed_byte(imm) ? 0 : 1;
+    else if (c.imm_sel == d::Sel::IMM_1_8) imf = imm == 1 ? 0 : 1;
+    uint8_t* p = b_obj_room(d::kInsnRoom);
+    memcpy(p, c.forms.head[df][imf], 8);
+    p += c.forms.head_len[df][imf];
+    if constexpr (op.disp.src == d::Src::SYMBOL) {
+      d::TextArg t = d::hole_text<F, op.disp.hole>(args);
+      b_obj_fixup(p, t.text, t.len, op.reloc);
+      p = d::store_le(p, 0, 4);
+    } else {
+      p = d::store_le(p, disp, c.forms.disp_size[df]);
+    }
+    if constexpr (op.imm.src == d::Src::SYMBOL) {
+      d::TextArg t = d::hole_text<F, op.imm.hole>(args);
+      b_obj_fixup(p, t.text, t.len, op.reloc);
+      p = d::store_le(p, 0, 4);
+    } else if constexpr (op.imm.src != d::Src::NONE) {
+      p = d::store_le(p, imm, c.forms.imm_size[imf]);
+    }
+    b_obj_commit(p);
+  }
 }
 
 // Called when a register name is not one the hole allows.
@@ -257,31 +409,29 @@ constexpr auto combination_table(std::index_sequence<C...>) {
 
 }  // namespace x86_regs
 
-// The object writer's side of a template with register holes.
+// The object writer's side of a template with register holes.  (Only the
+// generated code of -O uses them, which is never held back.)
 template <BTemplate T, typename... A>
 inline void b_obj_line_regs(const A&... args) {
   namespace r = x86_regs;
   constexpr r::Holes h = r::kHoles<T>;
   static_assert(h.count > 0, "a template without register holes is an ordinary one");
   static_assert(h.conv_count == sizeof...(A), "one argument for each conversion");
-  using Tuple = std::tuple<const A&...>;
-  static constexpr auto kTable = r::combination_table<T, Tuple>(std::make_index_sequence<r::combination_count<T>()>{});
-  const Tuple tuple(args...);
-  const char* names[sizeof...(A)] = {};
-  [&]<size_t... I>(std::index_sequence<I...>) {
-    ((names[I] = [&]() -> const char* {
-       if constexpr (h.is_register_arg[I]) return std::get<I>(tuple);
-       else return nullptr;
-     }()),
-     ...);
-  }(std::make_index_sequence<sizeof...(A)>{});
+  const std::tuple<const A&...> tuple(args...);
+  constexpr auto others = r::other_args<T>(std::index_sequence_for<A...>{});
   size_t c = 0;
-  for (size_t k = 0; k < h.count; ++k) {
-    const char* name = names[h.arg[k]];
-    int code = r::code_of(name);
-    int pos = code < 0 ? -1 : r::role_position(h.role[k], uint8_t(code));
-    if (pos < 0) r::register_not_allowed(name);
-    c = c * r::role_size(h.role[k]) + size_t(pos);
-  }
-  kTable[c](tuple);
+  [&]<size_t... K>(std::index_sequence<K...>) {
+    ((void)[&] {
+       const char* name = std::get<h.arg[K]>(tuple);
+       int code = r::code_of(name);
+       int pos = code < 0 ? -1 : r::role_position(h.role[K], uint8_t(code));
+       if (pos < 0) r::register_not_allowed(name);
+       c = c * r::role_size(h.role[K]) + size_t(pos);
+     }(),
+     ...);
+  }(std::make_index_sequence<h.count>{});
+  [&]<size_t... J>(std::index_sequence<J...>) {
+    const auto rest = std::tuple<const std::tuple_element_t<others[J], std::tuple<A...>>&...>(std::get<others[J]>(tuple)...);
+    r::run_combination<T>(r::kCombinations<T>[c], rest);
+  }(std::make_index_sequence<others.size()>{});
 }
