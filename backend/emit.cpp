@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/opt.h"
 #include "driver/message.h"
 
 namespace b_emit {
@@ -271,6 +272,7 @@ namespace {
 }  // namespace
 
 void b_lineno_comment(int line) {
+  B_OPT(lineno_comment(line));
   if (line != marker_line + 1 || marker_line < 0 || line > kMarkerMax) [[unlikely]] {
     lineno_comment_anew(line);
     return;
