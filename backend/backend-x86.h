@@ -27,6 +27,11 @@ void b_finish_object();
 // -O: the code of each function keeps values in registers (backend/opt.h).
 // Called before anything is written.
 void b_set_optimise(bool on);
+// The front end met the qualifier volatile.  Types carry no qualifiers, so
+// from here to the end of the translation unit -O keeps every frame slot in
+// memory and makes each of its reads and stores (no variable in a register,
+// no store left out).
+void b_volatile_seen();
 
 // Writes out what the buffer holds.  Returns 0, or the errno of the first
 // failed write (after which nothing more is written).

@@ -31,6 +31,8 @@ namespace b_opt {
 inline bool enabled = false;
 inline bool active = false;
 inline bool holding = false;
+// The qualifier volatile appeared in the translation unit (b_volatile_seen).
+inline bool volatile_seen = false;
 
 // The operations, as backend-x86.h declares them.
 void func_prologue(const char* name, bool is_static);

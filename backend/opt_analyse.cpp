@@ -21,13 +21,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backend/opt.h"
 #include "types/types.h"
 
 namespace b_opt {
 
 namespace {
-
-std::vector<VolatileRange> volatiles;
 
 // Where an entry of the stack came from: the node that pushed it (or, at a
 // label where the paths bring different entries, the label), and the frame
@@ -444,14 +443,7 @@ class Walk {
 
 }  // namespace
 
-std::vector<VolatileRange>& volatile_ranges() { return volatiles; }
-
-bool is_volatile_offset(int32_t offset) {
-  for (const VolatileRange& r : volatiles) {
-    if (offset >= r.offset - 3 && int64_t(offset) < int64_t(r.offset) + int64_t(r.size)) return true;
-  }
-  return false;
-}
+bool is_volatile_offset(int32_t) { return volatile_seen; }
 
 void analyse(const Held& h, Analysis& a) {
   a = Analysis();

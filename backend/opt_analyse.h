@@ -50,13 +50,9 @@ struct Analysis {
 
 constexpr uint32_t kNoLabel = UINT32_MAX;
 
-// The volatile locals of the function being held: frame ranges whose every
-// access must happen (b_volatile_local).
-struct VolatileRange {
-  int32_t offset;
-  uint32_t size;
-};
-std::vector<VolatileRange>& volatile_ranges();
+// Whether the frame slot at `offset` may be volatile: its every read and
+// store must happen.  Types carry no qualifiers, so once the qualifier has
+// appeared in the translation unit every slot may be.
 bool is_volatile_offset(int32_t offset);
 
 void analyse(const Held& h, Analysis& a);

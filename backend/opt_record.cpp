@@ -472,3 +472,4 @@ void pass_end() {
 }  // namespace b_opt
 
 void b_set_optimise(bool on) { b_opt::enabled = on; }
+void b_volatile_seen() { b_opt::volatile_seen = true; }

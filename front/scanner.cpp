@@ -879,7 +879,11 @@ inline int take_word(size_t len) {
     w &= kKeywordTable.first_bytes[len];
     h = st_text_hash_step(0, w);
     const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
-    if (s.text == w) return take(len, s.token);
+    if (s.text == w) {
+      // Types carry no qualifiers: -O hears of volatile here.
+      if (s.token == VOLATILE) [[unlikely]] b_volatile_seen();
+      return take(len, s.token);
+    }
   } else {
     h = st_text_hash_step(0, w);
     size_t i = kWordBytes;
