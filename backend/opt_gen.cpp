@@ -236,16 +236,21 @@ class Gen {
   Gen(Held& h, const Analysis& a) : h_(h), a_(a) {}
 
   void run() {
-    temps_base_ = h_.lowest_offset - 32;
-    scratch_at_ = h_.lowest_offset - 32;
+    // Below the stack machine's slots: a word for each callee-saved
+    // register used, the scratch area when a conversion or a division may
+    // need it, then the temporaries.
+    int32_t at = h_.lowest_offset;
     frame_.main = h_.is_main;
     for (const RegVar& v : a_.vars) {
       var_reg_[v.reg] = true;
       frame_.saved |= uint8_t(1u << v.reg);
+      at -= 4;
+      frame_.save_at[v.reg] = at;
     }
-    frame_.save_at[EBX] = h_.lowest_offset - 4;
-    frame_.save_at[ESI] = h_.lowest_offset - 8;
-    frame_.save_at[EDI] = h_.lowest_offset - 12;
+    at = int32_t(-round_to_8(uint32_t(-int64_t(at))));
+    if (needs_scratch()) at -= 16;
+    scratch_at_ = at;
+    temps_base_ = at;
     saved_.resize(a_.labels.size());
     has_saved_.assign(a_.labels.size(), 0);
     for (node_ = 0; node_ < h_.nodes.size(); ++node_) {
@@ -2273,8 +2278,20 @@ class Gen {
     push(reg_val(EAX, t));
   }
 
+  static uint32_t round_to_8(uint32_t n) { return (n + 7) & ~7u; }
+
+  // Whether an operation of the function may use the scratch area: the
+  // conversions and the divisions.
+  bool needs_scratch() const {
+    for (const Node& n : h_.nodes) {
+      if (n.kind == N_CONVERT || n.kind == N_INC_DEC) return true;
+      if (n.kind == N_ARITH && (n.a == B_DIV || n.a == B_MOD)) return true;
+    }
+    return false;
+  }
+
   void finish_frame() {
-    const uint32_t raw = uint32_t(-h_.lowest_offset) + 32 + 8 * temps_used_ + outgoing_;
+    const uint32_t raw = uint32_t(-temps_base_) + 8 * temps_used_ + outgoing_;
     frame_.size = frame_.main ? int32_t(round16(raw)) : int32_t(round16(raw - 8) + 8);
   }
 };
