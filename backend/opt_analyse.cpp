@@ -425,7 +425,7 @@ class Walk {
       if (filled || is_volatile_offset(slot)) continue;
       if (a_.static_mode && u.reads == 0 && u.writes > 0) a_.unread.insert(slot);
       if (u.mixed || u.reads + u.writes == 0) continue;
-      const double cost = u.param ? 6 : 4;
+      const double cost = u.param ? 6 : 2;
       if (u.weight < cost) continue;
       candidates.push_back({slot, u.weight, u.param});
     }
