@@ -60,6 +60,7 @@ void jump(const char* label);
 void cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label);
 void dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump);
 int32_t store_formal_param(TYPETAG tag);
+int32_t store_promoted_float_param();
 int32_t alloc_local_vars(int32_t size);
 void restore_stack(int32_t offset);
 void zero_fill(int32_t offset, uint32_t size);

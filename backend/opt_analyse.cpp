@@ -89,6 +89,7 @@ class Walk {
   void run() {
     number_labels();
     loop_weights();
+    mark_args_with_unknown();
     // The plans settle after a few walks; a function whose plans do not (or
     // whose walks would copy too much) is written as the stack machine
     // keeps its slots.
@@ -145,6 +146,24 @@ class Walk {
 
   // The loops: a jump back to a label spans the nodes between them; each
   // node weighs 8 to the power of the loops around it (up to 4).
+  void mark_args_with_unknown() {
+    a_.args_with_unknown.assign(h_.nodes.size(), 0);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+      switch (h_.nodes[i].kind) {
+        case N_ARGLIST: open.push_back(i); break;
+        case N_CALL:
+        case N_CALL_PTR:
+          if (!open.empty()) open.pop_back();
+          break;
+        case N_UNKNOWN:
+          for (size_t k : open) a_.args_with_unknown[k] = 1;
+          break;
+        default: break;
+      }
+    }
+  }
+
   void loop_weights() {
     std::vector<int64_t> placed(a_.labels.size(), -1);
     std::vector<int32_t> delta(h_.nodes.size() + 1, 0);
@@ -295,11 +314,13 @@ class Walk {
     const uint32_t me = uint32_t(i);
     switch (n.kind) {
       case N_LINE:
+      case N_ARGLIST:
+        if (a_.args_with_unknown[i]) all_escape();
+        return;
       case N_CODE:
       case N_PROLOGUE:
       case N_LOCALS:
       case N_RESTORE:
-      case N_ARGLIST:
         return;
       case N_PARAM:
         if (is_word_tag(n.t)) use(n.i).param = true;

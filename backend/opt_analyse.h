@@ -46,6 +46,11 @@ struct Analysis {
   std::vector<uint32_t> label_of;  // per node: its label's number, or kNoLabel
   std::vector<LabelPlan> labels;
   uint32_t deepest = 0;  // the deepest stack
+  // Per node: 1 for an argument list in which an operation the optimiser
+  // does not know runs before its call.  The values below such a list are
+  // put into the stack machine's slots first, where that operation's code
+  // expects them.
+  std::vector<uint8_t> args_with_unknown;
 };
 
 constexpr uint32_t kNoLabel = UINT32_MAX;

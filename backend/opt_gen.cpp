@@ -107,7 +107,7 @@ bool knows(const Node& n) {
                                              t == TYUNSIGNEDLONGINT);
     case N_PARAM: return integer_like(t) || floating(t);
     case N_RETURN: return t == TYVOID || scalar(t);
-    case N_LOAD_ARG: return word(t) || t == TYDOUBLE;
+    case N_LOAD_ARG: return word(t) || floating(t);
     case N_CALL:
     case N_CALL_PTR: return t == TYVOID || scalar(t);
   }
@@ -1177,9 +1177,15 @@ class Gen {
       put2(I_MOV, opd_mem(EBP, n.i), opd_reg(var_reg(it->second)));
       return;
     }
-    if (floating(t)) {
+    // A double is copied below the frame pointer, as the stack machine
+    // copies it; a float stays in the caller's word, unless the caller
+    // passed it as a double (a = 1): then its copy is narrowed.
+    if (n.a == 1) {
       put_x87(I_FLD, opd_mem(EBP, int32_t(n.u)), 8);
-      put_x87(I_FSTP, opd_mem(EBP, n.i), fsize(t));
+      put_x87(I_FSTP, opd_mem(EBP, n.i), 4);
+    } else if (t == TYDOUBLE) {
+      put_x87(I_FLD, opd_mem(EBP, int32_t(n.u)), 8);
+      put_x87(I_FSTP, opd_mem(EBP, n.i), 8);
     }
   }
 
@@ -2178,6 +2184,9 @@ class Gen {
     const uint32_t area = round16(uint32_t(n.i));
     if (!static_mode()) {
       if (reachable_) {
+        // The values below the area are in their slots above it, where
+        // the stack machine's operations in the arguments expect them.
+        if (a_.args_with_unknown[node_]) to_slots();
         evict(EAX);
         put_n(I_ARGS_DYN, area);
       }
@@ -2210,6 +2219,11 @@ class Gen {
       }
       fload(v);
       put_x87(I_FSTP, dst, 8);
+      return;
+    }
+    if (t == TYFLOAT) {  // a prototype's float parameter: 4 bytes
+      fload(v);
+      put_x87(I_FSTP, dst, 4);
       return;
     }
     settle_val(v);

@@ -40,7 +40,7 @@ enum NodeKind : uint8_t {
   N_JUMP,         // s
   N_COND_JUMP,    // t, a = jump on non-zero, s
   N_DISPATCH,     // a = B_ARITH_REL_OP, t, i = the constant, s, u = pop on jump
-  N_PARAM,        // t, i = the offset, u = the incoming word's offset (a copy for floating ones)
+  N_PARAM,        // t, i = the offset, u = the incoming word's offset (a double's copy); a = 1: a float passed as a double
   N_LOCALS,       // i = the offset of the block's storage, u = its size
   N_RESTORE,      // i = the offset
   N_ZERO_FILL,    // i = the offset, u = the size

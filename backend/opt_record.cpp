@@ -377,6 +377,20 @@ int32_t store_formal_param(TYPETAG tag) {
   return n.i;
 }
 
+// A float parameter the caller passed as a double: a double's copy,
+// narrowed in place (a = 1).
+int32_t store_promoted_float_param() {
+  cut_unknown();
+  Node n = tagged(N_PARAM, TYFLOAT);
+  n.a = 1;
+  n.u = uint32_t(b_next_param_offset());
+  Paused p;
+  n.i = b_store_promoted_float_param();
+  drop_output();
+  add(n);
+  return n.i;
+}
+
 int32_t alloc_local_vars(int32_t size) {
   cut_unknown();
   Node n = node(N_LOCALS);

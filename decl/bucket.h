@@ -32,6 +32,8 @@ enum SPECIFIER : int32_t {
   AUTO_SPEC = 19,
   TYPEDEF_SPEC = 20,
   REGISTER_SPEC = 21,
+  INLINE_SPEC = 22,   // the function specifier
+  VA_LIST_SPEC = 23,  // __builtin_va_list: char *, as gcc has it on the i386
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with
@@ -75,3 +77,5 @@ void sq_free(spec_qual* list);
 // The storage class written among the specifiers (static, extern, auto,
 // typedef, register), or NO_SC when there is none.
 STORAGE_CLASS bucket_storage_class(const bucket* b);
+// Whether the function specifier inline is among the specifiers.
+bool bucket_is_inline(const bucket* b);
