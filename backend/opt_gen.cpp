@@ -384,6 +384,15 @@ class Gen {
     std::fill(std::begin(uses_), std::end(uses_), 0);
   }
 
+  // Whether alloc(avoid) finds a register without moving an entry.
+  bool has_free(unsigned avoid) const {
+    avoid |= held_;
+    for (Reg r : kScratch) {
+      if (uses_[r] == 0 && !(avoid & bit(r))) return true;
+    }
+    return false;
+  }
+
   // A scratch register no stack entry and no value of the node uses; the
   // deepest entry using one goes to its temporary when all are taken.
   Reg alloc(unsigned avoid = 0) {
@@ -513,6 +522,30 @@ class Gen {
     if (v.sym == nullptr && v.index == NO_REG && v.disp == 0) {
       if (v.base != r) put2(I_MOV, opd_reg(v.base), opd_reg(r));
       return;
+    }
+    if (v.sym != nullptr && v.base == NO_REG && v.index == r && !has_free(regs_of(v) | bit(r))) {
+      // Every scratch register is taken: the sum in r itself.
+      put2(I_LEA, opd_sym_mem(v.sym, r, v.scale), opd_reg(r));
+      if (v.disp != 0) put2(I_LEA, opd_mem(r, v.disp), opd_reg(r));
+      return;
+    }
+    if (v.sym != nullptr && v.base != NO_REG && (v.base == r || v.index == r) && !has_free(regs_of(v) | bit(r))) {
+      // Every scratch register is taken: one the address does not use is
+      // saved on the machine stack around the sum (the flags are kept).
+      Reg x = NO_REG;
+      for (Reg c : kScratch) {
+        if (c != r && c != v.base && c != v.index) x = c;
+      }
+      if (x != NO_REG) {
+        put1(I_PUSH, opd_reg(x));
+        put2(I_MOV, opd_sym(v.sym), opd_reg(x));
+        put2(I_LEA, opd_mem(x, 0, v.base, 1), opd_reg(x));
+        v.sym = nullptr;
+        v.base = x;
+        put2(I_LEA, mem_opd(v), opd_reg(r));
+        put1(I_POP, opd_reg(x));
+        return;
+      }
     }
     if (v.sym != nullptr && (v.disp != 0 || v.base != NO_REG)) {
       Reg s = (v.base == r || v.index == r) ? alloc(regs_of(v) | bit(r)) : r;
@@ -1232,13 +1265,18 @@ class Gen {
       if (!static_mode() && reachable_) put(I_SLOT_POP);
       return;
     }
-    Val v = pop_raw();
+    discard(pop_raw());
+  }
+
+  // A value taken off the stack and not used: an x87 register is popped,
+  // and a read of memory that others may see happens (the object may be
+  // volatile).
+  void discard(Val v) {
     if (v.kind == V_FREG) {
       put_st(I_FSTP_ST, 0);
       return;
     }
     if (v.kind != V_MEM || private_memory(v)) return;
-    // A value read for its effect: the read happens (the object may be volatile).
     if (floating(v.tag)) {
       fload(v);
       put_st(I_FSTP_ST, 0);
@@ -1282,12 +1320,18 @@ class Gen {
     if (target.kind == V_VAR) {
       const RegVar& var = a_.vars[target.var];
       settle_var(var.reg);
-      if (!unread_slot(var.offset) && !(v.kind == V_REG && v.reg == var.reg)) {
+      dropped_ = !keep;
+      if (unread_slot(var.offset)) {
+        // A dead store: the value is still the assignment's.
+        if (keep) push_value(v, t);
+        else discard(v);
+        return;
+      }
+      if (!(v.kind == V_REG && v.reg == var.reg)) {
         Opd s = operand(v, true);
         if (!(s.kind == OPD_REG && s.reg == var.reg)) put2(I_MOV, s, opd_reg(var.reg));
       }
       if (keep) push(reg_val(var.reg, t));
-      dropped_ = !keep;
       return;
     }
     dropped_ = !keep;
@@ -1296,6 +1340,7 @@ class Gen {
     if (frame_slot && unread_slot(addr.disp)) {
       // A dead store: the value is still the assignment's.
       if (keep) push_value(v, t);
+      else discard(v);
       return;
     }
     load_shared(frame_slot && private_memory(mem_at(addr.disp, t, t)), addr.disp);
@@ -1682,9 +1727,9 @@ class Gen {
         return;
       }
     }
-    evict(EAX);
-    evict(EDX);
-    // The divisor: a register other than %eax and %edx, or memory.
+    // The divisor: a register other than %eax and %edx, or memory; else
+    // its value in the scratch word, put there first, while any register
+    // may load it.
     Opd d;
     settle_val(r);
     if (r.kind == V_REG && r.reg != EAX && r.reg != EDX && (!narrow(r.tag) || r.ext == ext_of(r.tag))) {
@@ -1693,10 +1738,12 @@ class Gen {
                !refers(r, EAX) && !refers(r, EDX)) {
       d = mem_opd(r);
     } else {
-      Opd s = operand(r, false, bit(EAX) | bit(EDX));
+      Opd s = operand(r, false);
       put2(I_MOV, s, scratch());
       d = scratch();
     }
+    evict(EAX);
+    evict(EDX);
     Opd s = operand(l, true);
     if (!(s.kind == OPD_REG && s.reg == EAX)) put2(I_MOV, s, opd_reg(EAX));
     held_ |= bit(EAX) | bit(EDX);

@@ -58,6 +58,19 @@ const ProgramCase kPrograms[] = {
      "  return (a + b) * (c - d) + (a * c - b * d) * ((a ^ d) + (b | c)) - ((a + 1) * (b + 2) * (c + 3) * (d + 4));\n"
      "}\n"
      "int main(void) { printf(\"%d\\n\", f(3, -4, 5, 7)); return 0; }\n"},
+    {"divisions_while_array_addresses_wait",
+     "int gm[4][8];\nint a[16];\n"
+     "void f(int i, int j) {\n"
+     "  gm[i + 1][(j % 8 + 8) % 8] = gm[i + 1][i + 6] % 997;\n"
+     "  a[i + j] = a[i * 2 + j] % (a[j] % 5 + 6) + gm[j][i] / 3;\n"
+     "}\n"
+     "int main(void) { int i; int s;\n"
+     "  for (i = 0; i < 32; i++) gm[i / 8][i % 8] = i * 37 - 500;\n"
+     "  for (i = 0; i < 16; i++) a[i] = i * 11 - 60;\n"
+     "  f(1, 2); f(2, 5); s = 0;\n"
+     "  for (i = 0; i < 32; i++) s = s * 3 + gm[i / 8][i % 8];\n"
+     "  for (i = 0; i < 16; i++) s = s * 3 + a[i];\n"
+     "  printf(\"%d\\n\", s); return 0; }\n"},
     {"calls_inside_arguments",
      "int add(int a, int b) { return a + b; }\n"
      "int mul(int a, int b) { return a * b; }\n"
@@ -94,6 +107,14 @@ const ProgramCase kPrograms[] = {
      "int ack(int m, int n) { if (m == 0) return n + 1; if (n == 0) return ack(m - 1, 1);"
      " return ack(m - 1, ack(m, n - 1)); }\n"
      "int main(void) { printf(\"%d %d\\n\", fib(20), ack(2, 3)); return 0; }\n"},
+    {"stores_nobody_reads_of_doubles_called_again_and_again",
+     "int g;\n"
+     "int f(int t) { double d; double e; d = t * 0.125; e = d; g = g + t; return t % 7; }\n"
+     "int main(void) { int i; int s; double x; s = 0; for (i = 0; i < 40; i++) s += f(i);\n"
+     "  x = 1.5; x = x * 3.0 + s; printf(\"%d %d %f\\n\", s, g, x); return 0; }\n"},
+    {"a_variable_nobody_reads_assigned_inside_an_expression",
+     "int f(int x) { int a; int b; int c; a = (b = x * 5) + 1; c = (b = x + 2) * 2; return a + c; }\n"
+     "int main(void) { printf(\"%d %d\\n\", f(3), f(-4)); return 0; }\n"},
     {"double_comparisons_and_conversions",
      "double h(double x, int n) { int i; double s; s = 0.0; for (i = 0; i < n; i++) { s = s * x + i;"
      " if (s > 100.0) s = s - 100.0; } return s; }\n"
@@ -223,5 +244,42 @@ TEST(OptimisedCode, DoublesStayInX87Registers) {
   EXPECT_EQ(code.find("fstp", first), std::string::npos) << code;
   EXPECT_EQ(code.find("fld", code.find("fsub", first)), std::string::npos) << code;
 }
+
+}  // namespace
+
+namespace {
+
+// Generated programs (bench/gen_program.py: loops, switches, calls, int,
+// char and double arithmetic, arrays and pointers, with one defined
+// result): each size and seed here made -O go wrong once, by a double
+// left on the x87 stack after a store nobody reads, or by running out of
+// scratch registers while an array element's address waited on the stack.
+struct GeneratedCase {
+  const char* name;
+  int lines;
+  int seed;
+};
+
+const GeneratedCase kGenerated[] = {
+    {"lines300_seed10", 300, 10}, {"lines300_seed31", 300, 31},   {"lines120_seed104", 120, 104},
+    {"lines120_seed117", 120, 117}, {"lines120_seed385", 120, 385},
+};
+
+class OptimisedGenerated : public testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(OptimisedGenerated, PrintsWhatGccsBuildPrints) {
+  const GeneratedCase& c = GetParam();
+  RunResult made = run_command("python3 '" ONECC_SOURCE_DIR "/bench/gen_program.py' --lines " + std::to_string(c.lines) +
+                               " --seed " + std::to_string(c.seed) + " -o /dev/stdout");
+  if (made.status != 0) GTEST_SKIP() << "python3 could not run bench/gen_program.py: " << made.err;
+  RunResult expected = gcc_and_run(made.out);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  RunResult r = compile_and_run(made.out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OptimisedGenerated, testing::ValuesIn(kGenerated),
+                         [](const testing::TestParamInfo<GeneratedCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
