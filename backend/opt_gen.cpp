@@ -2359,7 +2359,27 @@ class Gen {
 
 }  // namespace
 
+// A function with operations the optimiser does not know is written as the
+// stack machine writes it: their code expects the stack machine's frame and
+// slots around it.
+void write_plain(const Held& h) {
+  for (const Node& n : h.nodes) {
+    switch (n.kind) {
+      case N_LINE: b_lineno_comment(n.i); break;
+      case N_CODE:
+      case N_UNKNOWN:
+      case N_PROLOGUE:
+      case N_EPILOGUE: write_chunk(n.chunk); break;
+      default: write_chunk(n.plain); break;
+    }
+  }
+}
+
 void generate(Held& h) {
+  if (h.has_unknown) {
+    write_plain(h);
+    return;
+  }
   Analysis a;
   analyse(h, a);
   Gen g(h, a);

@@ -68,6 +68,10 @@ struct Node {
     const char* s;
     Chunk chunk;
   };
+  // The stack machine's own code for the operation, kept so that a
+  // function with operations the optimiser does not know is written as
+  // the stack machine writes it.
+  Chunk plain;
   Node() : kind(N_CODE), d(0) {}
   TYPETAG tag() const { return static_cast<TYPETAG>(t); }
   TYPETAG tag2() const { return static_cast<TYPETAG>(t2); }

@@ -76,15 +76,6 @@ Chunk take_output() {
   return c;
 }
 
-void drop_output() {
-  if (b_emit::object_output) {
-    b_obj_capture_drop(records_from);
-    return;
-  }
-  diverted.clear();
-  b_emit::out_cur = mark;
-}
-
 void add(const Node& n) { current.nodes.push_back(n); }
 
 void add_chunk(NodeKind kind, const Chunk& c) {
@@ -114,13 +105,18 @@ struct Paused {
 template <typename Default>
 void record(const Node& n, Default run_default) {
   cut_unknown();
+  {
+    Paused p;
+    run_default();
+  }
+  const Chunk c = take_output();
   if (knows(n)) {
-    add(n);
+    Node m = n;
+    m.plain = c;
+    add(m);
     return;
   }
-  Paused p;
-  run_default();
-  cut_unknown();
+  add_chunk(N_UNKNOWN, c);
 }
 
 Node node(NodeKind kind) {
@@ -369,7 +365,7 @@ int32_t store_formal_param(TYPETAG tag) {
   Paused p;
   n.i = b_store_formal_param(tag);
   if (knows(n)) {
-    drop_output();
+    n.plain = take_output();
     add(n);
   } else {
     cut_unknown();
@@ -386,7 +382,7 @@ int32_t store_promoted_float_param() {
   n.u = uint32_t(b_next_param_offset());
   Paused p;
   n.i = b_store_promoted_float_param();
-  drop_output();
+  n.plain = take_output();
   add(n);
   return n.i;
 }
@@ -398,7 +394,7 @@ int32_t alloc_local_vars(int32_t size) {
   Paused p;
   n.i = b_alloc_local_vars(size);
   if (knows(n)) {
-    drop_output();
+    n.plain = take_output();
     add(n);
   } else {
     cut_unknown();
@@ -430,6 +426,11 @@ void encode_return(TYPETAG tag) {
   }
   {
     Paused p;
+    b_encode_return(tag);
+  }
+  n.plain = take_output();
+  {
+    Paused p;
     b_void_return();
   }
   n.chunk = take_output();
@@ -443,8 +444,9 @@ void record_call_step(const Node& n, Default run_default) {
   Paused p;
   run_default();
   if (knows(n)) {
-    drop_output();
-    add(n);
+    Node m = n;
+    m.plain = take_output();
+    add(m);
   } else {
     cut_unknown();
   }
