@@ -13,9 +13,10 @@
 // An operation the optimiser does not know still works: it runs as it is
 // called and writes its stack-machine code, which is held back in its place
 // (the text in the output buffer, an object's lines in the capture of
-// backend/obj_capture.h) and becomes a node of its own; before it the
-// generated code puts every value it holds into the stack machine's slots,
-// as the operation expects them.  Operations whose only business is data
+// backend/obj_capture.h) and becomes a node of its own.  The stack
+// machine's routine of every known operation runs as well, its lines kept
+// beside the node, so that a function with an unknown operation is written
+// exactly as the stack machine writes it.  Operations whose only business is data
 // (a static local's) pass through the same way without that.
 #pragma once
 

@@ -21,9 +21,10 @@
 // or an address without registers, and is in its position's temporary
 // otherwise; a value the paths bring differently is in %eax or st(0) when
 // it is the top, else in its temporary.  A label with a single path into it
-// takes that path's values as they are.  In a function with operations the
-// optimiser does not know, every join and every such operation has the
-// values in the stack machine's slots instead, as its code expects them.
+// takes that path's values as they are.  In a function whose plans do not
+// settle, every join has the values in the stack machine's slots instead.
+// A function with operations the optimiser does not know is written as the
+// stack machine wrote it (write_plain).
 //
 // The frame: the stack machine's slots (parameter copies and block storage)
 // from %ebp down to the lowest offset it handed out; below them the saved
