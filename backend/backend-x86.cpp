@@ -284,6 +284,20 @@ void b_push_const_string(const char* text) {
   b_push_ext_addr(l.text);
 }
 
+// A wide literal's elements are words, its zero too.
+void b_push_const_wide_string(const char* text, const int32_t* elements, size_t count) {
+  EMIT("\t\t\t\t# b_push_const_wide_string (L\"%s\")", text);
+  if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_wide_string");
+  EMIT("\t.section\t.rodata");
+  EMIT("\t.align\t%d", 4);
+  Label l = next_label();
+  b_label(l.text);
+  for (size_t i = 0; i < count; ++i) b_alloc_int(elements[i]);
+  b_alloc_int(0);
+  EMIT("\t.text");
+  b_push_ext_addr(l.text);
+}
+
 // The value is on top, the target's address beneath it.  The value is
 // stored through the address and again into the address's slot, which
 // becomes the result.

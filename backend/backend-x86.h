@@ -2,6 +2,7 @@
 // its comment line and then its instructions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "types/types.h"
@@ -71,6 +72,9 @@ void b_deref(TYPETAG tag);
 void b_push_const_int(int32_t value);
 void b_push_const_double(double value);
 void b_push_const_string(const char* text);  // text between the quotes, escapes as written
+// A wide string literal (text as written, for the comment) from its
+// elements, wchar_t words, which come after the text's label with the zero.
+void b_push_const_wide_string(const char* text, const int32_t* elements, size_t count);
 void b_assign(TYPETAG tag);
 
 // ---------------------------------------------------------------------------

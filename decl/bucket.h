@@ -10,10 +10,11 @@
 struct declarator;
 
 // The specifier codes; code c owns the bit 1 << (c + 1) of a bucket's mask.
-// Codes 2 and 3 are not specifiers.
+// Code 3 is not a specifier.
 enum SPECIFIER : int32_t {
   VOLATILE_SPEC = 0,
   CONST_SPEC = 1,
+  RESTRICT_SPEC = 2,
   SIGNED_SPEC = 4,
   UNSIGNED_SPEC = 5,
   SHORT_SPEC = 6,
@@ -32,6 +33,7 @@ enum SPECIFIER : int32_t {
   AUTO_SPEC = 19,
   TYPEDEF_SPEC = 20,
   REGISTER_SPEC = 21,
+  INLINE_SPEC = 22,  // the function specifier
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with
@@ -72,6 +74,15 @@ spec_qual* sq_push(SPECIFIER code, spec_qual* rest);
 bucket* sq_bucket(spec_qual* list);
 // Releases a list's nodes.
 void sq_free(spec_qual* list);
+// The qualifiers const and volatile written among the specifiers (restrict
+// qualifies nothing that the translation reads).
+TYPE_QUALIFIER bucket_qualifier(const bucket* b);
+// Whether restrict or inline is among the specifiers.
+bool bucket_has_restrict(const bucket* b);
+bool bucket_has_inline(const bucket* b);
+// The qualifiers const and volatile of a specifier-qualifier list (the list
+// after a '*'); the other specifiers in it are ignored.
+TYPE_QUALIFIER sq_qualifier(const spec_qual* list);
 // The storage class written among the specifiers (static, extern, auto,
 // typedef, register), or NO_SC when there is none.
 STORAGE_CLASS bucket_storage_class(const bucket* b);

@@ -30,8 +30,18 @@ struct declarator {
     plist* params;    // DK_FUNCTION: the parameter list, or null for ( )
     hash_rec* ident;  // DK_ID
   };
+  // DK_POINTER with is_ref 0: the qualifiers written after the '*', which
+  // qualify the pointer itself (char *const p), so the object that an
+  // enclosing pointer points to.
+  TYPE_QUALIFIER qual;
   declarator* inner;  // towards the identifier; none for DK_ID
 };
+
+// The value of the grammar's `pointer`: 1 for a reference '&'; for a '*' its
+// qualifiers (TYPE_QUALIFIER) in the bits above bit 0, so that a plain '*'
+// is 0.  build_decl takes it as the reference flag of a DK_POINTER node.
+constexpr int32_t pointer_value(TYPE_QUALIFIER qual) { return int32_t(qual) << 1; }
+constexpr int32_t kReferenceValue = 1;
 
 // One declared name with its final type.
 struct decl_list {
@@ -67,7 +77,8 @@ void d_free_chain(declarator* chain);
 void dl_free(decl_list* list);
 
 // One declarator component, built innermost first; the arguments a kind does
-// not use are null or 0.  An erroneous inner declarator is passed on (the
+// not use are null or 0.  A DK_POINTER node takes `ref` as pointer_value
+// gives it.  An erroneous inner declarator is passed on (the
 // size expression and parameter list are released); a component found in
 // error is reported and becomes a DK_ERROR node.
 declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inner, plist* params,

@@ -430,7 +430,8 @@ declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inne
   d->kind = kind;
   switch (kind) {
     case DK_POINTER:
-      d->is_ref = ref;
+      d->is_ref = ref & kReferenceValue;
+      d->qual = d->is_ref ? NO_QUAL : static_cast<TYPE_QUALIFIER>(ref >> 1);
       d->inner = inner;
       return d;
     case DK_FUNCTION:
@@ -472,13 +473,21 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
   if (is_error_decl(b, chain)) return nullptr;
   if (chain == nullptr) bug("insert_decl: null declarator");
   type_rec* type = build_base(b, chain);
+  if (bucket_has_restrict(b) && ty_query(type) != TYPTR) {
+    error("invalid use of `restrict'");
+    return nullptr;
+  }
+  // The qualifiers of the type built so far, which the next pointer out
+  // records as those of what it points to.
+  TYPE_QUALIFIER qual = bucket_qualifier(b);
   bool ref = false;
   for (declarator* d = chain;; d = d->inner) {
     if (d == nullptr) bug("insert_decl: null declarator");
     switch (d->kind) {
       case DK_POINTER:
         if (d->is_ref == 0) {
-          type = ty_build_ptr(type, NO_QUAL);
+          type = ty_build_ptr(type, qual);
+          qual = d->qual;
         } else {
           if (ref) bug("duplicate reference");
           ref = true;
@@ -486,6 +495,7 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         continue;
       case DK_FUNCTION:
         type = ty_build_func(type, PROTOTYPE, d->params);
+        qual = NO_QUAL;
         continue;
       case DK_ARRAY:
         // Only the array nearest the name may be without a size: int a[][3].
@@ -496,6 +506,13 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
         continue;
       case DK_ID: {
+        if (bucket_has_inline(b) && ty_query(type) != TYFUNC) {
+          if (d->ident != nullptr)
+            error("variable `%s' declared `inline'", st_get_id_str(d->ident));
+          else
+            error("`inline' in the declaration of an object");
+          return nullptr;
+        }
         decl_list* node = dl_alloc();
         node->ident = d->ident;
         node->type = type;
@@ -635,7 +652,7 @@ void local_init_item(type_rec* type, expr* e) {
   if (tag == TYARRAY || tag == TYFUNC) error("initializing illegal type");
   expr* a = nullptr;
   if (live && tag != TYARRAY && tag != TYFUNC && tag != TYERROR) {
-    a = make_bin_expr(init_element(), e, OP_ASSIGN);
+    a = make_init_assign_expr(init_element(), e);
   } else {
     free_expr_tree(e);
   }
@@ -760,6 +777,11 @@ plist* make_named_param(decl_list* node) {
 type_rec* make_type_name(bucket* b, declarator* abstract) {
   if (is_error_decl(b, nullptr)) return ty_build_basic(TYERROR);  // reported at the specifier
   type_rec* type = build_base(b, nullptr);
+  if (bucket_has_restrict(b) && ty_query(type) != TYPTR) {
+    error("invalid use of `restrict'");
+    return ty_build_basic(TYERROR);
+  }
+  TYPE_QUALIFIER qual = bucket_qualifier(b);  // as in insert_decl
   for (declarator* d = abstract; d != nullptr; d = d->inner) {
     switch (d->kind) {
       case DK_POINTER:
@@ -767,10 +789,12 @@ type_rec* make_type_name(bucket* b, declarator* abstract) {
           error("reference in type name");
           return ty_build_basic(TYERROR);
         }
-        type = ty_build_ptr(type, NO_QUAL);
+        type = ty_build_ptr(type, qual);
+        qual = d->qual;
         continue;
       case DK_FUNCTION:
         type = ty_build_func(type, PROTOTYPE, d->params);
+        qual = NO_QUAL;
         continue;
       case DK_ARRAY:
         type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);

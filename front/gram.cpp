@@ -150,7 +150,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ex = make_typed_float_const_expr(v[1].dval, yy_constant_type());
       break;
     case 5:  // primary_expression : STRING_LITERAL
-      result.ex = make_string_const_expr(v[1].text);
+      // Reduced before the next token is read: the scanner's element type
+      // (char, or wchar_t for a wide literal) is this literal's.
+      result.ex = yy_constant_type() == TYSIGNEDLONGINT ? make_wide_string_const_expr(v[1].text)
+                                                        : make_string_const_expr(v[1].text);
       break;
     case 6:  // primary_expression : '(' expression ')'
       result.ex = v[2].ex;
@@ -583,11 +586,13 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
       break;
     case 146:  // pointer : '*' specifier_qualifier_list_opt
+      // The qualifiers after the '*' (const, volatile) qualify the pointer;
+      // anything else written there has no effect.
+      result.ival = pointer_value(sq_qualifier(static_cast<spec_qual*>(v[2].ptr)));
       sq_free(static_cast<spec_qual*>(v[2].ptr));
-      result.ival = 0;  // qualifiers after the '*' have no effect
       break;
     case 147:  // pointer : '&'
-      result.ival = 1;  // a reference
+      result.ival = kReferenceValue;
       break;
     case 148:  // parameter_type_list : parameter_list
       break;
@@ -903,6 +908,18 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.id = st_enter_id_hashed(v[1].text, key.len, key.hash);
       break;
     }
+    case 226:  // declaration_specifiers : function_specifier
+      result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      break;
+    case 227:  // declaration_specifiers : function_specifier declaration_specifiers
+      result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      break;
+    case 228:  // function_specifier : INLINE
+      result.ival = INLINE_SPEC;
+      break;
+    case 229:  // type_qualifier : RESTRICT
+      result.ival = RESTRICT_SPEC;
+      break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 172: case 186: case 210:
       return more_actions(prod, v, result);

@@ -70,6 +70,8 @@
 %token BREAK 315
 %token RETURN 316
 %token BAD_CHAR 317
+%token INLINE 318
+%token RESTRICT 319
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -303,3 +305,7 @@
 223 open_function :
 224 function_definition : declaration_specifiers declarator open_function compound_statement
 225 identifier : IDENTIFIER
+226 declaration_specifiers : function_specifier
+227 declaration_specifiers : function_specifier declaration_specifiers
+228 function_specifier : INLINE
+229 type_qualifier : RESTRICT

@@ -105,11 +105,11 @@ const ProgramCase kFileScope[] = {
      ""},
     {"IllegalSpecifierCombinationsDeclareNothing",
      "long long a; short char b; unsigned float c; float unsigned d; void short e; int int f; "
-     "signed unsigned g; const const int h; static extern int i; long long long j; int ok;",
+     "signed unsigned g; static extern int i; long long long j; int ok;",
      obj("ok", 4, 4, true) + zero(4) + kLine2,
      err("illegal size specifier") + err("illegal size specifier") + err("illegal sign specifier") +
          err("illegal type specifier") + err("illegal type specifier") + err("illegal type specifier") +
-         err("illegal sign specifier") + err("illegal type qualifier") + err("illegal storage class specifier") +
+         err("illegal sign specifier") + err("illegal storage class specifier") +
          err("illegal size specifier") + err("illegal size specifier")},
     // static writes no export and extern no storage; the others have no
     // effect.  The static object's header enters the data section, so the

@@ -29,7 +29,8 @@ struct Reduction {
 };
 
 std::vector<Reduction> trace;
-int rhs_length[226];
+// Indexed by production number; room for the grammar to grow.
+int rhs_length[1024];
 
 bool record(int prod, const YYSTYPE* v) {
   Reduction r{prod, yy_column(), {v[-2], v[-1], v[0]}, {}};
@@ -48,7 +49,7 @@ void read_lengths() {
   char line[512];
   while (fgets(line, sizeof line, f) != nullptr) {
     int prod = 0, used = 0;
-    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod > 225) continue;
+    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod >= 1024) continue;
     int n = 0;
     for (char* p = line + used; *p != 0;) {
       while (*p == ' ' || *p == '\n') ++p;
@@ -117,7 +118,11 @@ const AcceptCase kAccept[] = {
     {"assignment_in_third_operand", "f() { x ? y : z = w; }", 1, syntax_error(1, 17)},
     {"conditional_on_the_right", "f() { x = y ? z : w; }", 0, ""},
     {"declaration_after_statement", "f() { x; int y; }", 1, syntax_error(1, 12)},
-    {"adjacent_strings", "f() { \"a\" \"b\"; }", 1, syntax_error(1, 13)},
+    {"adjacent_strings_are_one", "f() { \"a\" \"b\"; }", 0, ""},
+    {"string_then_string_in_braces", "f() { { \"a\"; } \"b\"; }", 0, ""},
+    {"inline_and_restrict", "static inline int f(char * restrict p, const int * restrict q) { }", 0, ""},
+    {"restrict_in_a_type_name", "f() { (char * restrict) 0; }", 0, ""},
+    {"inline_after_the_type", "int inline f() { }", 0, ""},
     {"hash", "int x; #", 1, syntax_error(1, 8)},
     {"line_beginning_with_hash", "int x;\n#define y\n", 1, syntax_error(2, 1)},
     {"bad_char", "int $;", 1, syntax_error(1, 5)},
