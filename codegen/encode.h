@@ -56,6 +56,10 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label, TYPETAG 
 // 0), its zero fill; nothing for a function.  int a[3][4]; is aligned to 4
 // and 48 bytes long.
 void encode_global_decl(const char* name, type_rec* type, int32_t init);
+// The checks of encode_global_decl, writing nothing: an object whose
+// storage is written later (a tentative definition) is refused where it
+// is declared.
+void encode_check_global(const char* name, type_rec* type);
 // The same for a file-scope static object: no export.
 void encode_static_decl(const char* name, type_rec* type, int32_t init);
 // The assembler name of the static local `name` numbered `number`, as gcc

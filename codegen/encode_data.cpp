@@ -71,6 +71,11 @@ void encode_global_decl(const char* name, type_rec* type, int32_t init) {
   if (!init) b_skip(l.bytes);
 }
 
+void encode_check_global(const char* name, type_rec* type) {
+  global_layout l;
+  layout_of_global(name, type, &l);
+}
+
 void encode_static_decl(const char* name, type_rec* type, int32_t init) {
   global_layout l;
   if (!layout_of_global(name, type, &l)) return;

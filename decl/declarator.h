@@ -98,12 +98,20 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
 // Writes a file-scope declaration's storage, then installs it as a GDECL;
 // `init` is 1 when an initializer follows.
 void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
-// A file-scope declarator with its storage class (extern declares without
-// storage, static writes no export) once it is read, before its
-// initializer when `init` is 1.  An array declared without a size is
-// completed by end_global_declaration when its initializer list ends, or is
-// an array of one.
+// A file-scope declarator with its storage class once it is read, before
+// its initializer when `init` is 1.  As in C a name may be declared again
+// with the same type: extern declares without storage, a declaration
+// without an initializer defines tentatively (see
+// write_tentative_definitions), one with an initializer defines at once;
+// static writes no export.  An array declared without a size is completed
+// by end_global_declaration when its initializer list ends, or is an array
+// of one.
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// At the end of the translation unit: the storage of each tentative
+// definition (a file-scope object declared without extern and without an
+// initializer) that no definition has replaced, zero-filled, in the order
+// of the first declarations.
+void write_tentative_definitions();
 // Whether `id` names a function declared static at file scope: its
 // definition is local to the file, whatever its own specifiers say.
 bool declared_static(hash_rec* id);

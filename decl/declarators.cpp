@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -159,52 +160,193 @@ stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset)
 
 // ---- file scope ----
 
-// The records of names declared extern and not defined since: a later
-// definition of the same type takes their place without a message.
-std::unordered_set<stdr*> extern_only;
+// What a file-scope name has been declared as so far: only declared
+// (extern, or a function's prototype), tentatively defined (without an
+// initializer, written at the end of the translation unit unless a
+// definition follows), or defined (its storage written).
+enum GLOBAL_STATE : int32_t { GS_DECLARED, GS_TENTATIVE, GS_DEFINED };
+struct global_entry {
+  GLOBAL_STATE state;
+  bool is_static;      // internal linkage: no export
+  bool assumed_size;   // an array tentatively defined without a size: one element until a size is given
+};
+std::unordered_map<hash_rec*, global_entry> file_scope_objects;
+// The tentative definitions, in the order of their first declaration; one
+// defined since is passed over at the end.
+std::vector<hash_rec*> tentative_names;
 // The functions declared static at file scope.
 std::unordered_set<hash_rec*> static_functions;
 // The array whose size is the item count of the initializer being read.
 decl_list* unsized_global = nullptr;
 STORAGE_CLASS unsized_global_sc = NO_SC;
+bool unsized_global_rejected = false;  // reported already: only written
 
-// The storage of a file-scope definition, then its record.
-void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+// The record of `id` at file scope, or null.
+stdr* file_scope_record(hash_rec* id) {
   int block = 0;
-  stdr* previous = st_lookup(node->ident, &block);
-  const bool replaces = previous != nullptr && block == 0 && extern_only.count(previous) != 0 &&
-                        ty_test_equality(previous->type, node->type);
-  if (sc != STATIC_SC && !replaces) {
-    make_global_declaration(node->ident, node->type, init);
-    return;
-  }
+  stdr* r = st_lookup(id, &block);
+  return r != nullptr && block == 0 ? r : nullptr;
+}
+
+// Writes the storage of `node`'s object: its header, and its zero fill
+// when no initializer follows.
+void write_object(const decl_list* node, bool is_static, int32_t init) {
   const char* name = st_get_id_str(node->ident);
-  if (sc == STATIC_SC && ty_query(node->type) == TYFUNC) static_functions.insert(node->ident);
-  if (sc == STATIC_SC) {
+  if (is_static) {
     encode_static_decl(name, node->type, init);
   } else {
     encode_global_decl(name, node->type, init);
   }
-  if (replaces) {
-    extern_only.erase(previous);
+}
+
+// A file-scope name declared again, as C allows it with the same type: a
+// record for the type of the later declaration when that one is more
+// complete (an array's size, a function's parameters).
+void complete_type(stdr* previous, const decl_list* node) {
+  bool more = is_unsized_array(previous->type) && !is_unsized_array(node->type);
+  if (ty_query(previous->type) == TYFUNC) {
+    plist* before = nullptr;
+    plist* after = nullptr;
+    ty_query_func(previous->type, nullptr, &before);
+    ty_query_func(node->type, nullptr, &after);
+    more = previous->tag == GDECL && before == nullptr && after != nullptr;
+  }
+  if (more) install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+}
+
+// Whether a function declared with type `before` may be declared again
+// with type `after`: the same result, and the same parameters unless one
+// of them gives none.
+bool same_function(type_rec* before, type_rec* after) {
+  if (ty_test_equality(before, after)) return true;
+  plist* a = nullptr;
+  plist* b = nullptr;
+  type_rec* ra = ty_query_func(before, nullptr, &a);
+  type_rec* rb = ty_query_func(after, nullptr, &b);
+  return ty_test_equality(ra, rb) && (a == nullptr || b == nullptr);
+}
+
+// The redeclaration that C does not allow: two messages (one for a name
+// only declared again), as for a name bound twice in a block.
+void report_redeclaration(const decl_list* node, bool defines) {
+  error("duplicate declaration for %s", st_get_id_str(node->ident));
+  if (defines) error("duplicate definition of `%s'", st_get_id_str(node->ident));
+}
+
+// A function declared at file scope (its definition is open_fcn's).
+void declare_function(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  if (sc == STATIC_SC) static_functions.insert(node->ident);
+  stdr* previous = file_scope_record(node->ident);
+  if (previous == nullptr) {
+    make_global_declaration(node->ident, node->type, init);
+    return;
+  }
+  if ((previous->tag == GDECL || previous->tag == FDECL) && ty_query(previous->type) == TYFUNC &&
+      same_function(previous->type, node->type)) {
+    complete_type(previous, node);
+    return;
+  }
+  report_redeclaration(node, true);
+}
+
+// A definition of an object at file scope (with its initializer when
+// `init` is 1): the storage is written now, and the record bound or
+// replaced.  One already defined is reported, and its storage written a
+// second time as before.
+void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  auto found = file_scope_objects.find(node->ident);
+  stdr* previous = file_scope_record(node->ident);
+  if (previous == nullptr || found == file_scope_objects.end()) {
+    write_object(node, sc == STATIC_SC, init);
+    if (install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL)) {
+      file_scope_objects[node->ident] = {GS_DEFINED, sc == STATIC_SC, false};
+    } else {
+      error("duplicate definition of `%s'", st_get_id_str(node->ident));
+    }
+    return;
+  }
+  global_entry& e = found->second;
+  if (e.state == GS_DEFINED) {
+    write_object(node, e.is_static, init);
+    report_redeclaration(node, true);
+    return;
+  }
+  e.state = GS_DEFINED;
+  e.is_static = e.is_static || sc == STATIC_SC;
+  e.assumed_size = false;
+  write_object(node, e.is_static, init);
+  install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+}
+
+// Whether `node` may declare again the object `previous` declared: the
+// same type (or an array's size given), and no change of linkage from
+// static to external or back (extern keeps the linkage it finds; an extern
+// declaration may be followed by a static definition).
+bool redeclares(const stdr* previous, const global_entry& e, const decl_list* node, STORAGE_CLASS sc) {
+  if (previous->tag != GDECL) return false;
+  const bool sized_now = e.assumed_size && ty_query(node->type) == TYARRAY &&
+                         ty_test_equality(ty_query_array(previous->type, nullptr, nullptr),
+                                          ty_query_array(node->type, nullptr, nullptr));
+  if (!sized_now && !ty_test_equality(previous->type, node->type)) return false;
+  if (sc == EXTERN_SC || e.state == GS_DECLARED) return true;
+  return e.is_static == (sc == STATIC_SC);
+}
+
+// A file-scope object declared without an initializer: extern declares
+// it, anything else defines it tentatively (`int x; int x = 3;` and
+// `int x; int x;` define x once).
+void declare_object(decl_list* node, STORAGE_CLASS sc) {
+  const bool is_extern = sc == EXTERN_SC;
+  stdr* previous = file_scope_record(node->ident);
+  auto found = file_scope_objects.find(node->ident);
+  if (previous == nullptr || found == file_scope_objects.end()) {
+    if (previous != nullptr) {  // a function of that name
+      report_redeclaration(node, !is_extern);
+      return;
+    }
+    const bool assumed = !is_extern && is_unsized_array(node->type);
+    if (assumed) assume_one_element(node);
+    if (!is_extern) encode_check_global(st_get_id_str(node->ident), node->type);
+    if (!install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL)) return;
+    file_scope_objects[node->ident] = {is_extern ? GS_DECLARED : GS_TENTATIVE, sc == STATIC_SC, assumed};
+    if (!is_extern) tentative_names.push_back(node->ident);
+    return;
+  }
+  global_entry& e = found->second;
+  if (!redeclares(previous, e, node, sc)) {
+    report_redeclaration(node, !is_extern);
+    return;
+  }
+  if (e.assumed_size && !is_unsized_array(node->type)) {
+    // The size of an array that was assumed to have one element.
+    e.assumed_size = false;
     install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
     return;
   }
-  if (!install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL))
-    error("duplicate definition of `%s'", name);
-}
-
-// extern without an initializer: a record and no storage.  Declaring a name
-// again with an equal type changes nothing.
-void declare_extern(decl_list* node) {
-  int block = 0;
-  if (stdr* previous = st_lookup(node->ident, &block); previous != nullptr && block == 0) {
-    if (!ty_test_equality(previous->type, node->type))
-      error("duplicate declaration for %s", st_get_id_str(node->ident));
+  if (is_extern || e.state != GS_DECLARED) {
+    complete_type(previous, node);
     return;
   }
-  install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL);
-  extern_only.insert(st_lookup(node->ident, &block));
+  // Declared extern so far: now tentatively defined.
+  if (is_unsized_array(node->type) && is_unsized_array(previous->type)) {
+    assume_one_element(node);
+    e.assumed_size = true;
+  }
+  e.state = GS_TENTATIVE;
+  e.is_static = sc == STATIC_SC;
+  tentative_names.push_back(node->ident);
+  if (previous->type != node->type) install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+}
+
+// The check of a definition with an initializer against what was declared
+// before: a name that it may not define again is reported, and then
+// written as a new definition.
+bool may_define(const decl_list* node, STORAGE_CLASS sc) {
+  stdr* previous = file_scope_record(node->ident);
+  if (previous == nullptr) return true;
+  auto found = file_scope_objects.find(node->ident);
+  if (found == file_scope_objects.end()) return false;
+  return redeclares(previous, found->second, node, sc) && found->second.state != GS_DEFINED;
 }
 
 // ---- blocks ----
@@ -573,21 +715,52 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
 }
 
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
-  if (sc == EXTERN_SC && !init) {
-    declare_extern(node);
+  if (ty_query(node->type) == TYFUNC) {
+    declare_function(node, sc, init);
     return;
   }
-  if (is_unsized_array(node->type)) {
-    if (init) {
-      // The header waits for the item count; the items' data is held back.
+  if (!init) {
+    declare_object(node, sc);
+    return;
+  }
+  if (!may_define(node, sc)) {
+    // Reported, then written as the definition it is (a second header of
+    // the name, as a name defined twice always had).
+    report_redeclaration(node, true);
+    file_scope_objects.erase(node->ident);
+    if (is_unsized_array(node->type)) {
       unsized_global = node;
       unsized_global_sc = sc;
+      unsized_global_rejected = true;
       encode_defer_init_data();
       return;
     }
-    assume_one_element(node);
+    write_object(node, sc == STATIC_SC, 1);
+    return;
+  }
+  if (is_unsized_array(node->type)) {
+    // The header waits for the item count; the items' data is held back.
+    unsized_global = node;
+    unsized_global_sc = sc;
+    unsized_global_rejected = false;
+    encode_defer_init_data();
+    return;
   }
   define_global(node, sc, init);
+}
+
+void write_tentative_definitions() {
+  for (hash_rec* id : tentative_names) {
+    auto found = file_scope_objects.find(id);
+    stdr* r = file_scope_record(id);
+    if (found == file_scope_objects.end() || found->second.state != GS_TENTATIVE || r == nullptr) continue;
+    found->second.state = GS_DEFINED;
+    decl_list node{};
+    node.ident = id;
+    node.type = r->type;
+    write_object(&node, found->second.is_static, 0);
+  }
+  tentative_names.clear();
 }
 
 bool declared_static(hash_rec* id) { return static_functions.count(id) != 0; }
@@ -599,15 +772,19 @@ void end_global_declaration(decl_list* node, int32_t items) {
   }
   if (node != nullptr && node == unsized_global) {
     unsized_global = nullptr;
-    if (items > 0) {
+    const int32_t init = items > 0 ? 1 : 0;
+    if (init) {
       node->type = sized_array(node->type, items);
-      define_global(node, unsized_global_sc, 1);
-      encode_write_deferred_data();
     } else {
       encode_drop_deferred_data();
       assume_one_element(node);
-      define_global(node, unsized_global_sc, 0);
     }
+    if (unsized_global_rejected) {
+      write_object(node, unsized_global_sc == STATIC_SC, init);
+    } else {
+      define_global(node, unsized_global_sc, init);
+    }
+    if (init) encode_write_deferred_data();
   }
 }
 

@@ -495,7 +495,7 @@ const OutputFailureCase kOutputFailures[] = {
     {"FullAfterMemoryExhausted",
      [] { return "int x;\nint y = " + repeat("(", 10000) + "1" + repeat(")", 10000) + ";\n"; }, ">/dev/full",
      ENOSPC, "line 2: ERROR -- memory exhausted (column <N>)\n"},
-    {"FullAfterSemanticErrors", [] { return std::string("int x;\nint x;\n"); }, ">/dev/full", ENOSPC,
+    {"FullAfterSemanticErrors", [] { return std::string("int x;\ndouble x;\n"); }, ">/dev/full", ENOSPC,
      "line 2: ERROR -- duplicate declaration for x\nline 2: ERROR -- duplicate definition of `x'\n"},
 };
 
