@@ -169,6 +169,7 @@ struct global_entry {
   GLOBAL_STATE state;
   bool is_static;      // internal linkage: no export
   bool assumed_size;   // an array tentatively defined without a size: one element until a size is given
+  int32_t line;        // where it was declared without a size (warned at the end when no size came)
 };
 std::unordered_map<hash_rec*, global_entry> file_scope_objects;
 // The tentative definitions, in the order of their first declaration; one
@@ -259,7 +260,7 @@ void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   if (previous == nullptr || found == file_scope_objects.end()) {
     write_object(node, sc == STATIC_SC, init);
     if (install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL)) {
-      file_scope_objects[node->ident] = {GS_DEFINED, sc == STATIC_SC, false};
+      file_scope_objects[node->ident] = {GS_DEFINED, sc == STATIC_SC, false, 0};
     } else {
       error("duplicate definition of `%s'", st_get_id_str(node->ident));
     }
@@ -304,11 +305,13 @@ void declare_object(decl_list* node, STORAGE_CLASS sc) {
       report_redeclaration(node, !is_extern);
       return;
     }
+    // An array without a size has one element until a later declaration
+    // gives it one; the warning waits for the end.
     const bool assumed = !is_extern && is_unsized_array(node->type);
-    if (assumed) assume_one_element(node);
+    if (assumed) node->type = sized_array(node->type, 1);
     if (!is_extern) encode_check_global(st_get_id_str(node->ident), node->type);
     if (!install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL)) return;
-    file_scope_objects[node->ident] = {is_extern ? GS_DECLARED : GS_TENTATIVE, sc == STATIC_SC, assumed};
+    file_scope_objects[node->ident] = {is_extern ? GS_DECLARED : GS_TENTATIVE, sc == STATIC_SC, assumed, sc_line()};
     if (!is_extern) tentative_names.push_back(node->ident);
     return;
   }
@@ -329,8 +332,9 @@ void declare_object(decl_list* node, STORAGE_CLASS sc) {
   }
   // Declared extern so far: now tentatively defined.
   if (is_unsized_array(node->type) && is_unsized_array(previous->type)) {
-    assume_one_element(node);
+    node->type = sized_array(node->type, 1);
     e.assumed_size = true;
+    e.line = sc_line();
   }
   e.state = GS_TENTATIVE;
   e.is_static = sc == STATIC_SC;
@@ -755,6 +759,8 @@ void write_tentative_definitions() {
     stdr* r = file_scope_record(id);
     if (found == file_scope_objects.end() || found->second.state != GS_TENTATIVE || r == nullptr) continue;
     found->second.state = GS_DEFINED;
+    if (found->second.assumed_size)
+      warning_at(found->second.line, "array `%s' assumed to have one element", st_get_id_str(id));
     decl_list node{};
     node.ident = id;
     node.type = r->type;
