@@ -85,8 +85,28 @@ void encode_drop_deferred_data();
 // not negative); an integer object takes its low 32 bits.
 void encode_simple_init_int(TYPETAG tag, int64_t value);
 void encode_simple_init_double(TYPETAG tag, double value);
+// Whether the string literal `str` may initialize the char (or wchar_t)
+// array of type `array`: the literal's element count with its zero, or -1
+// after reporting a literal of the wrong kind or one longer than the array.
+int32_t encode_check_string_init(type_rec* array, const expr* str);
+// The data of a char (or wchar_t) array of type `array` from the string
+// literal `str`: its characters, with the zero byte unless the array is
+// exactly as long as they are, and the zero fill of the rest.  Returns the
+// literal's element count with its zero (the size of an array declared
+// without one), or -1 after reporting a literal of the wrong kind or one
+// longer than the array, when nothing is written.
+int32_t encode_string_init(type_rec* array, const expr* str);
+// The data of a pointer initialized by the address constant `value`
+// (already converted to the pointer's type): "\t.long\tx+8" for &a[2] with
+// an int array a, a literal's label for "abc", a function's name.  False,
+// writing nothing, when `value` is no address constant.
+bool encode_address_init(const expr* value);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.
 int32_t alloc_local_vars(int32_t size);
+// A local char (or wchar_t) array's element of `element` bytes at frame
+// offset `offset`, initialized from the string literal `str`: its first
+// `copy` bytes copied, the rest zeroed.
+void encode_local_string_copy(const expr* str, int32_t offset, uint32_t copy, uint32_t element);
 // Zeroes `bytes` bytes of block storage from frame offset `offset` up.
 void encode_local_zero_fill(int32_t offset, uint32_t bytes);

@@ -107,6 +107,12 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
 // by end_global_declaration when its initializer list ends, or is an array
 // of one.
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// One item of a file-scope (or static local) initializer for an object or
+// element of type `type`, written as data: an arithmetic constant, a
+// string literal for a char array, an address constant for a pointer.  -1,
+// or the literal's element count (the size of an array declared without
+// one); the tree is released.
+int32_t global_init_item(type_rec* type, expr* e);
 // At the end of the translation unit: the storage of each tentative
 // definition (a file-scope object declared without extern and without an
 // initializer) that no definition has replaced, zero-filled, in the order
@@ -128,7 +134,9 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
 // when the block's storage is allocated.
 void begin_local_initializer(decl_list* node);
 bool local_initializer_active();
-void local_init_item(type_rec* type, expr* e);
+// One item; -1, or the element count of a string literal that initializes
+// a char array (the size of one declared without a size).
+int32_t local_init_item(type_rec* type, expr* e);
 int32_t local_init_open_brace(type_rec* type);
 void local_init_close_brace(int32_t n, int32_t k, type_rec* element);
 void end_local_initializer(int32_t items);

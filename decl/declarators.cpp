@@ -437,10 +437,16 @@ size_t init_fill_action = 0;
 bool init_needs_fill = false;
 
 // What runs when the block's storage exists, in source order: an assignment,
-// or the zero fill of an array whose list leaves elements out.
+// the zero fill of an array whose list leaves elements out, or the copy of
+// a string literal's `copy` bytes into a char array at `at` bytes into the
+// local `fill`, whose element's other bytes are zeroed.
 struct local_action {
   expr* assign;
   decl_list* fill;
+  expr* literal;
+  uint32_t copy;
+  uint32_t element;  // the bytes of the element the literal initializes
+  uint32_t at = 0;
 };
 std::vector<local_action> local_actions;
 // The variable nodes of those trees that name a local of this block, with
@@ -504,6 +510,41 @@ expr* init_element() {
   return t;
 }
 
+// The byte offset, within the initialized local, of the element that the
+// brace levels point at (a[i][j] of int a[2][3]: 12 i + 4 j).
+uint32_t init_element_offset() {
+  uint64_t at = 0;
+  type_rec* t = init_target->type;
+  for (const init_level& l : init_levels) {
+    t = ty_query_array(t, nullptr, nullptr);
+    at += uint64_t(uint32_t(l.index)) * ty_sizeof(t);
+  }
+  return uint32_t(at);
+}
+
+bool next_item_live();
+
+// A string literal for the char array of type `type` that the next item
+// initializes: its bytes copied when the block's storage exists (without
+// the zero when the array is exactly as long as the characters), the rest
+// of the element zeroed.  The value is the literal's element count.
+int32_t local_string_item(type_rec* type, expr* e, bool live) {
+  const int32_t count = encode_check_string_init(type, e);
+  const uint32_t at = init_target != nullptr ? init_element_offset() : 0;
+  if (!init_levels.empty()) ++init_levels.back().index;
+  if (count < 0 || !live || init_target == nullptr) {
+    free_expr_tree(e);
+    return count;
+  }
+  DIMFLAG flag = NO_DIMENSION;
+  int32_t dim = 0;
+  const uint32_t size = get_size_basic(ty_query(ty_query_array(type, &flag, &dim)));
+  const uint32_t elements = flag == DIMENSION_PRESENT ? uint32_t(dim) : uint32_t(count);
+  const uint32_t copied = uint32_t(count) <= elements ? uint32_t(count) : elements;
+  local_actions.push_back({nullptr, init_target, e, copied * size, elements * size, at});
+  return count;
+}
+
 bool next_item_live() {
   if (init_levels.empty()) return init_target != nullptr;
   const init_level& l = init_levels.back();
@@ -514,6 +555,12 @@ void run_local_actions() {
   for (const auto& [e, r] : local_fixups) e->offset = r->offset;
   local_fixups.clear();
   for (const local_action& a : local_actions) {
+    if (a.literal != nullptr) {
+      const int32_t at = a.fill->rec->offset + int32_t(a.at);
+      encode_local_string_copy(a.literal, at, a.copy, a.element);
+      free_expr_tree(a.literal);
+      continue;
+    }
     if (a.fill != nullptr) encode_local_zero_fill(a.fill->rec->offset, ty_sizeof(a.fill->type));
     if (a.assign != nullptr) {
       encode_expr_statement(a.assign);
@@ -753,6 +800,29 @@ void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   define_global(node, sc, init);
 }
 
+int32_t global_init_item(type_rec* type, expr* e) {
+  int32_t count = -1;
+  const TYPETAG tag = ty_query(type);
+  if (e->tag == EX_INTCONST) {
+    const TYPETAG t = ty_query(e->type);
+    const bool is_unsigned = t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT;
+    encode_simple_init_int(tag, is_unsigned ? int64_t(uint32_t(e->ival)) : int64_t(e->ival));
+  } else if (e->tag == EX_FLOATCONST) {
+    encode_simple_init_double(tag, e->fval);
+  } else if (e->tag == EX_STRCONST && tag == TYARRAY) {
+    count = encode_string_init(type, e);
+  } else if (tag == TYPTR && e->tag != EX_ERROR) {
+    // An address constant: converted as an initialization converts it
+    // (which may report a mismatch), then written as data.
+    e = make_assign_conversion_as(rvalue(e), type, CC_INITIALIZATION);
+    if (e->tag != EX_ERROR && !encode_address_init(e)) error("nonnumerical constant in initializer");
+  } else if (e->tag != EX_ERROR) {
+    error("nonnumerical constant in initializer");
+  }
+  free_expr_tree(e);
+  return count;
+}
+
 void write_tentative_definitions() {
   for (hash_rec* id : tentative_names) {
     auto found = file_scope_objects.find(id);
@@ -823,15 +893,16 @@ void begin_local_initializer(decl_list* node) {
   init_target = node;
   if (ty_query(node->type) == TYARRAY) {
     init_fill_action = local_actions.size();
-    local_actions.push_back({nullptr, node});
+    local_actions.push_back({nullptr, node, nullptr, 0, 0});
   }
 }
 
 bool local_initializer_active() { return init_active; }
 
-void local_init_item(type_rec* type, expr* e) {
+int32_t local_init_item(type_rec* type, expr* e) {
   const bool live = next_item_live();
   const TYPETAG tag = ty_query(type);
+  if (tag == TYARRAY && e->tag == EX_STRCONST) return local_string_item(type, e, live);
   if (tag == TYARRAY || tag == TYFUNC) error("initializing illegal type");
   expr* a = nullptr;
   if (live && tag != TYARRAY && tag != TYFUNC && tag != TYERROR) {
@@ -840,13 +911,14 @@ void local_init_item(type_rec* type, expr* e) {
     free_expr_tree(e);
   }
   if (!init_levels.empty()) ++init_levels.back().index;
-  if (a == nullptr) return;
+  if (a == nullptr) return -1;
   if (a->tag == EX_ERROR) {
     free_expr_tree(a);
-    return;
+    return -1;
   }
   note_local_references(a);
-  local_actions.push_back({a, nullptr});
+  local_actions.push_back({a, nullptr, nullptr, 0, 0});
+  return -1;
 }
 
 int32_t local_init_open_brace(type_rec* type) {

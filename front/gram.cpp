@@ -681,24 +681,15 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 169:  // initializer : assignment_expression
-      // v[0]: the type this item initializes.  Constants arrive folded.
+      // v[0]: the type this item initializes.  Constants arrive folded.  The
+      // value is -1, a single expression and not a list, or the element
+      // count of a string literal that initializes a char array.
       if (v[1].ex == nullptr) bug("null expression for initializer constant");
-      result.ival = -1;  // a single expression, not a list
       if (local_initializer_active()) {
-        local_init_item(v[0].type, v[1].ex);
+        result.ival = local_init_item(v[0].type, v[1].ex);
         break;
       }
-      if (v[1].ex->tag == EX_INTCONST) {
-        const TYPETAG t = ty_query(v[1].ex->type);
-        const bool is_unsigned = t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT;
-        const int32_t word = v[1].ex->ival;
-        encode_simple_init_int(ty_query(v[0].type), is_unsigned ? int64_t(uint32_t(word)) : int64_t(word));
-      } else if (v[1].ex->tag == EX_FLOATCONST) {
-        encode_simple_init_double(ty_query(v[0].type), v[1].ex->fval);
-      } else {
-        error("nonnumerical constant in initializer");
-      }
-      free_expr_tree(v[1].ex);
+      result.ival = global_init_item(v[0].type, v[1].ex);
       break;
     case 170:  // open_brace : (empty)
       // v[-1]: the type the braces initialize; the value is its element

@@ -84,7 +84,10 @@ const ProgramCase kFileScope[] = {
     {"BraceListForAScalar", "int x = {1};", obj("x", 4, 4, true) + kLine2, err("initializer list for non-array type")},
     {"VariableIsNotAConstant", "int y; int x = y;", obj("x", 4, 4, true) + kLine2 + obj("y", 4, 4) + zero(4),
      err("nonnumerical constant in initializer")},
-    {"StringLiteralIsNotAConstant", "char s[3] = \"ab\";", obj("s", 1, 3, true) + kLine2,
+    // A char array takes a string literal's characters and its zero.
+    {"StringLiteralInitializesACharArray", "char s[3] = \"ab\";",
+     obj("s", 1, 3, true) + "\t.string\t\"ab\"\n" + kLine2, ""},
+    {"StringLiteralIsNotANumber", "int n = \"ab\";", obj("n", 4, 4, true) + kLine2,
      err("nonnumerical constant in initializer")},
     {"FoldedConstantsInitialize", "int a = 2 * 3; char c = 'a' + 1; long l = -1;",
      obj("a", 4, 4, true) + word(6) + obj("c", 1, 1) + byte(98) + obj("l", 4, 4) + word(-1) + kLine2, ""},
