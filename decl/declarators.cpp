@@ -816,7 +816,8 @@ int32_t global_init_item(type_rec* type, expr* e) {
     // (which may report a mismatch), then written as data.
     e = make_assign_conversion_as(rvalue(e), type, CC_INITIALIZATION);
     if (e->tag != EX_ERROR && !encode_address_init(e)) error("nonnumerical constant in initializer");
-  } else if (e->tag != EX_ERROR) {
+  } else {
+    // (Also after an error in the expression, as it always was.)
     error("nonnumerical constant in initializer");
   }
   free_expr_tree(e);
