@@ -740,8 +740,10 @@ bool skip_layout();
   return token;
 }
 
-// The text of the string literal being read: its pieces joined.
+// The text of the string literal being read: its pieces joined, and where
+// the last piece begins in it.
 std::string literal_text;
+size_t literal_piece_start = 0;
 
 // The piece of a string literal whose opening quote is at pos + `at` (after
 // an L): the offset after its closing quote, or 0 when it does not close.
@@ -759,7 +761,7 @@ size_t literal_piece(size_t at, bool* unclosed) {
 // literal_text and takes it.
 void take_piece(size_t at, size_t len, bool unclosed) {
   const size_t text_end = unclosed ? len : len - 1;
-  lit_join(literal_text, in.pos + at + 1, text_end - at - 1);
+  lit_join(literal_text, literal_piece_start, in.pos + at + 1, text_end - at - 1);
   count(len);
   mark(len);
 }
@@ -794,6 +796,7 @@ size_t layout_end(size_t k) {
 // its element type.
 [[gnu::noinline]] int string_literal(size_t at) {  // out of line: see yylex
   literal_text.clear();
+  literal_piece_start = 0;
   bool unclosed;
   size_t len = literal_piece(at, &unclosed);
   if (len == 0) return at == 0 ? take(1, BAD_CHAR) : take_word(1);

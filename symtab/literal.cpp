@@ -135,10 +135,12 @@ void append_utf8(std::string& out, uint32_t v) {
 }
 
 // Whether the backslash at s[i] begins an escape: it is the last of an odd
-// run of backslashes (in "\\x" the x is a character of its own).
-bool starts_escape(const std::string& s, size_t i) {
+// run of backslashes (in "\\x" the x is a character of its own).  The run
+// is counted back to `from` at most, the start of the piece: a piece ends
+// with no backslash of its own open.
+bool starts_escape(const std::string& s, size_t i, size_t from) {
   size_t run = 0;
-  while (run <= i && s[i - run] == '\\') ++run;
+  while (run <= i - from && s[i - run] == '\\') ++run;
   return run % 2 == 1;
 }
 
@@ -216,22 +218,25 @@ std::string lit_gas_safe(const std::string& text) {
   return out;
 }
 
-void lit_join(std::string& joined, const char* next, size_t len) {
-  if (len > 0 && !joined.empty()) {
+void lit_join(std::string& joined, size_t& piece, const char* next, size_t len) {
+  if (len > 0 && joined.size() > piece) {
     // The unfinished escape at the end of `joined`, if the first character
     // of `next` would continue it: hex digits after \x, or one or two octal
-    // digits after a backslash.
+    // digits after a backslash.  Its backslash is in the last piece (one
+    // that the piece before had left open was ended when it was joined), so
+    // the look back goes no further.
     const size_t end = joined.size();
     size_t start = std::string::npos;
     if (is_hex(next[0])) {
       size_t i = end;
-      while (i > 0 && is_hex(joined[i - 1])) --i;
-      if (i >= 2 && joined[i - 1] == 'x' && joined[i - 2] == '\\' && starts_escape(joined, i - 2)) start = i - 2;
+      while (i > piece && is_hex(joined[i - 1])) --i;
+      if (i >= piece + 2 && joined[i - 1] == 'x' && joined[i - 2] == '\\' && starts_escape(joined, i - 2, piece))
+        start = i - 2;
     }
     if (start == std::string::npos && is_octal(next[0])) {
-      for (size_t k = 1; k <= 2 && k < end; ++k) {
+      for (size_t k = 1; k <= 2 && end - piece > k; ++k) {
         if (!is_octal(joined[end - k])) break;
-        if (joined[end - k - 1] == '\\' && starts_escape(joined, end - k - 1)) {
+        if (joined[end - k - 1] == '\\' && starts_escape(joined, end - k - 1, piece)) {
           start = end - k - 1;
           break;
         }
@@ -250,5 +255,6 @@ void lit_join(std::string& joined, const char* next, size_t len) {
       }
     }
   }
+  piece = joined.size();
   joined.append(next, len);
 }

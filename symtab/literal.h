@@ -31,5 +31,7 @@ std::string lit_gas_safe(const std::string& text);
 // Appends the text `next` to a literal's text `joined`, as adjacent literals
 // are one: an escape at the end of `joined` that the first character of
 // `next` would lengthen (\x41 before 'b', \1 before '2') is written so that
-// it ends where it ends (\101, or \U... for a value above 255).
-void lit_join(std::string& joined, const char* next, size_t len);
+// it ends where it ends (\101, or \U... for a value above 255).  `piece` is
+// where the last piece joined begins (0 for the first), and is moved on to
+// `next`'s start, so that a join looks at no more than the last piece.
+void lit_join(std::string& joined, size_t& piece, const char* next, size_t len);

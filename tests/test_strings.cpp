@@ -73,6 +73,10 @@ const CodeCase kCode[] = {
     // would lengthen keeps its end (\x41 before B is \101).
     {"AdjacentLiteralsAreOne", "p = \"ab\" \"cd\"\n\"ef\";", pushed_literal("abcdef", 1)},
     {"EscapeBeforeTheNextPiece", "p = \"\\x41\" \"B\" \"\\1\" \"2\";", pushed_literal("\\101B\\0012", 1)},
+    // An escaped backslash is no escape's start: x4 is two characters, and
+    // so is the 1 after it; an escape left open is ended once, at its join.
+    {"EscapedBackslashBeforeTheNextPiece", "p = \"\\\\\" \"x4\" \"1\";", pushed_literal("\\\\x41", 1)},
+    {"EscapeEndedAtItsJoinOnly", "p = \"\\x4\" \"1\" \"2\";", pushed_literal("\\00412", 1)},
     // Escapes that GNU as reads otherwise than C are rewritten.
     {"EscapesMadeSafe", "p = \"\\a\\u00e9\\18\";", pushed_literal("\\007\\303\\251\\0018", 1)},
     // A wide literal's elements are words, its zero too.
