@@ -33,7 +33,8 @@ enum SPECIFIER : int32_t {
   AUTO_SPEC = 19,
   TYPEDEF_SPEC = 20,
   REGISTER_SPEC = 21,
-  INLINE_SPEC = 22,  // the function specifier
+  INLINE_SPEC = 22,   // the function specifier
+  VA_LIST_SPEC = 23,  // __builtin_va_list: char *, as gcc has it on the i386
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with
@@ -77,12 +78,13 @@ void sq_free(spec_qual* list);
 // The qualifiers const and volatile written among the specifiers (restrict
 // qualifies nothing that the translation reads).
 TYPE_QUALIFIER bucket_qualifier(const bucket* b);
-// Whether restrict or inline is among the specifiers.
+// Whether restrict is among the specifiers.
 bool bucket_has_restrict(const bucket* b);
-bool bucket_has_inline(const bucket* b);
 // The qualifiers const and volatile of a specifier-qualifier list (the list
 // after a '*'); the other specifiers in it are ignored.
 TYPE_QUALIFIER sq_qualifier(const spec_qual* list);
 // The storage class written among the specifiers (static, extern, auto,
 // typedef, register), or NO_SC when there is none.
 STORAGE_CLASS bucket_storage_class(const bucket* b);
+// Whether the function specifier inline is among the specifiers.
+bool bucket_is_inline(const bucket* b);

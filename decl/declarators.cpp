@@ -28,6 +28,7 @@
 #include "codegen/encode.h"
 #include "decl/bucket.h"
 #include "decl/expr.h"
+#include "decl/fdecl.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
 
@@ -50,13 +51,15 @@ declarator* error_decl(declarator* d, declarator* inner) {
 
 // The marker of the parameter list (void), and that of a list with a
 // parameter in error.
-plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker};
-plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker};
+plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker, 0};
+plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker, 0};
 
-// The checks of a function declarator around `inner`.
-declarator* finish_function(declarator* d, declarator* inner, plist* params) {
+// The checks of a function declarator around `inner`, written with `style`.
+declarator* finish_function(declarator* d, declarator* inner, plist* params, PARAMSTYLE style) {
   if (params == &void_marker) params = nullptr;
   if (params == &error_marker) return error_decl(d, inner);  // reported already
+  if (style == PROTOTYPE && params != nullptr && params->ellipsis) style = ELLIPSIS_PROTO;
+  d->style = style;
   if (inner != nullptr && inner->kind == DK_FUNCTION) {
     error("cannot have function returning function");
     plist_free_all(params);
@@ -74,6 +77,13 @@ declarator* finish_function(declarator* d, declarator* inner, plist* params) {
   d->params = params;
   d->inner = inner;
   return d;
+}
+
+// The type a function declarator gives: a function without a prototype
+// keeps no parameters (an identifier list names them only for its
+// definition).
+type_rec* function_type(type_rec* result, const declarator* d) {
+  return ty_build_func(result, d->style, d->style == OLDSTYLE ? nullptr : d->params);
 }
 
 // The checks of an array declarator around `inner`; the size (already
@@ -200,31 +210,27 @@ void write_object(const decl_list* node, bool is_static, int32_t init) {
   }
 }
 
-// A file-scope name declared again, as C allows it with the same type: a
-// record for the type of the later declaration when that one is more
-// complete (an array's size, a function's parameters).
-void complete_type(stdr* previous, const decl_list* node) {
-  bool more = is_unsized_array(previous->type) && !is_unsized_array(node->type);
-  if (ty_query(previous->type) == TYFUNC) {
-    plist* before = nullptr;
-    plist* after = nullptr;
-    ty_query_func(previous->type, nullptr, &before);
-    ty_query_func(node->type, nullptr, &after);
-    more = previous->tag == GDECL && before == nullptr && after != nullptr;
-  }
-  if (more) install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+// Whether a function type without a prototype, `old`, is met again with
+// one (`now`): the prototype is then the name's type from here on.
+bool gains_prototype(type_rec* old, type_rec* now) {
+  if (ty_query(old) != TYFUNC || ty_query(now) != TYFUNC) return false;
+  PARAMSTYLE a = PROTOTYPE, b = PROTOTYPE;
+  ty_query_func(old, &a, nullptr);
+  ty_query_func(now, &b, nullptr);
+  return a == OLDSTYLE && b != OLDSTYLE;
 }
 
-// Whether a function declared with type `before` may be declared again
-// with type `after`: the same result, and the same parameters unless one
-// of them gives none.
-bool same_function(type_rec* before, type_rec* after) {
-  if (ty_test_equality(before, after)) return true;
-  plist* a = nullptr;
-  plist* b = nullptr;
-  type_rec* ra = ty_query_func(before, nullptr, &a);
-  type_rec* rb = ty_query_func(after, nullptr, &b);
-  return ty_test_equality(ra, rb) && (a == nullptr || b == nullptr);
+// A file-scope name declared again, as C allows it with a compatible type:
+// the record takes the type of the later declaration when that one is more
+// complete (an array's size; a function's prototype, which calls then
+// convert their arguments to).
+void complete_type(stdr* previous, const decl_list* node) {
+  if (gains_prototype(previous->type, node->type)) {
+    previous->type = node->type;
+    return;
+  }
+  if (is_unsized_array(previous->type) && !is_unsized_array(node->type))
+    install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
 }
 
 // The redeclaration that C does not allow: two messages (one for a name
@@ -236,6 +242,7 @@ void report_redeclaration(const decl_list* node, bool defines) {
 
 // A function declared at file scope (its definition is open_fcn's).
 void declare_function(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  fdecl_note_declaration(node->ident, node->is_inline != 0, sc);
   if (sc == STATIC_SC) static_functions.insert(node->ident);
   stdr* previous = file_scope_record(node->ident);
   if (previous == nullptr) {
@@ -243,11 +250,11 @@ void declare_function(decl_list* node, STORAGE_CLASS sc, int32_t init) {
     return;
   }
   if ((previous->tag == GDECL || previous->tag == FDECL) && ty_query(previous->type) == TYFUNC &&
-      same_function(previous->type, node->type)) {
+      ty_compatible(previous->type, node->type)) {
     complete_type(previous, node);
     return;
   }
-  report_redeclaration(node, true);
+  report_redeclaration(node, false);
 }
 
 // A definition of an object at file scope (with its initializer when
@@ -590,6 +597,7 @@ decl_list* dl_alloc() {
   }
   l->rec = nullptr;
   l->sc = NO_SC;
+  l->is_inline = 0;
   l->last = l;
   return l;
 }
@@ -628,7 +636,7 @@ declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inne
       d->inner = inner;
       return d;
     case DK_FUNCTION:
-      return finish_function(d, inner, params);
+      return finish_function(d, inner, params, static_cast<PARAMSTYLE>(ref));
     case DK_ARRAY:
       return finish_array(d, inner, size);
     case DK_ID:
@@ -687,7 +695,7 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         }
         continue;
       case DK_FUNCTION:
-        type = ty_build_func(type, PROTOTYPE, d->params);
+        type = function_type(type, d);
         qual = NO_QUAL;
         continue;
       case DK_ARRAY:
@@ -699,13 +707,6 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
         continue;
       case DK_ID: {
-        if (bucket_has_inline(b) && ty_query(type) != TYFUNC) {
-          if (d->ident != nullptr)
-            error("variable `%s' declared `inline'", st_get_id_str(d->ident));
-          else
-            error("`inline' in the declaration of an object");
-          return nullptr;
-        }
         decl_list* node = dl_alloc();
         node->ident = d->ident;
         node->type = type;
@@ -714,7 +715,10 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         node->next = nullptr;
         node->rec = nullptr;
         node->sc = NO_SC;
+        node->is_inline = bucket_is_inline(b) ? 1 : 0;
         node->last = node;
+        if (node->is_inline && ty_query(type) != TYFUNC && d->ident != nullptr)
+          warning("variable `%s' declared `inline'", st_get_id_str(d->ident));
         return node;
       }
       case DK_ERROR:
@@ -1013,6 +1017,35 @@ plist* make_param(decl_list* node) {
   return p;
 }
 
+plist* make_identifier_param(hash_rec* id, plist* list) {
+  plist* p = plist_alloc();
+  p->id = id;
+  p->type = nullptr;
+  p->sc = NO_SC;
+  p->is_ref = 0;
+  p->next = nullptr;
+  p->last = p;
+  if (list == nullptr) return p;
+  list->last->next = p;
+  list->last = p;
+  return list;
+}
+
+decl_list* make_old_style_param_decl(bucket* b, declarator* chain) {
+  check_identifier_lists(chain, nullptr);
+  decl_list* node = insert_decl(b, chain);
+  if (node != nullptr) node->sc = bucket_storage_class(b);
+  d_free_chain(chain);
+  return node;
+}
+
+void check_identifier_lists(const declarator* chain, const declarator* definition) {
+  for (const declarator* d = chain; d != nullptr && d->kind != DK_ID && d->kind != DK_ERROR; d = d->inner) {
+    if (d->kind == DK_FUNCTION && d->style == OLDSTYLE && d->params != nullptr && d != definition)
+      warning("parameter names (without types) in function declaration");
+  }
+}
+
 plist* void_params() { return &void_marker; }
 
 plist* error_params() { return &error_marker; }
@@ -1049,7 +1082,7 @@ type_rec* make_type_name(bucket* b, declarator* abstract) {
         qual = d->qual;
         continue;
       case DK_FUNCTION:
-        type = ty_build_func(type, PROTOTYPE, d->params);
+        type = function_type(type, d);
         qual = NO_QUAL;
         continue;
       case DK_ARRAY:

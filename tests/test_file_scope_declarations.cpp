@@ -46,6 +46,8 @@ std::string warn(const std::string& text) { return "line 1: WARNING -- " + text 
 std::string redeclared(const std::string& name) {
   return err("duplicate declaration for " + name) + err("duplicate definition of `" + name + "'");
 }
+// A function declared again with another type: no definition is involved.
+std::string function_redeclared(const std::string& name) { return err("duplicate declaration for " + name); }
 
 struct DataCase {
   const char* name;
@@ -93,7 +95,8 @@ const DataCase kTentative[] = {
     {"ExternWithAnotherType", "int x; extern char x;", kLine2 + obj("x", 4, 4, true) + zero(4),
      err("duplicate declaration for x")},
     {"ObjectAfterAFunction", "int f(void); int f;", kLine2, redeclared("f")},
-    {"FunctionAfterAnObject", "int f; int f(void);", kLine2 + obj("f", 4, 4, true) + zero(4), redeclared("f")},
+    {"FunctionAfterAnObject", "int f; int f(void);", kLine2 + obj("f", 4, 4, true) + zero(4),
+     function_redeclared("f")},
     // Defined twice: reported, and written twice as before.
     {"DefinedTwice", "int x = 1; int x = 2;", obj("x", 4, 4, true) + word(1) + obj("x", 4, 4) + word(2) + kLine2,
      redeclared("x")},
@@ -199,15 +202,15 @@ const DiagCase kDiag[] = {
     {"ExternAndDefinitionAndExtern", "extern int e; int e = 4; extern int e; int e;", ""},
     {"BlockExternBeforeTheDefinition", "int f(void) { extern int late; return late; } int late = 2;", ""},
     // Still errors, naming the identifier.
-    {"PrototypeWithOtherParameters", "int f(int); int f(double);", redeclared("f")},
-    {"PrototypeWithAnotherResult", "int f(int); char f(int);", redeclared("f")},
-    {"QualifierOfAPointeeDiffers", "int f(char *); int f(const char *);", redeclared("f")},
+    {"PrototypeWithOtherParameters", "int f(int); int f(double);", function_redeclared("f")},
+    {"PrototypeWithAnotherResult", "int f(int); char f(int);", function_redeclared("f")},
+    {"QualifierOfAPointeeDiffers", "int f(char *); int f(const char *);", function_redeclared("f")},
     // inline and restrict: where C allows them, and reported elsewhere.
     {"InlineAndRestrict",
      "inline int f(int *restrict p); static inline int g(void) { return 0; } int *restrict r; "
      "int h(char *restrict const s, const int *restrict t);",
      ""},
-    {"InlineObject", "inline int x;", err("variable `x' declared `inline'")},
+    {"InlineObject", "inline int x;", warn("variable `x' declared `inline'")},
     {"RestrictNonPointer", "restrict int x; int f(void) { return sizeof(restrict int); }",
      err("invalid use of `restrict'") + err("invalid use of `restrict'")},
     // Qualifiers may be written more than once.
@@ -216,15 +219,5 @@ const DiagCase kDiag[] = {
 
 INSTANTIATE_TEST_SUITE_P(Declarations, FileScopeDiag, testing::ValuesIn(kDiag),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Until inline functions have their own rules, an inline definition is an
-// ordinary external function, and a static inline one a static function.
-TEST(FileScopeInline, DefinitionsAreOrdinaryFunctions) {
-  RunResult r = run_onecc("inline int f(void) { return 1; }\nstatic inline int g(void) { return 2; }\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\t\t\t\t# b_func_prologue (f)\n\t.text\n.global f\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\t.type\tg, @function\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find(".global g"), std::string::npos) << r.out;
-}
 
 }  // namespace
