@@ -11,33 +11,13 @@
 
 #include "tests/support/run.h"
 #include "tests/support/cases.h"
+#include "tests/support/data_lines.h"
 
 namespace {
 
 using test_support::PrintTo;
+using namespace test_support::data_lines;
 
-// The header of a global object: comment, export, the section switch (only
-// before the output's first object), alignment, type, size and label.
-std::string obj(const std::string& name, int align, unsigned size, bool first = false) {
-  return "\t\t\t\t# b_global_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n" + ".globl " + name + "\n" + (first ? "\t.data\n" : "") +
-         "\t.align\t" + std::to_string(align) + "\n" + "\t.type\t" + name + ", @object\n" + "\t.size\t" + name +
-         ", " + std::to_string(size) + "\n" + name + ":\n";
-}
-// The header of a static object: no export; the data section is entered
-// when the back end is not in it.
-std::string static_obj(const std::string& name, int align, unsigned size, bool enter_data) {
-  return "\t\t\t\t# b_static_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n" + (enter_data ? "\t.data\n" : "") + "\t.align\t" +
-         std::to_string(align) + "\n" + "\t.type\t" + name + ", @object\n" + "\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
-std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
-std::string byte(int v) { return "\t.byte\t" + std::to_string(v) + "\n"; }
-std::string half(int v) { return "\t.value\t" + std::to_string(v) + "\n"; }
-// The line-number comment written when the input's one newline is read.
-const std::string kLine2 = " #    2\n";
 
 std::string err(const std::string& text) { return "line 1: ERROR -- " + text + "\n"; }
 std::string warn(const std::string& text) { return "line 1: WARNING -- " + text + "\n"; }
@@ -283,6 +263,7 @@ TEST(DeclRun, BlockArraysAndBlockFunctionDeclarationsWork) {
 namespace storage {
 
 using test_support::PrintTo;
+using namespace test_support::data_lines;
 
 // ---------------------------------------------------------------------------
 // Programs that run
@@ -579,21 +560,6 @@ TEST(DeclStorageCode, PartlyListedLocalArrayIsZeroedFirst) {
   EXPECT_EQ(r.out.find("b_zero_fill"), std::string::npos) << r.out;
 }
 
-std::string obj(const std::string& name, int align, unsigned size, bool first) {
-  return "\t\t\t\t# b_global_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n.globl " + name + "\n" + (first ? "\t.data\n" : "") +
-         "\t.align\t" + std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string static_obj(const std::string& name, int align, unsigned size, bool enter_data) {
-  return "\t\t\t\t# b_static_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n" + (enter_data ? "\t.data\n" : "") + "\t.align\t" +
-         std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
-std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
-const std::string kLine2 = " #    2\n";
 
 struct DataCase {
   const char* name;

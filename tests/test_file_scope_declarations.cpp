@@ -9,26 +9,14 @@
 #include <string>
 
 #include "tests/support/cases.h"
+#include "tests/support/data_lines.h"
 #include "tests/support/run.h"
 
 namespace {
 
 using test_support::PrintTo;
+using namespace test_support::data_lines;
 
-std::string obj(const std::string& name, int align, unsigned size, bool first = false) {
-  return "\t\t\t\t# b_global_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n.globl " + name + "\n" + (first ? "\t.data\n" : "") +
-         "\t.align\t" + std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string static_obj(const std::string& name, int align, unsigned size, bool enter_data) {
-  return "\t\t\t\t# b_static_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n" + (enter_data ? "\t.data\n" : "") + "\t.align\t" +
-         std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " + std::to_string(size) +
-         "\n" + name + ":\n";
-}
-std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
-std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
 std::string address(const std::string& text) { return "\t.long\t" + text + "\n"; }
 // A literal that data points to, under label .LC<n>, written while the
 // data section is the current one.
@@ -37,9 +25,6 @@ std::string literal(const std::string& text, int label) {
   return "\t\t\t\t# b_data_string (\"" + text + "\")\n\t.section\t.rodata\n" + l + ":\n.string\t\"" + text +
          "\"\n\t.data\n";
 }
-// The line-number comment written when the input's one newline is read:
-// the tentative definitions come after it.
-const std::string kLine2 = " #    2\n";
 
 std::string err(const std::string& text) { return "line 1: ERROR -- " + text + "\n"; }
 std::string warn(const std::string& text) { return "line 1: WARNING -- " + text + "\n"; }

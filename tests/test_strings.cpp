@@ -10,23 +10,16 @@
 #include <vector>
 
 #include "tests/support/cases.h"
+#include "tests/support/data_lines.h"
 #include "tests/support/run.h"
 
 namespace {
 
 using test_support::PrintTo;
+using namespace test_support::data_lines;
 
-std::string obj(const std::string& name, int align, unsigned size, bool first = false) {
-  return "\t\t\t\t# b_global_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n.globl " + name + "\n" + (first ? "\t.data\n" : "") +
-         "\t.align\t" + std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
-std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
 std::string chars(const std::string& text) { return "\t.string\t\"" + text + "\"\n"; }
 std::string ascii(const std::string& text) { return "\t.ascii\t\"" + text + "\"\n"; }
-const std::string kLine2 = " #    2\n";
 
 std::string err(const std::string& text) { return "line 1: ERROR -- " + text + "\n"; }
 
