@@ -106,20 +106,15 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
 // `init` is 1 when an initializer follows.
 void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
 // A file-scope declarator with its storage class once it is read, before
-// its initializer when `init` is 1.  As in C a name may be declared again
-// with the same type: extern declares without storage, a declaration
-// without an initializer defines tentatively (see
-// write_tentative_definitions), one with an initializer defines at once;
-// static writes no export.  An array declared without a size is completed
+// its initializer when `init` is 1 (whose items then go to
+// decl/initializer.h).  As in C a name may be declared again with the same
+// type: extern declares without storage, a declaration without an
+// initializer defines tentatively (see write_tentative_definitions), one
+// with an initializer defines at once; static writes no export; typedef
+// declares a type name.  An array declared without a size is completed
 // by end_global_declaration when its initializer list ends, or is an array
 // of one.
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
-// One item of a file-scope (or static local) initializer for an object or
-// element of type `type`, written as data: an arithmetic constant, a
-// string literal for a char array, an address constant for a pointer.  -1,
-// or the literal's element count (the size of an array declared without
-// one); the tree is released.
-int32_t global_init_item(type_rec* type, expr* e);
 // At the end of the translation unit: the storage of each tentative
 // definition (a file-scope object declared without extern and without an
 // initializer) that no definition has replaced, zero-filled, in the order
@@ -128,24 +123,26 @@ void write_tentative_definitions();
 // Whether `id` names a function declared static at file scope: its
 // definition is local to the file, whatever its own specifiers say.
 bool declared_static(hash_rec* id);
-// After the initializer of `node` (null when in error): `items` is the item
-// count of a brace list, -1 for a single expression.
+// After the initializer of `node` (null when in error): `items` is the
+// top-level element count of a brace list, -1 for a single expression.
 void end_global_declaration(decl_list* node, int32_t items);
 // Binds a block's declarator at once, so that its scope begins right after
-// it; install_alloc_local_decls gives it its place.
+// it (a typedef's type name too); install_alloc_local_decls gives it its
+// place.
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
 // The initializer of a block's declarator `node` (null when in error):
-// begin after the '=', one item per expression (`type` the object's or
-// element's type), open and close per brace pair, end after it with the
-// item count as for end_global_declaration.  The assignments they build run
-// when the block's storage is allocated.
+// begin after the '=' (the items then go to decl/initializer.h, whose
+// assignments come back through add_local_assignment), end after it with
+// the top-level element count as for end_global_declaration.  The
+// assignments run when the block's storage is allocated, after the object
+// is zeroed if the initializer leaves some of it out.
 void begin_local_initializer(decl_list* node);
 bool local_initializer_active();
-// One item; -1, or the element count of a string literal that initializes
-// a char array (the size of one declared without a size).
-int32_t local_init_item(type_rec* type, expr* e);
-int32_t local_init_open_brace(type_rec* type);
-void local_init_close_brace(int32_t n, int32_t k, type_rec* element);
+void add_local_assignment(expr* assign);
+// A char (or wchar_t) array at byte `at` of the local being initialized,
+// from the string literal `str`: `copy` bytes of it copied, the rest of the
+// array's `bytes` zeroed, when the block's storage exists.
+void add_local_string_copy(expr* str, uint32_t at, uint32_t copy, uint32_t bytes);
 void end_local_initializer(int32_t items);
 // Lays out one block's locals in its frame area, installs them, then runs
 // their initializers in order; the list's nodes are released.

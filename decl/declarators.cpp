@@ -29,8 +29,10 @@
 #include "decl/bucket.h"
 #include "decl/expr.h"
 #include "decl/fdecl.h"
+#include "decl/initializer.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
+#include "types/aggregates.h"
 
 namespace {
 
@@ -116,7 +118,10 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
 }
 
 // Bytes and alignment of one local: an array is the product of its
-// dimensions times its innermost element's size, aligned to that element.
+// dimensions times its innermost element's size, aligned to that element
+// (a scalar to its size, a structure or union to its largest member
+// alignment).  An object of a type without a size (reported where it was
+// declared) takes none.
 struct local_layout {
   uint64_t size;
   uint32_t align;
@@ -135,8 +140,8 @@ local_layout layout_of_local(type_rec* type) {
     count *= static_cast<uint32_t>(dim);
     if (count > INT32_MAX) return {count, 1};  // too large in any case
   }
-  const uint32_t size = get_size_basic(ty_query(type));
-  return {count * size, size};
+  if (!ty_is_complete(type)) return {0, 1};
+  return {count * ty_object_size(type), ty_object_align(type)};
 }
 
 
@@ -157,6 +162,17 @@ void assume_one_element(decl_list* node) {
   node->type = sized_array(node->type, 1);
 }
 
+// An object defined with a type that has no size.
+bool lacks_size(const decl_list* node) {
+  type_rec* core = node->type;
+  while (ty_query(core) == TYARRAY) core = ty_query_array(core, nullptr, nullptr);
+  const TYPETAG tag = ty_query(core);
+  if (tag != TYSTRUCT && tag != TYUNION && tag != TYENUM) return false;
+  if (ty_is_complete(node->type) || is_unsized_array(node->type)) return false;
+  error("storage size of `%s' is not known", st_get_id_str(node->ident));
+  return true;
+}
+
 stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset) {
   stdr* r = stdr_alloc();
   r->tag = tag;
@@ -166,6 +182,21 @@ stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset)
   r->is_ref = 0;
   r->err = 0;
   return r;
+}
+
+// typedef: a type name bound in the current block.  Declaring a name again
+// as a type name of the same type is allowed (C11); anything else bound to
+// it in the block is reported.  A typedef writes no data.
+void declare_typedef(decl_list* node) {
+  stdr* r = new_record(node->type, TYPENAME, TYPEDEF_SC, 0);
+  if (st_install(node->ident, r)) {
+    node->rec = r;
+    return;
+  }
+  const stdr* previous = st_lookup(node->ident, nullptr);
+  if (previous->tag != TYPENAME || !ty_test_equality(previous->type, node->type))
+    error("duplicate declaration for %s", st_get_id_str(node->ident));
+  stdr_release_local(r);
 }
 
 // ---- file scope ----
@@ -262,6 +293,7 @@ void declare_function(decl_list* node, STORAGE_CLASS sc, int32_t init) {
 // replaced.  One already defined is reported, and its storage written a
 // second time as before.
 void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  lacks_size(node);
   auto found = file_scope_objects.find(node->ident);
   stdr* previous = file_scope_record(node->ident);
   if (previous == nullptr || found == file_scope_objects.end()) {
@@ -314,6 +346,7 @@ void declare_object(decl_list* node, STORAGE_CLASS sc) {
     }
     // An array without a size has one element until a later declaration
     // gives it one; the warning waits for the end.
+    if (!is_extern) lacks_size(node);
     const bool assumed = !is_extern && is_unsized_array(node->type);
     if (assumed) node->type = sized_array(node->type, 1);
     if (!is_extern) encode_check_global(st_get_id_str(node->ident), node->type);
@@ -381,6 +414,7 @@ bool static_local_unsized = false;
 // its zero fill).  A name bound already in the block is reported here: the
 // declarator takes no part in laying out the block.
 void bind_static_local(decl_list* node, int32_t init) {
+  lacks_size(node);
   const int32_t number = static_local_count++;
   node->offset = number;
   stdr* r = new_record(node->type, LDECL, STATIC_SC, number);
@@ -398,9 +432,11 @@ void bind_static_local(decl_list* node, int32_t init) {
   static_local_unsized = is_unsized_array(node->type);
   if (static_local_unsized) {
     encode_defer_init_data();  // the items' data waits for the header
-    return;
+  } else {
+    encode_static_local_decl(label, node->type, 1);
   }
-  encode_static_local_decl(label, node->type, 1);
+  init_begin(ty_is_complete(node->type) || static_local_unsized ? node->type : ty_build_basic(TYERROR), nullptr,
+             INIT_DATA);
 }
 
 // After a static local's initializer (`items` as for end_global_declaration):
@@ -426,22 +462,12 @@ void end_static_local(decl_list* node, int32_t items) {
   encode_end_static_local_data();
 }
 
-// One brace level of a local initializer: its element count (-1 unknown, 0
-// after an error), the next element, and whether its items are stored at
-// all (not inside a surplus item).
-struct init_level {
-  int32_t n;
-  int32_t index;
-  bool live;
-};
-
-// The initializer being read: the local it initializes (null when its
-// items are only checked) and its brace levels.
+// The initializer being read: whether it is an automatic local's, the
+// local (null when its items are only checked) and where the local's zero
+// fill stands among the block's actions.
 bool init_active = false;
 decl_list* init_target = nullptr;
-std::vector<init_level> init_levels;
 size_t init_fill_action = 0;
-bool init_needs_fill = false;
 
 // What runs when the block's storage exists, in source order: an assignment,
 // the zero fill of an array whose list leaves elements out, or the copy of
@@ -506,56 +532,6 @@ void note_local_references(expr* e) {
     }
     bug("note_local_references: bad expression tag");
   }
-}
-
-// The element of the initialized local that the brace levels point at:
-// a, a[i], a[i][j], ...
-expr* init_element() {
-  expr* t = make_var_expr(init_target->ident);
-  lookup_var(t);
-  for (const init_level& l : init_levels) t = make_bin_expr(t, make_int_const_expr(l.index), OP_SUBSCRIPT);
-  return t;
-}
-
-// The byte offset, within the initialized local, of the element that the
-// brace levels point at (a[i][j] of int a[2][3]: 12 i + 4 j).
-uint32_t init_element_offset() {
-  uint64_t at = 0;
-  type_rec* t = init_target->type;
-  for (const init_level& l : init_levels) {
-    t = ty_query_array(t, nullptr, nullptr);
-    at += uint64_t(uint32_t(l.index)) * ty_sizeof(t);
-  }
-  return uint32_t(at);
-}
-
-bool next_item_live();
-
-// A string literal for the char array of type `type` that the next item
-// initializes: its bytes copied when the block's storage exists (without
-// the zero when the array is exactly as long as the characters), the rest
-// of the element zeroed.  The value is the literal's element count.
-int32_t local_string_item(type_rec* type, expr* e, bool live) {
-  const int32_t count = encode_check_string_init(type, e);
-  const uint32_t at = init_target != nullptr ? init_element_offset() : 0;
-  if (!init_levels.empty()) ++init_levels.back().index;
-  if (count < 0 || !live || init_target == nullptr) {
-    free_expr_tree(e);
-    return count;
-  }
-  DIMFLAG flag = NO_DIMENSION;
-  int32_t dim = 0;
-  const uint32_t size = get_size_basic(ty_query(ty_query_array(type, &flag, &dim)));
-  const uint32_t elements = flag == DIMENSION_PRESENT ? uint32_t(dim) : uint32_t(count);
-  const uint32_t copied = uint32_t(count) <= elements ? uint32_t(count) : elements;
-  local_actions.push_back({nullptr, init_target, e, copied * size, elements * size, at});
-  return count;
-}
-
-bool next_item_live() {
-  if (init_levels.empty()) return init_target != nullptr;
-  const init_level& l = init_levels.back();
-  return l.live && (l.n < 0 || l.index < l.n);
 }
 
 void run_local_actions() {
@@ -770,6 +746,12 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
 }
 
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  if (sc == TYPEDEF_SC) {
+    if (init) error("typedef `%s' is initialized", st_get_id_str(node->ident));
+    declare_typedef(node);
+    if (init) init_begin(ty_build_basic(TYERROR), nullptr, INIT_DATA);
+    return;
+  }
   if (ty_query(node->type) == TYFUNC) {
     declare_function(node, sc, init);
     return;
@@ -788,9 +770,11 @@ void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
       unsized_global_sc = sc;
       unsized_global_rejected = true;
       encode_defer_init_data();
+      init_begin(node->type, nullptr, INIT_DATA);
       return;
     }
     write_object(node, sc == STATIC_SC, 1);
+    init_begin(ty_is_complete(node->type) ? node->type : ty_build_basic(TYERROR), nullptr, INIT_DATA);
     return;
   }
   if (is_unsized_array(node->type)) {
@@ -799,33 +783,11 @@ void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
     unsized_global_sc = sc;
     unsized_global_rejected = false;
     encode_defer_init_data();
+    init_begin(node->type, nullptr, INIT_DATA);
     return;
   }
   define_global(node, sc, init);
-}
-
-int32_t global_init_item(type_rec* type, expr* e) {
-  int32_t count = -1;
-  const TYPETAG tag = ty_query(type);
-  if (e->tag == EX_INTCONST) {
-    const TYPETAG t = ty_query(e->type);
-    const bool is_unsigned = t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT;
-    encode_simple_init_int(tag, is_unsigned ? int64_t(uint32_t(e->ival)) : int64_t(e->ival));
-  } else if (e->tag == EX_FLOATCONST) {
-    encode_simple_init_double(tag, e->fval);
-  } else if (e->tag == EX_STRCONST && tag == TYARRAY) {
-    count = encode_string_init(type, e);
-  } else if (tag == TYPTR && e->tag != EX_ERROR) {
-    // An address constant: converted as an initialization converts it
-    // (which may report a mismatch), then written as data.
-    e = make_assign_conversion_as(rvalue(e), type, CC_INITIALIZATION);
-    if (e->tag != EX_ERROR && !encode_address_init(e)) error("nonnumerical constant in initializer");
-  } else {
-    // (Also after an error in the expression, as it always was.)
-    error("nonnumerical constant in initializer");
-  }
-  free_expr_tree(e);
-  return count;
+  init_begin(ty_is_complete(node->type) ? node->type : ty_build_basic(TYERROR), nullptr, INIT_DATA);
 }
 
 void write_tentative_definitions() {
@@ -872,7 +834,13 @@ void end_global_declaration(decl_list* node, int32_t items) {
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   node->sc = sc;
   node->rec = nullptr;
+  if (sc == TYPEDEF_SC) {
+    if (init) error("typedef `%s' is initialized", st_get_id_str(node->ident));
+    declare_typedef(node);
+    return;
+  }
   const bool global_like = is_global_like(node);
+  if (!global_like) lacks_size(node);
   if (!global_like && !init && is_unsized_array(node->type)) assume_one_element(node);
   if (is_static_local(node)) {
     bind_static_local(node, init);
@@ -886,73 +854,51 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
 
 void begin_local_initializer(decl_list* node) {
   init_target = nullptr;
-  init_levels.clear();
-  init_needs_fill = false;
   // A static local's initializer is data, read as at file scope.
   init_active = node == nullptr || node != static_local;
-  if (!init_active || node->rec == nullptr) return;
+  if (!init_active) return;
+  type_rec* checked_only = ty_build_basic(TYERROR);
+  if (node == nullptr || node->rec == nullptr || node->sc == TYPEDEF_SC) {
+    init_begin(checked_only, nullptr, INIT_ASSIGN);
+    return;
+  }
   if (is_global_like(node) && ty_query(node->type) != TYFUNC) {
     error("initializer for extern declaration in a block");
+    init_begin(checked_only, nullptr, INIT_ASSIGN);
     return;
   }
   init_target = node;
-  if (ty_query(node->type) == TYARRAY) {
+  const TYPETAG tag = ty_query(node->type);
+  if (tag == TYARRAY || tag == TYSTRUCT || tag == TYUNION) {
     init_fill_action = local_actions.size();
     local_actions.push_back({nullptr, node, nullptr, 0, 0});
   }
+  init_begin(ty_is_complete(node->type) || is_unsized_array(node->type) ? node->type : checked_only, node->ident,
+             INIT_ASSIGN);
 }
 
 bool local_initializer_active() { return init_active; }
 
-int32_t local_init_item(type_rec* type, expr* e) {
-  const bool live = next_item_live();
-  const TYPETAG tag = ty_query(type);
-  if (tag == TYARRAY && e->tag == EX_STRCONST) return local_string_item(type, e, live);
-  if (tag == TYARRAY || tag == TYFUNC) error("initializing illegal type");
-  expr* a = nullptr;
-  if (live && tag != TYARRAY && tag != TYFUNC && tag != TYERROR) {
-    a = make_init_assign_expr(init_element(), e);
-  } else {
-    free_expr_tree(e);
-  }
-  if (!init_levels.empty()) ++init_levels.back().index;
-  if (a == nullptr) return -1;
-  if (a->tag == EX_ERROR) {
-    free_expr_tree(a);
-    return -1;
-  }
-  note_local_references(a);
-  local_actions.push_back({a, nullptr, nullptr, 0, 0});
-  return -1;
+void add_local_assignment(expr* assign) {
+  note_local_references(assign);
+  local_actions.push_back({assign, nullptr, nullptr, 0, 0, 0});
 }
 
-int32_t local_init_open_brace(type_rec* type) {
-  const bool live = next_item_live();
-  int32_t n = 0;
-  if (ty_query(type) == TYARRAY) {
-    DIMFLAG flag;
-    ty_query_array(type, &flag, &n);
-    if (flag == NO_DIMENSION) n = -1;
-  } else {
-    error("initializer list for non-array type");
+void add_local_string_copy(expr* str, uint32_t at, uint32_t copy, uint32_t bytes) {
+  if (init_target == nullptr) {
+    free_expr_tree(str);
+    return;
   }
-  init_levels.push_back({n, 0, live});
-  return n;
-}
-
-void local_init_close_brace(int32_t n, int32_t k, type_rec*) {
-  init_levels.pop_back();
-  if (n > 0 && k > n) error("too many items in initializer");
-  if (n > 0 && k < n) init_needs_fill = true;
-  if (!init_levels.empty()) ++init_levels.back().index;
+  local_actions.push_back({nullptr, init_target, str, copy, bytes, at});
 }
 
 void end_local_initializer(int32_t items) {
   decl_list* node = init_target;
   init_active = false;
   init_target = nullptr;
-  init_levels.clear();
-  if (node == nullptr || ty_query(node->type) != TYARRAY) return;
+  if (node == nullptr) return;
+  const TYPETAG tag = ty_query(node->type);
+  if (tag != TYARRAY && tag != TYSTRUCT && tag != TYUNION) return;
   if (is_unsized_array(node->type)) {
     if (items > 0) {
       node->type = sized_array(node->type, items);
@@ -961,7 +907,7 @@ void end_local_initializer(int32_t items) {
     }
     node->rec->type = node->type;
   }
-  if (!init_needs_fill) local_actions[init_fill_action].fill = nullptr;
+  if (!init_leaves_gaps()) local_actions[init_fill_action].fill = nullptr;
 }
 
 // The area's first variable lies at its lowest address and each later one
@@ -973,7 +919,7 @@ void end_local_initializer(int32_t items) {
 void install_alloc_local_decls(decl_list* list) {
   uint64_t total = 0;
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (is_global_like(n) || is_static_local(n)) continue;
+    if (is_global_like(n) || is_static_local(n) || n->sc == TYPEDEF_SC) continue;
     const local_layout l = layout_of_local(n->type);
     total += (l.align - total % l.align) % l.align;
     n->offset = static_cast<int32_t>(total);
@@ -982,7 +928,7 @@ void install_alloc_local_decls(decl_list* list) {
   }
   const int32_t base = alloc_local_vars(static_cast<int32_t>(total));
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (is_static_local(n)) continue;  // bound and laid down already
+    if (is_static_local(n) || n->sc == TYPEDEF_SC) continue;  // bound (and laid down) already
     if (n->rec != nullptr) {
       if (n->rec->tag == LDECL) n->rec->offset = base + n->offset;
     } else if (is_global_like(n)) {

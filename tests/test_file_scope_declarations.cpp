@@ -121,6 +121,22 @@ const DataCase kAddresses[] = {
      ""},
     {"IntegersAsAddresses", "char *p = (char *)16; int *q = (void *)0; int *n = 0;",
      obj("p", 4, 4, true) + address("16") + obj("q", 4, 4) + address("0") + obj("n", 4, 4) + address("0") + kLine2, ""},
+    // Members: &s.m is the object's name and the member's offset; a table
+    // of structures holds their pointers at the members' offsets.
+    {"AddressOfAMember", "struct s { int a; char c; int m; } v = {0}; int *p = &v.m; char *q = &v.c;",
+     obj("v", 4, 12, true) + word(0) + zero(8) + obj("p", 4, 4) + address("v+8") + obj("q", 4, 4) + address("v+4") +
+         kLine2,
+     ""},
+    {"MemberOfAnElement", "struct s { int a, b; } t[2] = {{0}}; int *p = &t[1].b; struct s *q = t + 1;",
+     obj("t", 4, 16, true) + word(0) + zero(4) + zero(8) + obj("p", 4, 4) + address("t+12") + obj("q", 4, 4) +
+         address("t+8") + kLine2,
+     ""},
+    {"TableOfStructures", "int f(int); struct e { char *name; int (*fn)(int); } t[] = {{\"f\", f}, {0, 0}};",
+     // The list sizes the table, so the literal comes first, before any
+     // section but its own.
+     "\t\t\t\t# b_data_string (\"f\")\n\t.section\t.rodata\n.LC0:\n.string\t\"f\"\n" + obj("t", 4, 16, true) +
+         address(".LC0") + address("f") + address("0") + address("0") + kLine2,
+     ""},
     {"StaticAddressConstant", "static int h = 2; static int *p = &h;",
      static_obj("h", 4, 4, true) + word(2) + static_obj("p", 4, 4, false) + address("h") + kLine2, ""},
     {"WithAQualifierLost", "const char *c = \"x\"; char *s = (const char *)\"y\";",

@@ -138,6 +138,11 @@ const DataCase kData[] = {
      obj("t", 1, 12, true) + chars("ab") + zero(1) + chars("cde") + zero(4) + kLine2, ""},
     {"TableSizedByItsList", "char t[][3] = {\"ab\", \"c\", \"\"};",
      obj("t", 1, 9, true) + chars("ab") + chars("c") + zero(1) + chars("") + zero(2) + kLine2, ""},
+    // A literal in braces is the array's; a member array takes one too.
+    {"LiteralInBraces", "char s[] = {\"ab\"};", obj("s", 1, 3, true) + chars("ab") + kLine2, ""},
+    {"LiteralInBracesZeroFilled", "char s[4] = {\"a\"};", obj("s", 1, 4, true) + chars("a") + zero(2) + kLine2, ""},
+    {"MemberArrayFromALiteral", "struct n { char name[4]; int v; } x = {\"ab\", 7};",
+     obj("x", 4, 8, true) + chars("ab") + zero(1) + word(7) + kLine2, ""},
     {"WideArraySizedByTheLiteral", "long w[] = L\"ab\";", obj("w", 4, 12, true) + word(97) + word(98) + word(0) + kLine2,
      ""},
     {"WideArrayZeroFilled", "long w[4] = L\"a\";", obj("w", 4, 16, true) + word(97) + word(0) + zero(8) + kLine2, ""},

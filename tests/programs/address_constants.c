@@ -35,6 +35,26 @@ int (*op)(int, int) = mul;
 int (*ops[])(int, int) = {add, sub, &mul, 0};
 int (**first_op)(int, int) = ops;
 
+/* Structures in address-constant tables: members' addresses, elements of
+   arrays of structures, and a table of names and functions. */
+struct point { int x, y; } points[3] = {{1, 2}, {3, 4}, {5, 6}};
+int *second_y = &points[1].y;
+struct point *last_point = points + 2;
+struct entry { const char *name; int (*fn)(int, int); char tag[4]; } table[] = {
+    {"add", add, "a"}, {"mul", mul, {"m"}}, {0, 0, ""}};
+struct holder { int *member; struct point *whole; } held = {&points[2].x, &points[0]};
+static struct point origin;
+struct point *to_origin = &origin;
+
+void structures(void) {
+  static int *third_y = &points[2].y;
+  struct entry local = {"sub", sub, "s"};
+  struct entry *e;
+  for (e = table; e->name; e++) printf("%s %d %s\n", e->name, e->fn(7, 2), e->tag);
+  printf("%d %d %d %d %d %s %d %d\n", *second_y, last_point->y, *held.member, held.whole->y, *third_y, local.tag,
+         local.fn(9, 4), to_origin == &origin);
+}
+
 int main(void) {
   static int *kept = &counter;
   static const char *word = "static";
@@ -47,5 +67,6 @@ int main(void) {
   for (i = 0; ops[i] != 0; i++) printf("%d ", ops[i](6, 3));
   printf("%d %d %d\n", op(2, 5), (*first_op)(1, 1), (int)(sizeof ops / sizeof ops[0]));
   printf("%d %s %d\n", *kept, word, local_op(9, 4));
+  structures();
   return 0;
 }
