@@ -559,18 +559,13 @@ int32_t escchar(const char* p) {
   switch (c) {
     case '"': case '\'': case '?': case '\\': return int32_t(int8_t(c));
     case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
     case 'x': {
       uint32_t v = 0;  // unsigned: many digits wrap, only the low byte counts
       for (++p; cls(*p) & C_HEX; ++p) v = v * 16 + uint32_t(digit_value(static_cast<unsigned char>(*p)));
       return int32_t(int8_t(uint8_t(v)));
     }
     default:
+      if (const int32_t named = lit_named_escape(char(c)); named >= 0) return named;
       break;
   }
   if (!(cls(*p) & C_OCT)) return 0;

@@ -12,18 +12,6 @@ bool is_octal(char c) { return c >= '0' && c <= '7'; }
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 uint32_t hex_value(char c) { return c <= '9' ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10); }
 
-// The escapes both readers agree on: the letter's value, or -1.
-int32_t named_escape(char c) {
-  switch (c) {
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: return -1;
-  }
-}
 
 // A code point from the UTF-8 sequence at p; the length taken, or 0 when
 // the bytes are no valid sequence (an overlong form, a surrogate, beyond
@@ -60,7 +48,7 @@ const char* hex_digits(const char* p, size_t max, uint32_t* v) {
 // The value of a C escape at p (after the backslash) in a wide literal.
 const char* wide_escape(const char* p, int32_t* value) {
   const char c = *p;
-  if (int32_t v = named_escape(c); v >= 0) {
+  if (int32_t v = lit_named_escape(c); v >= 0) {
     *value = v;
     return p + 1;
   }
@@ -87,7 +75,7 @@ const char* wide_escape(const char* p, int32_t* value) {
 // every hex digit after them, and any other character standing for itself.
 const char* gas_escape(const char* p, int32_t* value) {
   const char c = *p;
-  if (int32_t v = named_escape(c); v >= 0) {
+  if (int32_t v = lit_named_escape(c); v >= 0) {
     *value = v;
     return p + 1;
   }
@@ -257,4 +245,16 @@ void lit_join(std::string& joined, size_t& piece, const char* next, size_t len) 
   }
   piece = joined.size();
   joined.append(next, len);
+}
+
+int32_t lit_named_escape(char c) {
+  switch (c) {
+    case 'b': return 8;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    case 'v': return 11;
+    default: return -1;
+  }
 }

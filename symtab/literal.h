@@ -17,6 +17,9 @@
 // A wide element that is no valid UTF-8 is its first byte, with `*valid`
 // cleared (the caller reports it); `valid` may be null.
 const char* lit_next(const char* p, bool wide, int32_t* value, bool* valid);
+// The value of the escape \`c` for the letters b f n r t v, which C and GNU
+// as read alike; -1 for any other character.
+int32_t lit_named_escape(char c);
 // The number of elements of a literal's text, without the final zero:
 // "a\n\101" has 3.
 uint32_t lit_length(const char* text, bool wide);
