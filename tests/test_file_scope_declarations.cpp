@@ -71,6 +71,12 @@ const DataCase kTentative[] = {
      ""},
     {"ArrayNeverSized", "int t[];", kLine2 + obj("t", 4, 4, true) + zero(4), warn("array `t' assumed to have one element")},
     {"ExternArraySizedByATentativeOne", "extern int t[]; int t[2];", kLine2 + obj("t", 4, 8, true) + zero(8), ""},
+    // The alignment _Alignas asks for holds for the storage written at the
+    // end, and the strictest of all the declarations' holds.
+    {"AlignasOnATentativeOne", "_Alignas(16) int x; int x;", kLine2 + obj("x", 16, 4, true) + zero(4), ""},
+    {"AlignasThenDefinition", "_Alignas(8) int y; int y = 3;", obj("y", 8, 4, true) + word(3) + kLine2, ""},
+    {"AlignasOnTheLaterOne", "static int s; _Alignas(8) static int s;", kLine2 + static_obj("s", 8, 4, true) + zero(4),
+     ""},
     // Declared again with another type or linkage: reported, and the first
     // declaration stays.
     {"AnotherType", "int x; char x;", kLine2 + obj("x", 4, 4, true) + zero(4), redeclared("x")},
