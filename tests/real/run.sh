@@ -249,7 +249,7 @@ test_sqlite() {
 # a line that speaks of an error or a failure, else the last line.
 first_failure() {  # LOG
   local diag='^[^ ]+:[0-9]+(:[0-9]+)?: (ERROR|error|fatal error|BUG)|^BUG: |terminated by signal|internal compiler error'
-  diag+='|undefined reference'
+  diag+='|undefined reference|unknown option|is not supported|unrecognized (command-line )?option'
   local f
   for f in "$1" "$b/build/CMakeFiles/CMakeError.log" "$b/configure.log" "$b/config.log"; do
     [ -f "$f" ] && grep -m1 -E "$diag" "$f" && return
@@ -274,10 +274,10 @@ for i in "${!names[@]}"; do
       if ("test_$p") > "$logs/$p-test.log" 2>&1; then
         result[$n,$p]=pass
       else
-        result[$n,$p]="FAIL test: $(first_failure "$logs/$p-test.log")"; status=1
+        result[$n,$p]="FAIL test: $(first_failure "$logs/$p-test.log" | sed "s/^[[:space:]]*//")"; status=1
       fi
     else
-      result[$n,$p]="FAIL build: $(first_failure "$logs/$p-build.log")"; status=1
+      result[$n,$p]="FAIL build: $(first_failure "$logs/$p-build.log" | sed "s/^[[:space:]]*//")"; status=1
     fi
     printf '%-4s %-7s %s\n' "$n" "$p" "${result[$n,$p]}"
   done
