@@ -78,9 +78,11 @@ void encode_drop_deferred_data();
 // One initializer value for an object or element of type `tag`, checked
 // against it: a value directive, or a diagnostic and nothing written.  An
 // integer constant's value is that of its type (an unsigned constant's is
-// not negative); an integer object takes its low 32 bits.
-void encode_simple_init_int(TYPETAG tag, int64_t value);
-void encode_simple_init_double(TYPETAG tag, double value);
+// not negative; an unsigned long long's 64 bits, `value_unsigned` set, may
+// read as negative); an integer object of 32 bits or fewer takes its low
+// bits, a _Bool 0 or 1.
+void encode_simple_init_int(TYPETAG tag, int64_t value, bool value_unsigned = false);
+void encode_simple_init_double(TYPETAG tag, long double value);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.
 int32_t alloc_local_vars(int32_t size);

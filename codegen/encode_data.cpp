@@ -1,10 +1,10 @@
 // Global data and initializers.
 //
-// A global object is laid down as its header (alignment = the size of its
-// innermost element type, size = element size times the product of the
-// dimensions) followed either by a zero fill or, value by value, by the
-// directives of its initializer items, each checked against the object's or
-// element's type tag.
+// A global object is laid down as its header (alignment = that of its
+// innermost element type, which is its size but for a long double's 16,
+// size = element size times the product of the dimensions) followed either
+// by a zero fill or, value by value, by the directives of its initializer
+// items, each checked against the object's or element's type tag.
 #include "codegen/encode.h"
 
 #include <cstdint>
@@ -39,7 +39,7 @@ bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
   if (tag == TYVOID) bug("encode_global_decl: void data type");
   const uint32_t size = get_size_basic(tag);
   if (count * size > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
-  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(size)};
+  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(ty_basic_align(tag))};
   return true;
 }
 
@@ -124,14 +124,24 @@ void encode_drop_deferred_data() {
   deferred.clear();
 }
 
-void encode_simple_init_int(TYPETAG tag, int64_t value) {
+void encode_simple_init_int(TYPETAG tag, int64_t value, bool value_unsigned) {
   if (tag == TYERROR) return;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
-    case TC_LONG_DOUBLE:
+    case TC_LONG_DOUBLE: {
       warning("converting integer to floating point in initializer");
-      put_gdata(tag, {.dval = static_cast<double>(value)});
+      // Exact in a long double; the directive rounds it once to the type.
+      const long double v = value_unsigned ? static_cast<long double>(static_cast<uint64_t>(value))
+                                           : static_cast<long double>(value);
+      put_gdata(tag, {.ldval = v});
+      return;
+    }
+    case TC_LONG_LONG:
+      put_gdata(tag, {.lval = value});
+      return;
+    case TC_BOOL:
+      put_gdata(tag, {.ival = value != 0});
       return;
     case TC_WORD:
     case TC_SHORT:
@@ -156,17 +166,19 @@ void encode_simple_init_int(TYPETAG tag, int64_t value) {
   error("initializing illegal type");
 }
 
-void encode_simple_init_double(TYPETAG tag, double value) {
+void encode_simple_init_double(TYPETAG tag, long double value) {
   if (tag == TYERROR) return;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
     case TC_LONG_DOUBLE:
-      put_gdata(tag, {.dval = value});
+      put_gdata(tag, {.ldval = value});
       return;
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_SHORT:
     case TC_CHAR:
+    case TC_BOOL:
     case TC_POINTER:
       error("type mismatch in initializer");
       return;

@@ -143,8 +143,9 @@ void encode_fcall_expr(expr* e) {
   }
   int32_t total = 0;
   for (actual_arg* a = first; a != nullptr; a = a->next) {
+    // Words, doubles and long longs, long doubles (12 bytes, as gcc passes them).
     uint32_t size = get_size_basic(tag_of(a->arg));
-    if (size != 4 && size != 8) bug("encode_fcall_expr: unpromoted argument type");
+    if (size != 4 && size != 8 && size != 12) bug("encode_fcall_expr: unpromoted argument type");
     total += static_cast<int32_t>(size);
   }
   b_alloc_arglist(total);
@@ -272,7 +273,7 @@ void encode_inc_dec(expr* e, IDOP kind) {
       // A cast to void drops the value; an array or a function is already
       // on the stack as its address.
       if (tag_of(e) == TYVOID) {
-        if (t != TYVOID) b_internal_pop(true);
+        if (t != TYVOID) b_pop_value(t);
         return;
       }
       if (t != TYARRAY && t != TYFUNC) b_convert(t, tag_of(e));
@@ -349,11 +350,19 @@ inline bool is_leaf(const expr* e) {
       done(e);
       return;
     case EX_INTCONST:
-      b_push_const_int(e->ival);
+      if (ty_is_long_long(tag_of(e))) {
+        b_push_const_long_long(e->llval);
+      } else {
+        b_push_const_int(e->ival);
+      }
       done(e);
       return;
     case EX_FLOATCONST:
-      b_push_const_double(e->fval);
+      if (tag_of(e) == TYLONGDOUBLE) {
+        b_push_const_long_double(const_float_value(e));
+      } else {
+        b_push_const_double(e->fval);
+      }
       done(e);
       return;
     case EX_STRCONST:
@@ -585,7 +594,7 @@ void encode_expr(expr* root) {
         break;
       case STEP_DISCARD:
         // A call of a void function leaves no slot.
-        if (tag_of(s.e) != TYVOID) b_internal_pop(true);
+        if (tag_of(s.e) != TYVOID) b_pop_value(tag_of(s.e));
         break;
       case STEP_ARGUMENT:
         push_args(s.a);

@@ -32,6 +32,7 @@ enum SPECIFIER : int32_t {
   AUTO_SPEC = 19,
   TYPEDEF_SPEC = 20,
   REGISTER_SPEC = 21,
+  BOOL_SPEC = 22,  // _Bool
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with

@@ -18,6 +18,8 @@
 // its block), so memory follows what is in scope, not what was declared.
 #include "decl/declarator.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <new>
 #include <unordered_set>
@@ -88,8 +90,9 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
     d->inner = inner;
     return d;
   }
-  const bool positive = size->tag == EX_INTCONST && size->ival > 0;
-  const int32_t dim = positive ? size->ival : 0;
+  const int64_t n = size->tag == EX_INTCONST ? const_int_value(size) : 0;
+  const bool positive = n > 0 && n <= INT32_MAX;
+  const int32_t dim = positive ? static_cast<int32_t>(n) : 0;
   e_free(size);
   if (!positive) {
     error("illegal array dimension");
@@ -105,7 +108,10 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
 }
 
 // Bytes and alignment of one local: an array is the product of its
-// dimensions times its innermost element's size, aligned to that element.
+// dimensions times its innermost element's size, aligned to that element as
+// a variable is, but to 8 at most (the block's storage is placed at a
+// multiple of 8 below the frame pointer): a long double takes 12 bytes at
+// a multiple of 8.
 struct local_layout {
   uint64_t size;
   uint32_t align;
@@ -124,8 +130,9 @@ local_layout layout_of_local(type_rec* type) {
     count *= static_cast<uint32_t>(dim);
     if (count > INT32_MAX) return {count, 1};  // too large in any case
   }
-  const uint32_t size = get_size_basic(ty_query(type));
-  return {count * size, size};
+  const TYPETAG tag = ty_query(type);
+  const uint32_t size = get_size_basic(tag);
+  return {count * size, std::min(ty_basic_align(tag), uint32_t{8})};
 }
 
 

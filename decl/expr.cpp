@@ -6,9 +6,10 @@
 // type decisions, and folds operations whose operands are all constants.
 // A fault is reported once, where it is found; the node becomes EX_ERROR and
 // every constructor passes an EX_ERROR operand on silently.  Arithmetic
-// follows C's usual conversions on 32-bit words: char and short promote to
-// int, long has the size of int, and a constant carries its type (unsigned
-// after sizeof or a cast), so that folding computes what the code would.  A
+// follows C's usual conversions: _Bool, char and short promote to int, long
+// has the size of int, long long is 64 bits, long double the x87's 80, and a
+// constant carries its type (unsigned after sizeof or a cast), so that
+// folding computes what the code would.  A
 // compound assignment l op= r is the assignment l = l op r whose right side
 // reads l through an OP_TARGET node: a copy of the address already computed.  Parts of a tree
 // that a constructor drops are returned to the free lists at once, and a
@@ -78,10 +79,6 @@ expr* check_inc_dec(expr* e) {
     return nullptr;
   }
   if (t == TYPTR && !pointee_has_size(e)) return nullptr;
-  if (is_untranslated_value_type(t)) {
-    error("increment or decrement of %s is not implemented", scalar_type_name(t));
-    return nullptr;
-  }
   return e;
 }
 
@@ -108,7 +105,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_SUBSCRIPT:
       if (is_pointer(r)) std::swap(l, r);
       if (!is_pointer(l)) return l->type;
-      if (!ty_is_int_word(tag_of(r))) {
+      if (!ty_is_promoted_integer(tag_of(r))) {
         error("noninteger added to pointer");
         return nullptr;
       }
@@ -128,7 +125,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("arithmetic on function pointers not allowed");
         return nullptr;
       }
-      if (!ty_is_int_word(tag_of(r)) && !ty_test_equality(r->type, l->type)) {
+      if (!ty_is_promoted_integer(tag_of(r)) && !ty_test_equality(r->type, l->type)) {
         error("type mismatch in pointer subtraction");
         return nullptr;
       }
@@ -141,7 +138,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("illegal pointer operation");
         return nullptr;
       }
-      if (op == OP_MOD && !ty_is_int_word(tag_of(l))) {
+      if (op == OP_MOD && !ty_is_promoted_integer(tag_of(l))) {
         error("mod operator requires integer operand");
         return nullptr;
       }
@@ -164,7 +161,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_BITAND:
     case OP_BITXOR:
     case OP_BITOR:
-      if (!ty_is_int_word(tag_of(l)) || !ty_is_int_word(tag_of(r))) {
+      if (!ty_is_promoted_integer(tag_of(l)) || !ty_is_promoted_integer(tag_of(r))) {
         error("operator %s requires integer operands", op_text(op));
         return nullptr;
       }
@@ -214,11 +211,11 @@ type_rec* cond_type(expr*& a, expr*& b) {
   if (tag_of(a) == TYVOID && tag_of(b) == TYVOID) return a->type;
   if (is_pointer(a) || is_pointer(b)) {
     if (is_pointer(a) && is_pointer(b) && ty_test_equality(a->type, b->type)) return a->type;
-    if (is_pointer(a) && b->tag == EX_INTCONST && b->ival == 0) {
+    if (is_pointer(a) && b->tag == EX_INTCONST && const_int_value(b) == 0) {
       b = make_convert_expr(b, a->type);
       return a->type;
     }
-    if (is_pointer(b) && a->tag == EX_INTCONST && a->ival == 0) {
+    if (is_pointer(b) && a->tag == EX_INTCONST && const_int_value(a) == 0) {
       a = make_convert_expr(a, b->type);
       return b->type;
     }
@@ -281,9 +278,10 @@ expr* make_size_const(uint32_t size) {
 // A reference parameter given an l-value of its own type receives its
 // address (the argument arrives loaded, and perhaps widened: the load is
 // taken off again).  An arithmetic argument is converted to the parameter's
-// type as it is passed (char and short widened to int, float to double);
-// between the 32-bit integer words nothing changes, so nothing is written.
-// Pointers are passed as they are.
+// type as it is passed (char and short widened to int, float to double, a
+// _Bool's 0 or 1 widened to int); between the 32-bit integer words nothing
+// changes, so nothing is written.  Pointers are passed as they are, or as
+// the 0 or 1 of a _Bool parameter.
 expr* convert_argument(expr* v, const plist* p) {
   if (p->is_ref) {
     expr* load = v;
@@ -297,6 +295,10 @@ expr* convert_argument(expr* v, const plist* p) {
     return new_unop(OP_ADDR, ty_build_ptr(object->type, NO_QUAL), object);
   }
   const TYPETAG param = ty_query(p->type), arg = tag_of(v);
+  if (param == TYBOOL && (ty_is_arith(arg) || arg == TYPTR)) {
+    v = is_constant(v) ? fold_cast(v, TYBOOL) : make_convert_expr(v, basic(TYBOOL));
+    return make_unary_conversion(v);
+  }
   if (!ty_is_arith(param) || !ty_is_arith(arg)) return v;
   const TYPETAG target = param == TYFLOAT ? TYDOUBLE : ty_promoted(param);
   if (target == arg || (ty_is_int_word(target) && ty_is_int_word(arg))) return v;
@@ -335,15 +337,21 @@ expr* make_float_const_expr(double value) {
   return e;
 }
 
-expr* make_typed_int_const_expr(int32_t value, TYPETAG type) {
-  expr* e = make_int_const_expr(value);
-  if (type != TYSIGNEDINT) e->type = basic(type);
+expr* make_typed_int_const_expr(int64_t value, TYPETAG type) {
+  expr* e = new_node();
+  set_int_const(e, type, value);
   return e;
 }
 
 expr* make_typed_float_const_expr(double value, TYPETAG type) {
   expr* e = make_float_const_expr(value);
   e->is_float = type == TYFLOAT;
+  return e;
+}
+
+expr* make_long_double_const_expr(long double value) {
+  expr* e = new_node();
+  set_const_long_double(e, value);
   return e;
 }
 
@@ -427,12 +435,6 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
     return fail_node(n, f, nullptr);
   }
   type_rec* result = ty_query_func(t, nullptr, nullptr);
-  if (is_untranslated_value_type(ty_query(result))) {
-    error("call of a function returning %s is not implemented",
-          scalar_type_name(ty_query(result)));
-    free_arg_list(args);
-    return fail_node(n, f, nullptr);
-  }
   convert_arguments(args, t);
   n->tag = EX_FCALL;
   n->type = result;
@@ -501,6 +503,7 @@ expr* make_unary_conversion(expr* e) {
     }
     case TC_CHAR:
     case TC_SHORT:
+    case TC_BOOL:
       // A constant of such a type (from a cast) holds its value widened.
       if (e->tag == EX_INTCONST) {
         e->type = basic(TYSIGNEDINT);
@@ -508,7 +511,9 @@ expr* make_unary_conversion(expr* e) {
       }
       return make_convert_expr(e, basic(TYSIGNEDINT));
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_POINTER:
       return e;
     case TC_ARRAY:
@@ -516,7 +521,6 @@ expr* make_unary_conversion(expr* e) {
     case TC_FUNCTION:
       return make_convert_expr(e, ty_build_ptr(e->type, NO_QUAL));
     case TC_VOID:
-    case TC_LONG_DOUBLE:
     case TC_AGGREGATE:
     case TC_NEVER_BUILT:
     case TC_ERROR:
@@ -532,23 +536,20 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
   switch (ty_class(target)) {
     case TC_FLOAT:
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_SHORT:
-    case TC_CHAR: {
+    case TC_CHAR:
+    case TC_BOOL: {
       if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
-      if (!is_scalar(e->type) || is_pointer(e)) {
+      // A pointer converts to _Bool (null is 0, any other 1), to no other
+      // arithmetic type.
+      if (!is_scalar(e->type) || (is_pointer(e) && target != TYBOOL)) {
         error("type mismatch in assignment");
         return become_error(e);
       }
       if (ty_test_equality(e->type, t)) return e;
-      // The back end does not convert from long double: such a value can
-      // only be copied to an object of its type.
-      TYPETAG source = tag_of(e);
-      if (is_untranslated_value_type(source) || is_untranslated_value_type(target)) {
-        error("conversion from %s to %s is not implemented", scalar_type_name(source),
-              scalar_type_name(target));
-        return become_error(e);
-      }
       return make_convert_expr(e, t);
     }
     case TC_POINTER: {
@@ -556,13 +557,10 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
       TYPETAG source = tag_of(e);
       if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
       if (ty_test_equality(e->type, t)) return e;
-      if (e->tag == EX_INTCONST && e->ival == 0) return make_convert_expr(e, t);
+      if (e->tag == EX_INTCONST && const_int_value(e) == 0) return make_convert_expr(e, t);
       error("type mismatch in pointer conversion");
       return become_error(e);
     }
-    case TC_LONG_DOUBLE:
-      error("assignment to long double is not implemented");
-      return become_error(e);
     TC_NOT_SCALAR_CASES:
       break;
   }
@@ -570,20 +568,25 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
   return become_error(e);
 }
 
+namespace {
+// The types of the operands of the binary conversion: those the unary
+// conversions leave, but pointers, and float.
+bool is_binary_operand_tag(TYPETAG t) {
+  return ty_is_floating(t) || ty_is_promoted_integer(t);
+}
+}  // namespace
+
 expr* make_binary_conversion(expr* e, TYPETAG other) {
   if (e->tag == EX_ERROR) return e;
   const TYPETAG own = tag_of(e);
-  if (own == other && (own == TYDOUBLE || ty_is_int_word(own))) return e;  // already the common type
-  const bool known = own == TYDOUBLE || own == TYFLOAT || ty_is_int_word(own);
-  if (!known || !(other == TYDOUBLE || other == TYFLOAT || ty_is_int_word(other)))
+  if (own == other && own != TYFLOAT && is_binary_operand_tag(own)) return e;  // already the common type
+  if (!is_binary_operand_tag(own) || !is_binary_operand_tag(other))
     bug("make_binary_conversion: illegal operand for binary convert");
   const TYPETAG target = common_tag(own, other);
   if (target == own) return e;
-  // An integer constant changes only its type between the integer words.
-  if (e->tag == EX_INTCONST && target != TYDOUBLE) {
-    e->type = basic(target);
-    return e;
-  }
+  // An integer constant converts in place between the integer types: only
+  // its type changes between the words, a long long takes its value.
+  if (e->tag == EX_INTCONST && !ty_is_floating(target)) return fold_cast(e, target);
   return make_convert_expr(e, basic(target));
 }
 

@@ -144,10 +144,18 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 3:  // primary_expression : INT_CONSTANT
       // Reduced before the next token is read, so the scanner's type is
       // this constant's.
-      result.ex = make_typed_int_const_expr(v[1].ival, yy_constant_type());
+      if (const TYPETAG t = yy_constant_type(); ty_is_long_long(t)) {
+        result.ex = make_typed_int_const_expr(v[1].llval, t);
+      } else {
+        result.ex = make_typed_int_const_expr(v[1].ival, t);
+      }
       break;
     case 4:  // primary_expression : FLOAT_CONSTANT
-      result.ex = make_typed_float_const_expr(v[1].dval, yy_constant_type());
+      if (const TYPETAG t = yy_constant_type(); t == TYLONGDOUBLE) {
+        result.ex = make_long_double_const_expr(yy_long_double_constant());
+      } else {
+        result.ex = make_typed_float_const_expr(v[1].dval, t);
+      }
       break;
     case 5:  // primary_expression : STRING_LITERAL
       result.ex = make_string_const_expr(v[1].text);
@@ -684,12 +692,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
         break;
       }
       if (v[1].ex->tag == EX_INTCONST) {
-        const TYPETAG t = ty_query(v[1].ex->type);
-        const bool is_unsigned = t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT;
-        const int32_t word = v[1].ex->ival;
-        encode_simple_init_int(ty_query(v[0].type), is_unsigned ? int64_t(uint32_t(word)) : int64_t(word));
+        encode_simple_init_int(ty_query(v[0].type), const_int_value(v[1].ex),
+                               ty_query(v[1].ex->type) == TYUNSIGNEDLONGLONGINT);
       } else if (v[1].ex->tag == EX_FLOATCONST) {
-        encode_simple_init_double(ty_query(v[0].type), v[1].ex->fval);
+        encode_simple_init_double(ty_query(v[0].type), const_float_value(v[1].ex));
       } else {
         error("nonnumerical constant in initializer");
       }
@@ -903,6 +909,9 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.id = st_enter_id_hashed(v[1].text, key.len, key.hash);
       break;
     }
+    case 226:  // type_specifier : BOOL
+      result.ival = BOOL_SPEC;
+      break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 172: case 186: case 210:
       return more_actions(prod, v, result);

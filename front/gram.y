@@ -70,6 +70,7 @@
 %token BREAK 315
 %token RETURN 316
 %token BAD_CHAR 317
+%token BOOL 318
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -303,3 +304,4 @@
 223 open_function :
 224 function_definition : declaration_specifiers declarator open_function compound_statement
 225 identifier : IDENTIFIER
+226 type_specifier : BOOL

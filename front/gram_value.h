@@ -13,9 +13,9 @@ struct decl_list;
 struct expr;
 struct actual_arg;
 
-// The semantic value of one parser stack entry: a pointer, a 32-bit int or a
-// double.  The pointer members are views of the one pointer, typed for the
-// kinds of value the grammar's symbols carry.
+// The semantic value of one parser stack entry: a pointer, a 32-bit int, a
+// 64-bit int or a double.  The pointer members are views of the one
+// pointer, typed for the kinds of value the grammar's symbols carry.
 union YYSTYPE {
   void* ptr;
   char* text;  // IDENTIFIER, STRING_LITERAL text; label names
@@ -28,5 +28,6 @@ union YYSTYPE {
   expr* ex;
   actual_arg* args;
   int32_t ival;
+  int64_t llval;  // an INT_CONSTANT of a long long type
   double dval;
 };
