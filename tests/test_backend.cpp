@@ -121,6 +121,9 @@ TEST(BackendEmitter, TypeNames) {
       {TYPTR, "pointer"},
       {TYBITFIELD, "bitfield"},
       {TYERROR, "error"},
+      {TYSIGNEDLONGLONGINT, "signed long long int"},
+      {TYUNSIGNEDLONGLONGINT, "unsigned long long int"},
+      {TYBOOL, "_Bool"},
   };
   Captured got = capture([&] {
     for (const auto& n : names) {
@@ -298,8 +301,8 @@ TEST(BackendLoads, InternalErrors) {
   check_bug_cases({
       {"deref of a structure", false, [] { b_deref(TYSTRUCT); },
        "\t\t\t\t# b_deref (structure)\n\tmovl\t(%esp), %eax\n", "unsupported type in b_deref"},
-      {"deref of long double", false, [] { b_deref(TYLONGDOUBLE); },
-       "\t\t\t\t# b_deref (long double)\n\tmovl\t(%esp), %eax\n", "unsupported type in b_deref"},
+      {"deref of void", false, [] { b_deref(TYVOID); },
+       "\t\t\t\t# b_deref (void)\n\tmovl\t(%esp), %eax\n", "unsupported type in b_deref"},
       {"assign of void", false, [] { b_assign(TYVOID); }, "\t\t\t\t# b_assign (void)\n",
        "unsupported type in b_assign"},
       {"double constant outside a function: before the comment", false, [] { b_push_const_double(1.5); }, "",
@@ -360,14 +363,14 @@ TEST(BackendArith, Conversions) {
   check_bug_cases({
       {"char to pointer", false, [] { b_convert(TYSIGNEDCHAR, TYPTR); },
        "\t\t\t\t# b_convert (signed char -> pointer)\n" + widen_s, "unsupported conversion type in b_convert"},
-      {"long double source", false, [] { b_convert(TYLONGDOUBLE, TYSIGNEDINT); },
-       "\t\t\t\t# b_convert (long double -> signed int)\n", "unsupported source type in b_convert"},
+      {"void source", false, [] { b_convert(TYVOID, TYSIGNEDINT); },
+       "\t\t\t\t# b_convert (void -> signed int)\n", "unsupported source type in b_convert"},
       {"pointer to double", false, [] { b_convert(TYPTR, TYDOUBLE); },
        "\t\t\t\t# b_convert (pointer -> double)\n", "unsupported destination type in b_convert"},
       {"double to pointer", false, [] { b_convert(TYDOUBLE, TYPTR); },
        "\t\t\t\t# b_convert (double -> pointer)\n\tfldl\t(%esp)\n", "unsupported destination type in b_convert"},
-      {"int to long double", false, [] { b_convert(TYSIGNEDINT, TYLONGDOUBLE); },
-       "\t\t\t\t# b_convert (signed int -> long double)\n", "unsupported destination type in b_convert"},
+      {"int to an array", false, [] { b_convert(TYSIGNEDINT, TYARRAY); },
+       "\t\t\t\t# b_convert (signed int -> array)\n", "unsupported destination type in b_convert"},
       {"unsigned to void", false, [] { b_convert(TYUNSIGNEDINT, TYVOID); },
        "\t\t\t\t# b_convert (unsigned int -> void)\n", "unsupported destination type in b_convert"},
       {"destination without a name: the comment stops there", false, [] { b_convert(TYSIGNEDINT, TYSET); },
@@ -415,8 +418,8 @@ TEST(BackendArith, NegationAndIncrements) {
        "unrecognized idop in b_inc_dec"},
       {"outside the text section: after the comment", false, [] { b_inc_dec(TYSIGNEDINT, PRE_INC, 0); },
        "\t\t\t\t# b_inc_dec (signed int, PRE-INC)\n", "non-text assembler section in b_inc_dec"},
-      {"long double variable", true, [] { b_inc_dec(TYLONGDOUBLE, PRE_INC, 0); },
-       "\t\t\t\t# b_inc_dec (long double, PRE-INC)\n\tmovl\t(%esp), %edx\n", "unsupported type in b_inc_dec"},
+      {"structure variable", true, [] { b_inc_dec(TYSTRUCT, PRE_INC, 0); },
+       "\t\t\t\t# b_inc_dec (structure, PRE-INC)\n\tmovl\t(%esp), %edx\n", "unsupported type in b_inc_dec"},
   });
 }
 
@@ -802,12 +805,12 @@ TEST(BackendFrames, ErrorsOfFramesAndReturns) {
   check_bug_cases({
       {"parameter of a structure", true, [] { b_store_formal_param(TYSTRUCT); },
        "\t\t\t\t# b_store_formal_param (structure)\n", "unknown type in b_store_formal_param"},
-      {"long double parameter", true, [] { b_store_formal_param(TYLONGDOUBLE); },
-       "\t\t\t\t# b_store_formal_param (long double)\n", "unknown type in b_store_formal_param"},
+      {"array parameter", true, [] { b_store_formal_param(TYARRAY); },
+       "\t\t\t\t# b_store_formal_param (array)\n", "unknown type in b_store_formal_param"},
       {"negative block: after the comment", true, [] { b_alloc_local_vars(-1); },
        "\t\t\t\t# b_alloc_local_vars ( size = -1 )\n", "negative size given to b_alloc_local_vars"},
-      {"return of a long double", true, [] { b_encode_return(TYLONGDOUBLE); },
-       "\t\t\t\t# b_encode_return (long double)\n", "b_encode_return: illegal return type"},
+      {"return of a structure", true, [] { b_encode_return(TYSTRUCT); },
+       "\t\t\t\t# b_encode_return (structure)\n", "b_encode_return: illegal return type"},
   });
 }
 
@@ -933,13 +936,13 @@ TEST(BackendCalls, Errors) {
        "\tmovl\t%ecx, %esp\n" +
            PUSH,
        "unsupported type in b_funcall_by_name"},
-      {"long double result by pointer", true,
+      {"array result by pointer", true,
        [] {
          b_alloc_arglist(0);
          emit("%s", kMark);
-         b_funcall_by_ptr(TYLONGDOUBLE);
+         b_funcall_by_ptr(TYARRAY);
        },
-       "\t\t\t\t# b_funcall_by_ptr (long double)\n\tmovl\t(%esp), %eax\n" + POP +
+       "\t\t\t\t# b_funcall_by_ptr (array)\n\tmovl\t(%esp), %eax\n" + POP +
            "\tcall\t*%eax\n\taddl\t$0, %esp\n\tmovl\t(%esp), %ecx\n\tmovl\t%ecx, %esp\n" + PUSH,
        "unsupported type in b_funcall_by_ptr"},
   });

@@ -396,7 +396,8 @@ TEST(ExprPrograms, DiagnosticsOfTheOperators) {
       {"x = sizeof vf();", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof(int [0]);", "line 1: ERROR -- illegal array dimension\n"},
       {"x = sizeof(char double);", "line 1: ERROR -- illegal type specifier\n"},
-      {"x = sizeof(long long);", "line 1: ERROR -- illegal size specifier\n"},
+      {"x = sizeof(long long long);", "line 1: ERROR -- illegal size specifier\n"},
+      {"x = sizeof(unsigned _Bool);", "line 1: ERROR -- illegal sign specifier\n"},
       {"cp = (const char *)p;", ""},
       {"x = sizeof(int &);", "line 1: ERROR -- reference in type name\n"},
       // An operand in error: its own message only.
