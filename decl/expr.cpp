@@ -544,7 +544,8 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
     case TC_BOOL: {
       if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
       // A pointer converts to _Bool (null is 0, any other 1), to no other
-      // arithmetic type.
+      // arithmetic type; so does an array or a function, as its address.
+      if (target == TYBOOL && (tag_of(e) == TYARRAY || tag_of(e) == TYFUNC)) e = make_unary_conversion(e);
       if (!is_scalar(e->type) || (is_pointer(e) && target != TYBOOL)) {
         error("type mismatch in assignment");
         return become_error(e);
