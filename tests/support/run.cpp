@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +34,37 @@ int decode_status(int raw) {
 }
 }  // namespace
 
+// The directories this process made, removed when it exits (unless
+// ONECC_KEEP_SCRATCH is set), so that a test that keeps its directory to the
+// end leaves nothing behind in the build tree.
+// A child forked by a death test that exits through exit() runs the handler
+// too: only the process that made the directories removes them.
+static std::mutex made_mutex;
+static std::vector<std::string> made_dirs;
+static pid_t made_by = 0;
+
+static void remove_made_dirs() {
+  if (getpid() != made_by || getenv("ONECC_KEEP_SCRATCH") != nullptr) return;
+  std::lock_guard<std::mutex> lock(made_mutex);
+  std::error_code ec;
+  for (const std::string& dir : made_dirs) std::filesystem::remove_all(dir, ec);
+}
+
 // A directory of that name can only be left by an earlier test process
 // that had the same process id; it is removed, so the test starts empty.
 std::string scratch_dir() {
   static std::atomic<int> counter{0};
   std::string dir = std::string(ONECC_BINARY_DIR) + "/scratch/" + std::to_string(getpid()) + "_" +
                     std::to_string(counter++);
+  {
+    std::lock_guard<std::mutex> lock(made_mutex);
+    if (made_by != getpid()) {
+      made_by = getpid();
+      made_dirs.clear();
+      atexit(remove_made_dirs);
+    }
+    made_dirs.push_back(dir);
+  }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::string cmd = "mkdir -p '" + dir + "'";
