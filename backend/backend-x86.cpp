@@ -827,7 +827,7 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
              "\tmovl\t%%eax, (%%esp)");
       }
       return;
-    case TC_LONG_DOUBLE:
+    case TC_LONG_DOUBLE:  // stored above, in two slots
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported type in b_funcall_by_%s", by_name ? "name" : "ptr");

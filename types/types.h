@@ -102,7 +102,7 @@ inline constexpr type_class_row kTypeClasses[kTypeTagCount] = {
 
 // The case labels of the classes that no value of a scalar type belongs to,
 // for a switch over the class that handles scalars only:
-//   switch (ty_class(tag)) { ... case TC_LONG_DOUBLE: TC_NOT_SCALAR_CASES: break; }
+//   switch (ty_class(tag)) { ... TC_NOT_SCALAR_CASES: break; }
 #define TC_NOT_SCALAR_CASES \
   case TC_VOID:             \
   case TC_ARRAY:            \
