@@ -54,7 +54,7 @@ struct datum {
 bool deferring = false;
 std::vector<datum> deferred;
 
-void put_gdata(TYPETAG tag, gdata_value value) {
+void put_gdata(TYPETAG tag, const gdata_value& value) {
   if (deferring) {
     deferred.push_back({false, tag, value, 0});
     return;

@@ -9,7 +9,7 @@
 // pattern, doubles as two words, long doubles as three (the 80 bits and two
 // bytes of padding), long ints from their 64-bit widening, long longs as two
 // words, pointers as text.
-void b_alloc_gdata(TYPETAG tag, gdata_value value) {
+void b_alloc_gdata(TYPETAG tag, const gdata_value& value) {
   switch (ty_class(tag)) {
     case TC_FLOAT:
       b_alloc_float(static_cast<float>(value.ldval));

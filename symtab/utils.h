@@ -62,6 +62,6 @@ union gdata_value {
 };
 
 // Writes one value directive for an object or element of type `tag`.
-void b_alloc_gdata(TYPETAG tag, gdata_value value);
+void b_alloc_gdata(TYPETAG tag, const gdata_value& value);
 
 // ==== end of global data dispatch ====
