@@ -18,8 +18,8 @@ namespace {
 const std::string PUSH2 = "\tsubl\t$16, %esp\n";
 const std::string POP2 = "\taddl\t$16, %esp\n";
 
-// The right operand of a long long operation to %ecx:%edx... as each
-// operation's template reads it.
+// The right operand of a long long operation taken into two registers and
+// its slot popped, as the templates of the operations read it.
 const std::string LL_RIGHT_TO_EAX_EDX = "\tmovl\t(%esp), %eax\n\tmovl\t4(%esp), %edx\n" + POP;
 const std::string LL_RIGHT_TO_ECX_EDX = "\tmovl\t(%esp), %ecx\n\tmovl\t4(%esp), %edx\n" + POP;
 const std::string INT_RESULT = "\tmovzbl\t%al, %eax\n\tmovl\t%eax, (%esp)\n";
