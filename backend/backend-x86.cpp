@@ -569,8 +569,11 @@ void prologue_start(const char* name) {
 void prologue_rest(const char* name) {
   EMIT("\t.type\t%s, @function", name);
   b_label(name);
+  b_debug::cfi(b_debug::CFI_START);
   EMIT("\tpushl\t%%ebp");
+  b_debug::cfi(b_debug::CFI_PUSHED_EBP);
   EMIT("\tmovl\t%%esp, %%ebp");
+  b_debug::cfi(b_debug::CFI_FRAME_EBP);
   if (in_main) EMIT("\tandl\t$-16, %%esp");
 }
 }  // namespace
@@ -694,9 +697,14 @@ void b_encode_return(TYPETAG tag) {
   b_void_return();
 }
 
+// Under -g the frame's unwinding rules follow the return: after the leave
+// %ebp is the caller's again and the frame is the return address, and the
+// code after the ret is still in the frame.
 void b_void_return() {
   EMIT("\tleave");
+  b_debug::cfi(b_debug::CFI_INNER_LEFT);
   EMIT("\tret");
+  b_debug::cfi(b_debug::CFI_INNER_RETURNED);
 }
 
 // main that reaches its closing brace returns 0 (C99 5.1.2.2.3); any other
@@ -705,7 +713,9 @@ void b_func_epilogue(const char* name) {
   EMIT("\t\t\t\t# b_func_epilogue (%s)", name);
   if (in_main) EMIT("\tmovl\t$0, %%eax");
   EMIT("\tleave");
+  b_debug::cfi(b_debug::CFI_LAST_LEFT);
   EMIT("\tret");
+  b_debug::cfi(b_debug::CFI_END);
   EMIT("\t.size\t%s, .-%s", name, name);
   in_main = false;
 }

@@ -2,6 +2,7 @@
 // its comment line and then its instructions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "types/types.h"
@@ -36,6 +37,18 @@ int b_flush_output();
 
 // Writes " #%5d" with the number of the source line that begins.
 void b_lineno_comment(int line);
+
+// -g: the output tells a debugger where each piece of code came from
+// (.file and .loc directives before the code of each source line, CFI
+// directives in each function; in an object the .debug_line, .debug_info,
+// .debug_abbrev, .debug_aranges, .debug_str and .eh_frame sections GNU as
+// makes from them).  Called before anything is written.
+void b_set_debug_info(bool on);
+// The scanner read a line marker of the preprocessor: the line after it is
+// line `line` of the file `name` (`len` bytes as written between the
+// marker's quotes, escapes and all), or of the current file when `name` is
+// null.  Ignored without -g.
+void b_source_marker(const char* name, size_t len, long line);
 
 // The operator codes of the arithmetic, relational and dispatch operations.
 enum B_ARITH_REL_OP : int32_t {

@@ -224,6 +224,7 @@ bool b_elf_write(const ElfObject& object, void (*put)(const void* bytes, size_t 
     x.type = s.type;
     x.flags = s.flags;
     x.align = s.align;
+    x.entsize = s.entsize;
     x.size = s.size;
     x.data = s.data;
     x.stored = s.type == SHT_NOBITS ? 0 : s.stored;

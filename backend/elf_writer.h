@@ -20,6 +20,7 @@ struct ElfSection {
   uint32_t type = 0;   // SHT_PROGBITS or SHT_NOBITS
   uint32_t flags = 0;
   uint32_t align = 1;
+  uint32_t entsize = 0;
   const uint8_t* data = nullptr;  // the first `stored` bytes; zeros after them
   uint64_t stored = 0;            // none for SHT_NOBITS
   uint64_t size = 0;

@@ -11,38 +11,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/out_writer.h"
 #include "driver/message.h"
 
 namespace b_emit {
 
-char out_buf[kOutCapacity];
-char* out_cur = out_buf;
+alignas(64) char out_first[kOutCapacity];
+char* out_buf = out_first;
+char* out_limit = out_first + kOutCapacity;
+char* out_cur = out_first;
 unsigned out_drains = 0;
 char* long_line = nullptr;
 bool object_output = false;
 
 namespace {
-int out_error = 0;             // errno of the first failed write, 0 while all is well
 bool object_finished = false;  // the object is written
 }  // namespace
 
-void out_write(const char* p, size_t n) {
-  if (out_error != 0) return;
-  const int fd = fileno(stdout);
-  while (n > 0) {
-    ssize_t k = write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) {
-      out_error = k < 0 && errno != 0 ? errno : EIO;
-      return;
-    }
-    p += k;
-    n -= size_t(k);
-  }
-}
+void out_write(const char* p, size_t n) { b_writer_write_now(p, n); }
 
 void out_drain() {
-  out_write(out_buf, size_t(out_cur - out_buf));
+  out_buf = b_writer_hand_off(out_buf, size_t(out_cur - out_buf));
+  out_limit = out_buf + kOutCapacity;
   out_cur = out_buf;
   ++out_drains;
 }
@@ -88,6 +78,37 @@ void out_drain() {
     memcpy(p, kept.text, len);
   }
   b_obj_commit(p + len);
+}
+
+[[noreturn]] void b_out_of_memory_for_a_line() { fatal("out of memory for an output line"); }
+
+namespace {
+// The lines before the first instruction line, the .loc, the rest.
+void put_lines_with_loc(const char* text, size_t len) {
+  size_t at = 0;
+  while (at < len && !b_code_line_at(text + at)) {
+    const void* nl = memchr(text + at, '\n', len - at);
+    at = nl == nullptr ? len : size_t(static_cast<const char*>(nl) - text) + 1;
+  }
+  out_put(text, at);
+  if (at == len) return;
+  b_debug::text_loc();
+  out_put(text + at, len - at);
+}
+}  // namespace
+
+void put_text_with_loc(const char* text, size_t len) {
+  put_lines_with_loc(text, len);
+  free(const_cast<char*>(text));
+}
+
+void replay_with_loc(const KeptText& kept) {
+  if (kept.len >= kKeptBytes) {
+    if (kept.len > kKeptBytes) b_debug::object_loc();
+    replay_bytes(kept);
+    return;
+  }
+  put_lines_with_loc(kept.text, kept.len);
 }
 
 void keep_copy(KeptText* slot, const char* end, size_t len) {
@@ -192,10 +213,13 @@ void b_set_object_output(bool on) {
   if (!on) return;
   ObjOutput output;
   output.put = [](const void* bytes, size_t len) { out_put(static_cast<const char*>(bytes), len); };
-  output.flush = [] { out_drain(); };
-  output.failed = [](int err) {
-    if (out_error == 0) out_error = err;
+  // The object writer writes fields in place (pwrite) after a flush, so a
+  // flush waits until the bytes before them are out.
+  output.flush = [] {
+    out_drain();
+    b_writer_sync();
   };
+  output.failed = [](int err) { b_writer_failed(err); };
   output.fd = fileno(stdout);
   b_obj_start(output);
 }
@@ -208,15 +232,19 @@ void b_finish_object() {
 
 // For an object that is not finished (a failed compilation) or not all
 // written (a failed write) whatever was written of it is taken back.
+// The writer's thread is joined before the process ends, on every way
+// out (msg_exit calls this).
 int b_flush_output() {
   if (object_output && !object_finished) {
     out_cur = out_buf;
+    b_writer_sync();  // what is pending is written before it is cut off
     b_obj_abandon();
   }
   out_drain();
-  if (out_error == 0 && fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
-  if (object_output && object_finished && out_error != 0) b_obj_abandon();
-  return out_error;
+  b_writer_finish();
+  if (b_writer_error() == 0 && fflush(stdout) != 0) b_writer_failed(errno != 0 ? errno : EIO);
+  if (object_output && object_finished && b_writer_error() != 0) b_obj_abandon();
+  return b_writer_error();
 }
 
 // The scanner asks for the markers of a file's lines in order, so the last
@@ -234,8 +262,11 @@ constexpr int kMarkerMax = 99999;
 namespace {
 // A marker out of order or out of range, or the first: from the template.
 // In an object the markers mean nothing (no marker is ever kept, so every
-// call comes here): this is where -g will note the line in the object.
+// call comes here).
+// Under -g every marker comes here (none is kept), after the source line
+// is noted.
 [[gnu::noinline]] void lineno_comment_anew(int line) {
+  if (b_debug::enabled) b_debug::new_line(line);
   if (object_output) return;
   if (line < 0 || line > kMarkerMax) {
     marker_line = -1;
@@ -249,6 +280,7 @@ namespace {
     dst = out_room_slow(8);
   memcpy(dst, marker, 8);
   out_cur = dst + 8;
+  if (b_debug::enabled) marker_line = -1;
 }
 
 [[gnu::noinline]] void lineno_comment_room() {

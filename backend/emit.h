@@ -23,6 +23,7 @@
 
 #include "backend/asm_template.h"
 #include "backend/backend-x86.h"
+#include "backend/debug_info.h"
 #include "backend/obj_sink.h"
 #include "backend/x86_encode.h"
 
@@ -31,18 +32,21 @@ namespace b_emit {
 // ---------------------------------------------------------------------------
 // The output buffer
 
+// The buffer being filled: one of the output writer's (backend/out_writer),
+// which writes the full ones out while the next is filled.
 constexpr size_t kOutCapacity = size_t{1} << 20;
-extern char out_buf[kOutCapacity];
-inline char* const out_limit = out_buf + kOutCapacity;
+extern char out_first[kOutCapacity];  // the first buffer
+extern char* out_buf;
+extern char* out_limit;      // out_buf + kOutCapacity
 extern char* out_cur;        // the end of what the buffer holds
-extern unsigned out_drains;  // how often the buffer has been written out
+extern unsigned out_drains;  // how often a buffer has been handed over
 // A line longer than the whole buffer is formatted on the heap.
 extern char* long_line;
 
-// Writes n bytes to standard output, as many write calls as it takes; after
-// a failure nothing more is written.
+// Writes n bytes to standard output after everything before them; after a
+// failure nothing more is written.
 void out_write(const char* p, size_t n);
-// Writes out what the buffer holds and empties it.
+// Hands what the buffer holds to the writer and takes an empty buffer.
 void out_drain();
 // Appends n bytes, draining the buffer as often as it fills; a block
 // larger than the buffer goes out directly after what the buffer holds.
@@ -61,6 +65,29 @@ inline void out_put(const char* p, size_t n) {
 // a heap block, which out_finish_long_line then writes out.
 char* out_room_slow(size_t need);
 void out_finish_long_line(const char* end);
+[[noreturn]] void b_out_of_memory_for_a_line();
+
+// Where a template's code begins: a line that is an instruction (a tab and
+// a mnemonic) carries the source line that is pending under -g.  0: the
+// template begins with one; 1: a later line of it is one (after an
+// operation's comment); -1: it has none.
+inline constexpr bool b_code_line_at(const char* p) { return p[0] == '\t' && p[1] >= 'a' && p[1] <= 'z'; }
+template <BTemplate T>
+constexpr int code_at() {
+  if (b_code_line_at(T.text)) return 0;
+  for (size_t i = 0; T.text[i] != 0; ++i) {
+    if (T.text[i] == '\n' && b_code_line_at(T.text + i + 1)) return 1;
+  }
+  return -1;
+}
+template <BTemplate T>
+constexpr bool is_code() {
+  return code_at<T>() >= 0;
+}
+
+// Writes `len` bytes of a template's text with the pending line's .loc
+// before its first instruction line.
+void put_text_with_loc(const char* text, size_t len);
 
 // Writes one line of a compile-time template (with a newline when asked).
 // The bound is known from the template, plus the lengths of its strings; a
@@ -71,6 +98,24 @@ template <BTemplate T, bool Newline, typename... A>
 [[gnu::always_inline]] inline void put_line(const A&... args) {
   const auto values = b_line_values<T>(args...);
   using Values = decltype(values);
+  if constexpr (code_at<T>() == 0) {
+    if (b_debug::loc_pending) [[unlikely]]
+      b_debug::text_loc();
+  } else if constexpr (code_at<T>() > 0) {
+    if (b_debug::loc_pending) [[unlikely]] {
+      // Formatted apart, so that the .loc goes in after the comment.
+      size_t need;
+      if constexpr (b_line_unbounded<T, Values>()) {
+        need = b_line_bound<T, Newline>(values);
+      } else {
+        need = b_line_fixed_bound<T, Values>();
+      }
+      char* text = static_cast<char*>(malloc(need));
+      if (text == nullptr) b_out_of_memory_for_a_line();
+      put_text_with_loc(text, size_t(b_format_line<T, Newline>(text, values) - text));
+      return;
+    }
+  }
   char* dst = out_cur;
   if constexpr (b_line_unbounded<T, Values>()) {
     const size_t need = b_line_bound<T, Newline>(values);
@@ -84,7 +129,7 @@ template <BTemplate T, bool Newline, typename... A>
     out_cur = end;
   } else {
     // The bound is a constant here (a few dozen bytes), so the test is one
-    // comparison with a fixed address.
+    // comparison with the buffer's end less a constant.
     constexpr size_t need = b_line_fixed_bound<T, Values>();
     static_assert(need <= kOutCapacity);
     if (dst > out_limit - need) [[unlikely]]
@@ -98,6 +143,17 @@ template <BTemplate T, bool Newline, typename... A>
 // (backend/x86_encode.h).
 extern bool object_output;
 
+// The object writer's side of a template line; code first notes the
+// source line that is pending under -g.
+template <BTemplate T, typename... A>
+[[gnu::always_inline]] inline void obj_line(const A&... args) {
+  if constexpr (is_code<T>()) {
+    if (b_debug::loc_pending) [[unlikely]]
+      b_debug::object_loc();
+  }
+  b_obj_line<T>(args...);
+}
+
 }  // namespace b_emit
 
 // EMIT writes one line of a template, EMITN the same without the newline.
@@ -108,7 +164,7 @@ extern bool object_output;
 // an object.
 #define EMIT(fmt, ...)                                                                     \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__),                                      \
-   b_emit::object_output ? b_obj_line<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
+   b_emit::object_output ? b_emit::obj_line<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
 #define EMITN(fmt, ...) \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), b_emit::object_output ? void() : b_emit::put_line<fmt, false>(__VA_ARGS__))
 
@@ -159,9 +215,17 @@ void replay_bytes(const KeptText& kept);
 void keep_copy(KeptText* slot, const char* end, size_t len);
 
 // Writes the kept text of combination i, if there is one.
+// Under -g, with a source line pending: the kept text with the line's .loc
+// (or row) before its first instruction.
+void replay_with_loc(const KeptText& kept);
+
 template <size_t N>
 inline bool replayed(const KeptText (&kept)[N], size_t i) {
   if (i >= N || kept[i].text == nullptr) return false;
+  if (b_debug::loc_pending) [[unlikely]] {
+    replay_with_loc(kept[i]);
+    return true;
+  }
   const size_t len = kept[i].len;
   if (len <= kKeptBlock && out_cur <= out_limit - kKeptBlock) [[likely]] {
     memcpy(out_cur, kept[i].text, kKeptBlock);
@@ -188,6 +252,8 @@ struct TextKeeper {
   unsigned drains = 0;
   uint64_t obj_start = 0, obj_events = 0;
   TextKeeper(KeptText (&kept)[N], size_t i) : slot(i < N ? &kept[i] : nullptr) {
+    // A pending source line puts its .loc among the lines: kept next time.
+    if (b_debug::loc_pending) slot = nullptr;
     if (object_output) {
       if (slot != nullptr) {
         obj_start = b_obj_offset();

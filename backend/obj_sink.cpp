@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "backend/elf_writer.h"
+#include "backend/obj_debug.h"
 #include "driver/message.h"
 
 namespace {
@@ -189,6 +190,9 @@ Books<Jump> jumps;
 // "." of the .size of a symbol.
 std::vector<uint32_t> function_places;
 std::vector<uint32_t> function_sizes;
+// Marks (b_obj_mark); those from first_open_mark on are not final yet.
+Books<Place> marks;
+size_t first_open_mark = 0;
 
 // Fields of .text written out that need another value (file offset, value).
 struct Patch {
@@ -441,6 +445,14 @@ uint64_t b_obj_offset() {
   start();
   return here();
 }
+
+uint32_t b_obj_mark() {
+  start();
+  marks.push_back(here_place());
+  return uint32_t(marks.size() - 1);
+}
+
+uint32_t b_obj_mark_offset(uint32_t mark) { return marks[mark].value; }
 
 void b_obj_fixup(const uint8_t* field, const char* name, size_t len, ObjReloc kind) {
   ++b_obj_events;
@@ -763,6 +775,11 @@ void settle(bool at_end) {
     p.value += ext[p.jumps];
     p.jumps = 0;
   }
+  for (size_t k = first_open_mark; k < marks.size(); ++k) {
+    marks[k].value += ext[marks[k].jumps];
+    marks[k].jumps = 0;
+  }
+  first_open_mark = marks.size();
   size_t before = 0;
   for (size_t k = first_unwritten; k < fixups.size(); ++k) {
     Fixup& f = fixups[k];
@@ -884,6 +901,23 @@ void b_obj_finish() {
     if (s.temp && !s.place.defined()) bug("label %.*s is never placed", int(s.name_len), names.data() + s.name_begin);
   }
 
+  // -g: the debugging sections, which name .text's symbol.
+  std::vector<ObjDebugFunction> functions;
+  for (uint32_t id = 0; id < syms.size(); ++id) {
+    const Sym& s = syms[id];
+    if (s.temp || s.type != OBJ_FUNC || !s.place.defined() || s.place.section() != OBJ_TEXT) continue;
+    uint32_t size = !s.has_size ? 0 : s.size_dot ? s.size_end.value - place_of(s.size_base).value : uint32_t(s.size);
+    functions.push_back(ObjDebugFunction{name_of(s), s.place.value, size, !is_local(id), id});
+  }
+  std::vector<ObjDebugSection> debug = b_obj_debug_sections(functions, uint32_t(section_size(text)));
+  bool debug_names[OBJ_DEBUG_FUNCTION] = {};
+  for (const ObjDebugSection& d : debug) {
+    for (const ObjDebugRel& r : d.rels) {
+      if (r.target == OBJ_DEBUG_TEXT) sections[OBJ_TEXT].symbol_used = true;
+      if (r.target < OBJ_DEBUG_FUNCTION) debug_names[r.target] = true;
+    }
+  }
+
   size_t rel_count[kSections] = {};
   for (const Fixup& f : fixups) {
     Way w = way_of(f.section, f.sym, f.kind);
@@ -915,6 +949,26 @@ void b_obj_finish() {
   note.name = ".note.GNU-stack";
   note.type = SHT_PROGBITS;
   obj.sections.push_back(note);
+  // The debugging sections' indexes, by the targets that name them.
+  int32_t debug_section[OBJ_DEBUG_FUNCTION] = {};
+  std::vector<size_t> debug_elf;
+  for (const ObjDebugSection& d : debug) {
+    ElfSection es;
+    es.name = d.name;
+    es.type = d.type;
+    es.flags = d.flags;
+    es.align = d.align;
+    es.entsize = d.entsize;
+    es.data = d.bytes.data();
+    es.stored = es.size = d.bytes.size();
+    debug_elf.push_back(obj.sections.size());
+    std::string_view name = d.name;
+    for (auto [target, section_name] : {std::pair{OBJ_DEBUG_INFO, ".debug_info"}, std::pair{OBJ_DEBUG_ABBREV, ".debug_abbrev"},
+                                        std::pair{OBJ_DEBUG_LINE, ".debug_line"}, std::pair{OBJ_DEBUG_STR, ".debug_str"}}) {
+      if (name == section_name) debug_section[target] = int32_t(obj.sections.size());
+    }
+    obj.sections.push_back(es);
+  }
   uint32_t section_sym[kSections] = {};
   auto add_symbol = [&](uint32_t id) {
     Sym& s = syms[id];
@@ -946,6 +1000,17 @@ void b_obj_finish() {
       add_symbol(uint32_t(c));
     }
   }
+  // GNU as makes the debugging sections' symbols last, after every other
+  // local symbol.
+  uint32_t debug_sym[OBJ_DEBUG_FUNCTION] = {};
+  for (ObjDebugTarget t : {OBJ_DEBUG_INFO, OBJ_DEBUG_ABBREV, OBJ_DEBUG_LINE, OBJ_DEBUG_STR}) {
+    if (!debug_names[t]) continue;
+    ElfSymbol e;
+    e.info = uint8_t(ELF32_ST_INFO(STB_LOCAL, STT_SECTION));
+    e.section = debug_section[t];
+    obj.symbols.push_back(e);
+    debug_sym[t] = uint32_t(obj.symbols.size());
+  }
   obj.local_symbols = uint32_t(obj.symbols.size());
   for (int32_t c : creation) {
     if (c >= 0 && !is_local(uint32_t(c))) add_symbol(uint32_t(c));
@@ -966,6 +1031,15 @@ void b_obj_finish() {
     uint32_t sym = w == VIA_SECTION ? section_sym[place_of(f.sym).section()] : syms[f.sym].elf_index;
     uint32_t type = f.kind == OBJ_PC32 ? R_386_PC32 : R_386_32;
     obj.sections[size_t(elf_section[f.section])].rels.push_back(ElfRel{f.offset, sym << 8 | type});
+  }
+  for (size_t k = 0; k < debug.size(); ++k) {
+    std::vector<ElfRel>& rels = obj.sections[debug_elf[k]].rels;
+    for (const ObjDebugRel& r : debug[k].rels) {
+      uint32_t sym = r.target == OBJ_DEBUG_TEXT       ? section_sym[OBJ_TEXT]
+                     : r.target == OBJ_DEBUG_FUNCTION ? syms[r.function].elf_index
+                                                      : debug_sym[r.target];
+      rels.push_back(ElfRel{r.offset, sym << 8 | (r.pc32 ? R_386_PC32 : R_386_32)});
+    }
   }
   // In order of their offsets (the jumps' came after their functions).
   for (ElfSection& es : obj.sections) {

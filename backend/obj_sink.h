@@ -56,6 +56,13 @@ inline uint64_t b_obj_events = 0;
 // The current section's size so far.
 uint64_t b_obj_offset();
 
+// A mark at the current position of .text, which moves with the code as
+// the jumps before it are relaxed (for the line table and the call frame
+// information of -g).  Its final offset is known once its function's code
+// is final, and for every mark after b_obj_finish has settled the code.
+uint32_t b_obj_mark();
+uint32_t b_obj_mark_offset(uint32_t mark);
+
 // A reference to the symbol `name` in the 4-byte field at `field`, which
 // lies in the room of the current section: resolved or turned into a
 // relocation at the end, as GNU as does.

@@ -28,9 +28,11 @@
 # source on standard input and writes its assembly to a file; onecc -c
 # writes an object instead; occ -c preprocesses the file with cpp and has
 # onecc write the object; gcc and pcc write assembly, tcc an object file.
-# The floor is `cat` copying onecc's output to a new file.  Then onecc -c
-# and occ -c are timed against tcc -m32 -c in pairs (each run of one next
-# to a run of tcc, alternating), with the median of the pairs' ratios.
+# The floor is `cat` copying onecc's output to a new file.  Then onecc
+# writing its text to a new file, into a pipe (cat reading it) and to
+# /dev/null, onecc -c and occ -c are timed against tcc -m32 -c in pairs
+# (each run of one next to a run of tcc, alternating), with the median of
+# the pairs' ratios.
 set -uo pipefail
 export LC_ALL=C
 
@@ -93,10 +95,12 @@ install_pkg() {   # install_pkg PACKAGE: true when it is installed afterwards
 [ -x /usr/bin/time ] || install_pkg time || { echo "run_bench.sh: /usr/bin/time is missing (package time)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "run_bench.sh: python3 is missing" >&2; exit 1; }
 
+# A program to try the peers on (tcc's probe needs it too).
+probe="$work/probe.c"; echo 'int main() { return 0; }' > "$probe"
+
 # gcc -m32 needs the 32-bit libraries and headers of gcc-multilib.
 gcc_ok=0
 if wanted gcc || [ "$check" = 1 ]; then
-  probe="$work/probe.c"; echo 'int main() { return 0; }' > "$probe"
   if ! gcc -m32 "$probe" -o "$work/probe" >/dev/null 2>&1; then install_pkg gcc-multilib; fi
   gcc -m32 "$probe" -o "$work/probe" >/dev/null 2>&1 && gcc_ok=1
 fi
@@ -161,6 +165,8 @@ now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 compile() {
   case "$1" in
     onecc) "$onecc" < "$2" > "$3" 2> "$3.err" ;;
+    onecc-pipe) "$onecc" < "$2" 2> "$3.err" | cat > /dev/null ;;
+    onecc-null) "$onecc" < "$2" > /dev/null 2> "$3.err" ;;
     onecc-c) "$onecc" -c < "$2" > "$3" 2> "$3.err" ;;
     occ-c) "$occ" -c "$2" -o "$3" 2> "$3.err" ;;
     gcc) gcc -m32 -S -O0 "$2" -o "$3" 2> "$3.err" ;;
@@ -230,6 +236,9 @@ object_failed() {   # object_failed STATUS OUTFILE ERRFILE: prints why, or nothi
 label() {
   case "$1" in
     onecc) echo "onecc" ;;
+    onecc-file) echo "onecc to a file" ;;
+    onecc-pipe) echo "onecc into a pipe" ;;
+    onecc-null) echo "onecc to /dev/null" ;;
     onecc-c) echo "onecc -c" ;;
     occ-c) echo "occ -c" ;;
     gcc) echo "gcc -m32 -S -O0" ;;
@@ -356,26 +365,31 @@ for size in "${sizes[@]}"; do
     awk -v a="${med[onecc]}" -v b="${med[cat]}" 'BEGIN {printf "onecc takes %.2f times the floor (cat of its output)\n", a / (b > 0 ? b : 1)}'
   fi
 
+  # onecc's text (to a new file, into a pipe that cat reads, to /dev/null),
   # onecc -c and occ -c against tcc -m32 -c, in pairs: A then tcc, n times.
   tcc_status=${status[tcc]:-}
   if [ "${tcc_status%% *}" = ok ]; then
-    for tool in onecc-c occ-c; do
-      [ "${status[$tool]:-}" != "" ] && [ "${status[$tool]%% *}" = ok ] || continue
-      a_out=$(out_file "$size" "$tool"); t_out=$(out_file "$size" tcc)
+    for tool in onecc-file onecc-pipe onecc-null onecc-c occ-c; do
+      base=$tool
+      case "$tool" in onecc-file|onecc-pipe|onecc-null) base=onecc ;; esac
+      [ "${status[$base]:-}" != "" ] && [ "${status[$base]%% *}" = ok ] || continue
+      run=$tool; [ "$tool" = onecc-file ] && run=onecc
+      a_out=$(out_file "$size" "$base"); t_out=$(out_file "$size" tcc)
       pairs=""
       for ((i = 0; i < n; i++)); do
-        rm -f "$a_out"; t0=$(now_us); compile "$tool" "$src" "$a_out"; t1=$(now_us)
+        rm -f "$a_out"; t0=$(now_us); compile "$run" "$src" "$a_out"; t1=$(now_us)
         rm -f "$t_out"; t2=$(now_us); compile tcc "$src" "$t_out"; t3=$(now_us)
         pairs+="$((t1 - t0)) $((t3 - t2))"$'\n'
       done
       a_med=$(echo -n "$pairs" | awk '{print $1}' | median)
       t_med=$(echo -n "$pairs" | awk '{print $2}' | median)
-      r_med=$(echo -n "$pairs" | awk '{printf "%.6f\n", $1 / ($2 > 0 ? $2 : 1)}' | sort -n |
-              awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}')
-      awk -v name="$(label "$tool")" -v n="$n" -v a="$a_med" -v t="$t_med" -v r="$r_med" -v ka="${peak[$tool]}" \
-          -v kt="${peak[tcc]}" 'BEGIN {
-        printf "paired with tcc -m32 -c, %d pairs: %s %.4f s, tcc %.4f s, ratio %.3f (median of the pairs); peak %.1f MB against tcc %.1f MB\n",
-               n, name, a / 1e6, t / 1e6, r, ka / 1024, kt / 1024 }'
+      ratios=$(echo -n "$pairs" | awk '{printf "%.6f\n", $1 / ($2 > 0 ? $2 : 1)}' | sort -n)
+      r_med=$(echo "$ratios" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+      r_lo=$(echo "$ratios" | head -1); r_hi=$(echo "$ratios" | tail -1)
+      awk -v name="$(label "$tool")" -v n="$n" -v a="$a_med" -v t="$t_med" -v r="$r_med" -v ka="${peak[$base]}" \
+          -v kt="${peak[tcc]}" -v lo="$r_lo" -v hi="$r_hi" 'BEGIN {
+        printf "paired with tcc -m32 -c, %d pairs: %s %.4f s, tcc %.4f s, ratio %.3f (median of the pairs, %.3f to %.3f); peak %.1f MB against tcc %.1f MB\n",
+               n, name, a / 1e6, t / 1e6, r, lo, hi, ka / 1024, kt / 1024 }'
     done
   fi
 

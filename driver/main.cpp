@@ -6,7 +6,8 @@
 // 0 accepted, 1 syntax error, 2 parser stack exhausted.  With -c the back
 // end keeps an object instead of writing assembly, and the object is written
 // only for a compilation that reported no error (otherwise nothing is
-// written and the status is 1).
+// written and the status is 1).  With -g the input's line markers name the
+// source places, and the output describes them for a debugger.
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -16,6 +17,7 @@
 #include "driver/message.h"
 #include "driver/options.h"
 #include "front/gram.h"
+#include "front/scanner.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/types.h"
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
   // cannot be written: the write fails with EPIPE and msg_exit reports it,
   // rather than the process dying of SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
+  // So is an output file that reaches the file size limit (EFBIG), rather
+  // than the process dying of SIGXFSZ in the middle of a write.
+  signal(SIGXFSZ, SIG_IGN);
   std::set_new_handler(out_of_memory);
   msg_establish_flush_func(b_flush_output);
   if (!drv_read_command_line(argc, argv)) {
@@ -37,6 +42,10 @@ int main(int argc, char** argv) {
   }
   errfp = stderr;
   if (object_requested()) b_set_object_output(true);
+  if (debug_requested()) {
+    b_set_debug_info(true);
+    yy_read_line_markers(true);
+  }
   ty_types_init();
   st_init_symtab();
   init_bucket_module();

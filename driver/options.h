@@ -1,6 +1,7 @@
 // The command line: onecc takes no argument, or any of its options, each at
 // most once and in any order, with at most one of -d, --dump, -da,
-// --dump-all: those four, and -c (an object instead of assembly).
+// --dump-all: those four, -c (an object instead of assembly) and -g (line
+// information for a debugger).
 #pragma once
 
 // Reads the arguments after the program name; false when they are not one
@@ -18,3 +19,7 @@ int dump_all_requested();
 // object for the i386 instead of assembly text, written at the end of a
 // compilation that reported no error.
 int object_requested();
+// Nonzero when -g was given: the input's line markers name the source
+// files and lines, and the output describes them for a debugger (.file,
+// .loc and CFI directives, or in an object the sections they make).
+int debug_requested();

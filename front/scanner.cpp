@@ -42,6 +42,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <string_view>
 
 #include "backend/backend-x86.h"
 #include "driver/message.h"
@@ -80,6 +81,7 @@ enum CHAR_KIND : uint8_t {
   K_SLASH,     // a comment or an operator
   K_OPERATOR,  // the first byte of an operator that may have more
   K_PUNCT,     // a one-byte token by itself
+  K_HASH,      // '#': a one-byte token, or with -g a line marker at the start of a line
   K_QUOTE,
   K_DQUOTE,
 };
@@ -110,7 +112,8 @@ struct ClassTable {
     kind[uint8_t('.')] = K_PERIOD;
     kind[uint8_t('/')] = K_SLASH;
     for (char ch : {'>', '<', '+', '-', '*', '%', '^', '=', '!', '&', '|'}) kind[uint8_t(ch)] = K_OPERATOR;
-    for (char ch : {';', '{', '}', ',', ':', '(', ')', '[', ']', '~', '?', '#'}) kind[uint8_t(ch)] = K_PUNCT;
+    for (char ch : {';', '{', '}', ',', ':', '(', ')', '[', ']', '~', '?'}) kind[uint8_t(ch)] = K_PUNCT;
+    kind[uint8_t('#')] = K_HASH;
     kind[uint8_t('\'')] = K_QUOTE;
     kind[uint8_t('"')] = K_DQUOTE;
   }
@@ -229,6 +232,7 @@ struct Input {
 Input in;
 
 int yylineno = 1;
+bool read_markers = false;  // -g: line markers are read (line_marker)
 // The column is not counted token by token: it is the distance of pos from
 // column_origin, the address where column 0 of the current line would
 // stand if every byte were one column.  A newline puts the origin just
@@ -800,6 +804,8 @@ int op(int c) {
 
 // Consumes white space and comments from pos to the start of the next
 // lexeme, reading more input as needed; false at the end of the input.
+bool line_marker();
+
 bool skip_layout() {
   for (;;) {
     const char* p = in.pos;
@@ -834,6 +840,9 @@ bool skip_layout() {
       case K_DIGIT:
       case K_PERIOD:
       case K_OPERATOR:
+      case K_HASH:
+        if (line_marker()) continue;
+        return true;
       case K_PUNCT:
       case K_QUOTE:
       case K_DQUOTE:
@@ -845,6 +854,59 @@ bool skip_layout() {
 
 int token_after_layout();
 int token_after_newline();
+
+// With -g, a line marker of the preprocessor at pos: "# N", "# N \"FILE\"
+// FLAGS...", "#line N \"FILE\"" at the start of a line.  The back end is
+// told the place of the next line, and pos moves to the newline that ends
+// the marker (which is then counted like any other).  False, with nothing
+// consumed, for anything else: the '#' is then a token as without -g.
+bool line_marker() {
+  if (!read_markers || column_at(in.pos) != 0) return false;
+  size_t k = 1;
+  for (;; ++k) {
+    int c = peek(k);
+    if (c == '\n' || c < 0) break;
+    if (c == 0) return false;
+  }
+  std::string_view line(in.pos + 1, k - 1);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  auto skip_blanks = [&] {
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  };
+  skip_blanks();
+  if (line.size() > 4 && line.substr(0, 4) == "line" && blank(line[4])) {
+    line.remove_prefix(4);
+    skip_blanks();
+  }
+  if (line.empty() || line.front() < '0' || line.front() > '9') return false;
+  long number = 0;
+  while (!line.empty() && line.front() >= '0' && line.front() <= '9') {
+    if (number < 1000000000L) number = number * 10 + (line.front() - '0');
+    line.remove_prefix(1);
+  }
+  if (!line.empty() && !blank(line.front())) return false;
+  skip_blanks();
+  // The name between quotes, with its escapes as written.
+  const char* name = nullptr;
+  size_t name_len = 0;
+  if (!line.empty() && line.front() == '"') {
+    size_t i = 1;
+    while (i < line.size() && line[i] != '"') i += line[i] == '\\' && i + 1 < line.size() ? 2 : 1;
+    if (i < line.size()) {
+      name = line.data() + 1;
+      name_len = i - 1;
+    }
+  }
+  b_source_marker(name, name_len, number);
+  in.pos += k;
+  return true;
+}
+
+// A '#': with -g a line marker and the token after it, else the token '#'.
+[[gnu::noinline]] int hash() {  // out of line: see yylex
+  if (line_marker()) return token_after_layout();
+  return take(1, '#');
+}
 
 // Takes the word of `len` bytes at pos: a keyword's token, or IDENTIFIER
 // with its text (not terminated), its length and its hash.  The word lies
@@ -942,6 +1004,8 @@ int yylex() {
       return op(c);
     case K_PUNCT:
       return take(1, c);
+    case K_HASH:
+      return hash();
     case K_QUOTE:
       return char_constant();
     case K_DQUOTE:
@@ -1002,6 +1066,7 @@ yy_id_key yy_identifier_key(const char* text) {
   return computed_key(text);
 }
 int yy_lineno() { return yylineno; }
+void yy_read_line_markers(bool on) { read_markers = on; }
 int yy_column() { return column_at(in.pos); }
 
 void yy_test_restart(int fd, size_t block_size) {

@@ -48,6 +48,13 @@ int yy_lineno();
 // (tabs expanded to stops every 8 columns); 0 right after a newline.
 int yy_column();
 
+// With -g the preprocessor's line markers ("# N \"FILE\" FLAGS", "#line N
+// \"FILE\"") at the start of a line are read, not scanned: each names the
+// source place of the line after it (b_source_marker) and counts as a line
+// of its own, as every line does.  Without it a '#' is a token, which the
+// grammar rejects.
+void yy_read_line_markers(bool on);
+
 // Test hook: starts the scanner afresh on file descriptor `fd` (line 1,
 // column 0, empty buffer), reading at most `block_size` bytes per read
 // (0 for the default size).

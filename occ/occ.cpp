@@ -69,11 +69,12 @@ const char* kHelp =
     "  -fno-integrated-as  onecc writes assembly and GNU as assembles it, as with\n"
     "                -save-temps and -Wa (-fintegrated-as: onecc writes the objects)\n"
     "  -d, -da       passed to onecc: print the symbol table (-da: also during the parse)\n"
+    "  -g, -g1, -g3, -ggdb  line information for a debugger (onecc -g); -g0 none\n"
     "  -v            print each command before running it, and run the tools with -v\n"
     "  --explore     write an HTML page showing each source line beside its assembly\n"
     "  --help, --version, -dumpversion, -dumpmachine, -print-multiarch,\n"
     "  -print-prog-name=, -print-file-name=, -print-search-dirs, -print-libgcc-file-name\n"
-    "Accepted and ignored: -O*, -g*, -m32, -march=, -mtune=, -pipe and -f options that\n"
+    "Accepted and ignored: -O*, other -g options, -m32, -march=, -mtune=, -pipe and -f options that\n"
     "change nothing for onecc; refused: -fPIC, -fpic, -fPIE, -pie, -shared, -m64, -mx32,\n"
     "-fsanitize=... (see the README's table).\n"
     "OCC_ONECC names the onecc to run (default: the onecc beside occ).\n";
@@ -333,7 +334,12 @@ OccCompiled compile(const OccOptions& o, const OccInput& in, const std::string& 
   std::string text;
   if (!preprocessed_text(o, in, explore, pending, result, text)) return result;
   std::string onecc_input = occ_temp_path(".in");
-  bool written = write_scratch(onecc_input, occ_strip_markers(text, in.path == "-" ? "<stdin>" : in.path, result.map));
+  // With -g onecc reads the line markers itself (and counts each as a line,
+  // as the map does for the empty line it would have been).
+  const bool debug = o.debug && !explore;
+  std::string stripped = occ_strip_markers(text, in.path == "-" ? "<stdin>" : in.path, result.map);
+  bool written = write_scratch(onecc_input, debug ? text : stripped);
+  std::string().swap(stripped);
   std::string().swap(text);
   if (!written) {
     result.status = 1;
@@ -344,6 +350,7 @@ OccCompiled compile(const OccOptions& o, const OccInput& in, const std::string& 
   std::string flag = explore ? "-d" : o.onecc_flag;
   if (!flag.empty()) onecc.argv.push_back(flag);
   if (object) onecc.argv.push_back("-c");
+  if (debug) onecc.argv.push_back("-g");
   onecc.stdin_path = onecc_input;
   onecc.stdout_path = out_path;
   onecc.capture_stderr = true;

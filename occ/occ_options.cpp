@@ -13,6 +13,25 @@ namespace {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// The debugging level an option -g... sets, as gcc reads it: -g, -g1 to
+// -g3, -ggdb, -ggdb1 to -ggdb3, -gdwarf, -gdwarf-N and -gstabs[+] ask for
+// debugging information (onecc writes line information for all of them),
+// -g0 and -ggdb0 for none; -1 for the other -g options (-gz,
+// -gsplit-dwarf, -gno-...), which leave the level as it is.
+int debug_level(std::string_view a) {
+  if (a == "-gdwarf") return 2;
+  if (starts_with(a, "-gdwarf-") && a.size() == 9 && a[8] >= '2' && a[8] <= '5') return 2;
+  for (std::string_view kind : {"-ggdb", "-gstabs+", "-gstabs", "-g"}) {
+    if (!starts_with(a, kind)) continue;
+    std::string_view level = a.substr(kind.size());
+    if (level.empty()) return 2;
+    if (level.size() == 1 && level[0] >= '0' && level[0] <= '3') return level[0] - '0';
+    return -1;
+  }
+  return -1;
+}
+
+
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -351,8 +370,10 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
     std::string flag(a.substr(0, 2)), value;
     ok = r.value(flag, value);
     o.link.push_back({-1, flag + value});
-  } else if (starts_with(a, "-O") || starts_with(a, "-g")) {
-    // Accepted: onecc neither optimises nor writes debugging information yet.
+  } else if (starts_with(a, "-g")) {
+    if (int level = debug_level(a); level >= 0) o.debug = level > 0;
+  } else if (starts_with(a, "-O")) {
+    // Accepted: onecc does not optimise yet.
   } else if (a.size() > 1 && a[0] == '-') {
     switch (occ_flag_use(a)) {
       case FLAG_CPP: o.cpp_args.emplace_back(a); break;

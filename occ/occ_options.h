@@ -73,6 +73,7 @@ struct OccOptions {
   std::vector<std::string> cpp_args;
   std::vector<std::string> as_args;
   std::string onecc_flag;  // "", "-d" or "-da"
+  bool debug = false;      // -g (not -g0): onecc -g, line information for a debugger
   std::vector<OccLinkWord> link;
   std::vector<OccInput> inputs;
   OccDeps deps;

@@ -2,6 +2,7 @@
 # Builds onecc and runs the whole test suite, warnings as errors.
 #   scripts/test.sh            g++, RelWithDebInfo, in build/
 #   scripts/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-san/
+#   scripts/test.sh tsan       ThreadSanitizer build in build-tsan/ (the output writer's thread)
 #   scripts/test.sh release    g++, Release (-O3), in build-rel/
 #   scripts/test.sh clang      clang++, RelWithDebInfo, in build-clang/
 set -euo pipefail
@@ -12,11 +13,13 @@ type=RelWithDebInfo; extra=(); cxx=g++
 case "${1:-}" in
   "") dir=build ;;
   sanitize) dir=build-san; extra=(-DONECC_SANITIZE=ON) ;;
+  tsan) dir=build-tsan; extra=(-DONECC_TSAN=ON) ;;
   release) dir=build-rel; type=Release ;;
   clang) dir=build-clang; cxx=clang++ ;;
-  *) echo "usage: $0 [sanitize|release|clang]" >&2; exit 2 ;;
+  *) echo "usage: $0 [sanitize|tsan|release|clang]" >&2; exit 2 ;;
 esac
 CXX=$cxx cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DONECC_WERROR=ON "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:exitcode=66
 (cd "$dir" && ctest --output-on-failure -j "$jobs")

@@ -57,6 +57,16 @@ const CommandLineCase kCommandLines[] = {
     {"object_joined", "-cd", false},
     {"object_long", "--object", false},
     {"object_capital", "-C", false},
+    // The debugging option, with the others, in any order.
+    {"debug", "-g", true},
+    {"debug_object", "-g -c", true},
+    {"object_debug_dump", "-c -g -d", true},
+    {"dump_all_debug", "-da -g", true},
+    {"debug_twice", "-g -g", false},
+    {"debug_two_dumps", "-g -d --dump", false},
+    {"debug_level", "-g3", false},
+    {"debug_joined", "-gc", false},
+    {"debug_and_word", "-g x", false},
 };
 
 class CommandLine : public testing::TestWithParam<CommandLineCase> {};

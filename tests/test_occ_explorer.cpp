@@ -292,8 +292,8 @@ TEST(OccExplorer, ShowsOnlyTheFilesThePreprocessorRead) {
        "ins ret\n"},
   });
   ASSERT_EQ(run_command("mkfifo " + shell_quote(dir + "/fifo")).status, 0);
-#if defined(__SANITIZE_ADDRESS__)
-  const std::string limit;  // AddressSanitizer cannot run under a virtual memory limit
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::string limit;  // the sanitizers cannot run under a virtual memory limit
 #else
   const std::string limit = "ulimit -v 4000000 &&";
 #endif

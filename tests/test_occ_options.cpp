@@ -285,13 +285,14 @@ TEST(OccWarningOptions, ThePreprocessorsWarningsAsGccGivesThem) {
 
 // Options that change nothing in what onecc makes: the object is the one
 // made without them, byte for byte, and -O does not claim __OPTIMIZE__.
+// (-g0 takes back an earlier -g, as in gcc.)
 TEST(OccIgnoredOptions, TheObjectStaysTheSame) {
   std::string dir = make_project({{"m.c", "int twice(int x)\n{\n  return x + x;\n}\n"},
                                   {"opt.c", "#ifdef __OPTIMIZE__\nint optimised;\n#endif\n"}});
   ASSERT_EQ(occ_in(dir, {"-c", "m.c", "-o", "plain.o"}).status, 0);
   std::string plain = read_text(dir + "/plain.o");
   const std::vector<std::vector<std::string>> sets = {
-      {"-O2"}, {"-O0"}, {"-Os"}, {"-O3"}, {"-g"}, {"-ggdb3"}, {"-pipe"}, {"-m32"}, {"-march=i686", "-mtune=generic"},
+      {"-O2"}, {"-O0"}, {"-Os"}, {"-O3"}, {"-g0"}, {"-g", "-g0"}, {"-ggdb3", "-ggdb0"}, {"-pipe"}, {"-m32"}, {"-march=i686", "-mtune=generic"},
       {"-fno-common"}, {"-fno-strict-aliasing", "-fwrapv", "-fno-omit-frame-pointer"},
       {"-fno-pic", "-fno-PIE", "-no-pie", "-fno-plt"}, {"-fno-builtin", "-fno-builtin-printf"},
       {"-ffunction-sections", "-fdata-sections"}, {"-fno-asynchronous-unwind-tables", "-fno-stack-protector"},

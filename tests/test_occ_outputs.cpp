@@ -455,8 +455,8 @@ TEST(OccMessages, NameTheUsersPaths) {
 // Out of memory (here for onecc's messages, one line of 300 MB under a
 // limit of 200 MB) ends with a message and the cleanup, never SIGABRT.
 TEST(OccMemory, OutOfMemoryEndsWithAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer cannot run under a virtual memory limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers cannot run under a virtual memory limit";
 #endif
   std::string dir = make_project(
       {{"m.c", "int x;\n"},

@@ -548,8 +548,8 @@ TEST(Stress, ReaderGoneAway) {
 // message and status 1 (or, when the input buffer cannot grow, a one-line
 // message and status 2), never with a signal or an uncaught exception.
 TEST(Stress, MemoryExhaustionEndsWithAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer cannot run under a virtual memory limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers cannot run under a virtual memory limit";
 #endif
   const std::string inputs[] = {sum_of_operands(1000000), distinct_identifiers(),
                                 kPrintf + main_printing("%d", "\"" + repeat("ab", 25000000) + "\"")};

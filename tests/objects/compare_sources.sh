@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# compare_sources.sh ONECC FILE...: for every C file (preprocessed, as onecc
+# compare_sources.sh [-g] ONECC FILE...: for every C file (preprocessed, as onecc
 # reads it) that onecc compiles without an error, the object `onecc -c`
 # writes is the object GNU as makes from onecc's assembly (compare.sh), and
 # it is the same whether onecc writes it to a file or into a pipe.  Files
-# that onecc rejects are counted as skipped.  Exit status 0 when every
+# that onecc rejects are counted as skipped.  With -g both are compiled
+# with onecc -g (line markers read, debug information written).  Exit status 0 when every
 # object is the same, 1 when one is not, 2 when a tool is missing.
 set -uo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -ge 1 ] || { echo "usage: compare_sources.sh ONECC FILE..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: compare_sources.sh [-g] ONECC FILE..." >&2; exit 2; }
+flags=()
+if [ "$1" = -g ]; then flags=(-g); shift; fi
 onecc=$1
 shift
 command -v as >/dev/null || { echo "compare_sources.sh: GNU as is missing (package binutils)" >&2; exit 2; }
@@ -16,7 +19,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/compare_sources.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 compared=0 skipped=0 differing=0
 for f in "$@"; do
-  if ! "$onecc" < "$f" > "$work/text.s" 2> "$work/text.err" || grep -q -E 'ERROR --|^BUG:|\[fatal error\]' "$work/text.err"; then
+  if ! "$onecc" "${flags[@]}" < "$f" > "$work/text.s" 2> "$work/text.err" || grep -q -E 'ERROR --|^BUG:|\[fatal error\]' "$work/text.err"; then
     skipped=$((skipped + 1))
     continue
   fi
@@ -25,12 +28,12 @@ for f in "$@"; do
     differing=$((differing + 1))
     continue
   fi
-  if ! "$onecc" -c < "$f" > "$work/direct.o" 2> "$work/direct.err"; then
+  if ! "$onecc" "${flags[@]}" -c < "$f" > "$work/direct.o" 2> "$work/direct.err"; then
     echo "onecc -c fails on $f:"; head -5 "$work/direct.err"
     differing=$((differing + 1))
     continue
   fi
-  "$onecc" -c < "$f" 2>/dev/null | cat > "$work/piped.o"
+  "$onecc" "${flags[@]}" -c < "$f" 2>/dev/null | cat > "$work/piped.o"
   compared=$((compared + 1))
   if ! cmp -s "$work/direct.o" "$work/piped.o"; then
     echo "== $f: the object written into a pipe differs from the one written to a file"
