@@ -66,18 +66,13 @@ void truncating_store(bool wide) {
   restore_fpu_control();
 }
 
+void double_compare(B_ARITH_REL_OP op);  // below, with the comparisons
+
 // The x87 top compared with zero, the int 1 (different, or a NaN) or 0
 // replacing the slot's word: a floating value converted to _Bool.
 void float_is_nonzero() {
-  EMIT("\tfldz\n"
-       "\tfucompp\n"
-       "\tfnstsw\t%%ax\n"
-       "\tsahf\n"
-       "\tsetne\t%%al\n"
-       "\tsetp\t%%dl\n"
-       "\torl\t%%edx, %%eax\n"
-       "\tmovzbl\t%%al, %%eax\n"
-       "\tmovl\t%%eax, (%%esp)");
+  EMIT("\tfldz");
+  double_compare(B_NE);
 }
 
 // The x87 top, a floating value, stored in the top slot as type `to`.  A
