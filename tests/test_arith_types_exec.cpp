@@ -19,15 +19,6 @@
 
 namespace {
 
-void expect_same_as_gcc(const std::string& src, const std::string& extra_c = "") {
-  RunResult ref = gcc_and_run(src, extra_c);
-  ASSERT_EQ(ref.status, 0) << ref.err;
-  RunResult ours = compile_and_run(src, extra_c);
-  ASSERT_EQ(ours.status, 0) << ours.err;
-  EXPECT_FALSE(ref.out.empty());
-  EXPECT_EQ(ours.out, ref.out);
-}
-
 // ---------------------------------------------------------------------------
 // long long on a table of edge values
 

@@ -16,15 +16,6 @@ namespace {
 using test_support::PrintTo;
 
 // Builds `src` with both compilers and compares what the programs print.
-void expect_same_as_gcc(const std::string& src) {
-  RunResult ref = gcc_and_run(src);
-  ASSERT_EQ(ref.status, 0) << ref.err;
-  RunResult ours = compile_and_run(src);
-  ASSERT_EQ(ours.status, 0) << ours.err;
-  EXPECT_FALSE(ref.out.empty());
-  EXPECT_EQ(ours.out, ref.out) << src;
-}
-
 // One integer expression, written once with constant operands (folded by
 // the compiler) and once over variables of the constants' types (computed
 // at run time).  Decimal constants above 2147483647 without a suffix are

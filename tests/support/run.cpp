@@ -1,6 +1,8 @@
 // Test support: runs commands through the shell with files for their streams.
 #include "tests/support/run.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,4 +177,13 @@ RunResult compile_and_run(const std::string& c_source, const std::string& extra_
 
 RunResult gcc_and_run(const std::string& c_source, const std::string& extra_c) {
   return build_and_run(c_source, extra_c, false);
+}
+
+void expect_same_as_gcc(const std::string& c_source, const std::string& extra_c) {
+  RunResult ref = gcc_and_run(c_source, extra_c);
+  ASSERT_EQ(ref.status, 0) << ref.err;
+  RunResult ours = compile_and_run(c_source, extra_c);
+  ASSERT_EQ(ours.status, 0) << ours.err;
+  EXPECT_FALSE(ref.out.empty());
+  EXPECT_EQ(ours.out, ref.out) << c_source;
 }

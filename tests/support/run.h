@@ -26,6 +26,11 @@ RunResult compile_and_run(const std::string& c_source, const std::string& extra_
 // Builds `c_source` with gcc -m32 and runs it: the reference to compare with.
 RunResult gcc_and_run(const std::string& c_source, const std::string& extra_c = "");
 
+// Builds and runs `c_source` both ways, with gcc -m32 and with onecc (as
+// compile_and_run does), and expects both to succeed and to print the same
+// text, which must not be empty.  The source is shown when they differ.
+void expect_same_as_gcc(const std::string& c_source, const std::string& extra_c = "");
+
 // Runs a shell command as run_command does and gives its peak resident
 // memory in kilobytes (of the command and the processes it waited for; the
 // test's own memory is not in it), or -1 when it could not be measured.
