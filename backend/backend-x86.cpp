@@ -23,10 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "backend/asm_template.h"
+#include "backend/debug_info.h"
 #include "backend/emit.h"
 #include "backend/x86_ops.h"
 #include "driver/message.h"
@@ -591,9 +593,28 @@ void b_static_func_prologue(const char* name) {
   prologue_rest(name);
 }
 
-// Integer-sized parameters stay in the caller's words, a long long in its
-// two and a long double in its three; a float or a double is copied into a
-// slot below %ebp (a float is narrowed in its copy).
+namespace {
+// Copies the double in the next two argument words into an 8-byte slot
+// below the copies made so far; returns the slot's frame offset.  The copy
+// lands there because nothing but earlier copies lies between %ebp and
+// %esp while the parameters are placed.
+int32_t copy_double_param() {
+  EMIT("\tmovl\t%d(%%ebp), %%eax", caller_offset);
+  caller_offset += 4;
+  EMIT("\tmovl\t%d(%%ebp), %%edx", caller_offset);
+  caller_offset += 4;
+  push_slot();
+  EMIT("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%edx, 4(%%esp)");
+  double_base_offset -= 8;
+  loc_var_offset = double_base_offset;
+  return double_base_offset;
+}
+}  // namespace
+
+// Integer-sized parameters and floats stay in the caller's words, a long
+// long in its two and a long double in its three; a double is copied into
+// a slot below %ebp.
 int32_t b_store_formal_param(TYPETAG tag) {
   TAG_COMMENT("b_store_formal_param", tag);
   switch (ty_class(tag)) {
@@ -601,6 +622,7 @@ int32_t b_store_formal_param(TYPETAG tag) {
     case TC_SHORT:
     case TC_CHAR:
     case TC_BOOL:
+    case TC_FLOAT:
     case TC_POINTER:
     case TC_LONG_LONG:
     case TC_LONG_DOUBLE: {
@@ -608,22 +630,21 @@ int32_t b_store_formal_param(TYPETAG tag) {
       caller_offset += next_multiple(static_cast<int32_t>(ty_basic_size(tag)), 4);
       return offset;
     }
-    case TC_FLOAT:
     case TC_DOUBLE:
-      EMIT("\tmovl\t%d(%%ebp), %%eax", caller_offset);
-      caller_offset += 4;
-      EMIT("\tmovl\t%d(%%ebp), %%edx", caller_offset);
-      caller_offset += 4;
-      push_slot();
-      EMIT("\tmovl\t%%eax, (%%esp)");
-      EMIT("\tmovl\t%%edx, 4(%%esp)");
-      if (tag == TYFLOAT) b_convert(TYDOUBLE, TYFLOAT);
-      double_base_offset -= 8;
-      loc_var_offset = double_base_offset;
-      return double_base_offset;
+      return copy_double_param();
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unknown type in b_store_formal_param");
+}
+
+// A float parameter of a function defined without a prototype arrives as a
+// double (the default argument promotions): copied as a double is, then
+// narrowed in its copy, whose low 4 bytes then hold the float.
+int32_t b_store_promoted_float_param() {
+  EMIT("\t\t\t\t# b_store_promoted_float_param ()");
+  const int32_t offset = copy_double_param();
+  b_convert(TYDOUBLE, TYFLOAT);
+  return offset;
 }
 
 // Takes `size` bytes, rounded up to 8 (5 takes 8), below what the frame
@@ -659,6 +680,8 @@ void b_zero_fill(int32_t offset, uint32_t size) {
 }
 
 int32_t b_loc_var_offset() { return loc_var_offset; }
+
+int32_t b_next_param_offset() { return caller_offset; }
 
 // The value is in the top slot; "leave" discards it with the frame.
 void b_encode_return(TYPETAG tag) {
@@ -720,6 +743,59 @@ void b_func_epilogue(const char* name) {
   in_main = false;
 }
 
+// ---------------------------------------------------------------------------
+// Variable arguments
+//
+// A va_list is a pointer into the caller's argument area (char *, as gcc
+// has it on the i386): va_start points it at the word after the named
+// parameters, and each va_arg reads the argument there and steps past it,
+// by the argument's size in whole words.
+
+// The va_list's address is in the top slot, which is popped; the va_list
+// is pointed at frame offset `offset`.
+void b_va_start(int32_t offset) {
+  EMIT("\t\t\t\t# b_va_start (offset = %d)", offset);
+  EMIT("\tmovl\t(%%esp), %%eax");
+  EMIT("\tleal\t%d(%%ebp), %%edx", offset);
+  EMIT("\tmovl\t%%edx, (%%eax)");
+  pop_slot();
+}
+
+// The va_list's address in the top slot is replaced by the value of the
+// argument the va_list points at, of type `tag` (an integer word, a pointer
+// or a double: the types an argument has after the default argument
+// promotions), and the va_list steps past it.
+void b_va_arg(TYPETAG tag) {
+  TAG_COMMENT("b_va_arg", tag);
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_POINTER:
+      EMIT("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t4(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tmovl\t(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%esp)");
+      return;
+    case TC_DOUBLE:
+      EMIT("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t8(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tfldl\t(%%eax)\n"
+           "\tfstpl\t(%%esp)");
+      return;
+    case TC_SHORT:
+    case TC_CHAR:
+    case TC_BOOL:
+    case TC_FLOAT:
+    case TC_LONG_LONG:
+    case TC_LONG_DOUBLE:
+    TC_NOT_SCALAR_CASES: break;
+  }
+  bug("unpromoted type in b_va_arg");
+}
+
 // Saves %esp in a word aligned down to 16 and opens the argument area below
 // it, so the area starts 16-byte aligned at the call: 12 bytes take 16,
 // 20 take 32.
@@ -761,7 +837,8 @@ void b_load_arg(TYPETAG tag) {
     words += 2;
     return;
   }
-  if (ty_is_word_value(tag)) {
+  // A float is a prototype's float parameter, passed in 4 bytes.
+  if (ty_is_word_value(tag) || tag == TYFLOAT) {
     EMIT("\tmovl\t(%%esp), %%eax");
     pop_slot();
     EMIT("\tmovl\t%%eax, %d(%%esp)", 4 * words);
@@ -858,6 +935,82 @@ void call_runtime(const char* routine, const int32_t* from, int32_t words) {
   EMIT("\taddl\t$%d, %%esp", space);
   EMIT("\tmovl\t(%%esp), %%ecx\n"
        "\tmovl\t%%ecx, %%esp");
+}
+
+// ---------------------------------------------------------------------------
+// Held output
+//
+// The lines of a function can be held back and written later, or never: an
+// inline definition is written only if a later declaration asks for its
+// external symbol, a static inline function only once it is used.  Held
+// text starts in no section, so that it names its own, and the emitter
+// afterwards believes it is in the section the held lines ended in.
+
+namespace {
+struct HeldOutput {
+  std::string text;          // the assembly
+  ObjHeld* object = nullptr;  // or, with the object writer, what it means
+  ASM_SECTION end_section = SECTION_NONE;
+};
+std::vector<HeldOutput*> held_outputs;  // by handle; null once written or dropped
+HeldOutput* holding = nullptr;
+ASM_SECTION section_before_hold = SECTION_NONE;
+
+HeldOutput* take_held(int32_t handle) {
+  if (handle < 0 || size_t(handle) >= held_outputs.size() || held_outputs[size_t(handle)] == nullptr)
+    bug("no held output %d", handle);
+  HeldOutput* h = held_outputs[size_t(handle)];
+  held_outputs[size_t(handle)] = nullptr;
+  return h;
+}
+}  // namespace
+
+void b_hold_begin() {
+  if (holding != nullptr) bug("b_hold_begin: output held already");
+  holding = new HeldOutput;
+  section_before_hold = asm_section;
+  asm_section = SECTION_NONE;
+  // With -g the code on each side of a hold names its line again: what
+  // comes before it in the output may be of another line.
+  b_debug::loc_pending = b_debug::enabled;
+  if (object_output) {
+    holding->object = b_obj_hold_begin();
+  } else {
+    out_hold_begin(&holding->text);
+  }
+}
+
+int32_t b_hold_end() {
+  if (holding == nullptr) bug("b_hold_end: no output held");
+  if (object_output) {
+    b_obj_hold_end();
+  } else {
+    out_hold_end();
+  }
+  holding->end_section = asm_section;
+  asm_section = section_before_hold;
+  b_debug::loc_pending = b_debug::enabled;
+  held_outputs.push_back(holding);
+  holding = nullptr;
+  return int32_t(held_outputs.size() - 1);
+}
+
+void b_hold_release(int32_t handle) {
+  HeldOutput* h = take_held(handle);
+  if (h->object != nullptr) {
+    b_obj_release(h->object);
+  } else {
+    out_put(h->text.data(), h->text.size());
+  }
+  asm_section = h->end_section;
+  b_debug::loc_pending = b_debug::enabled;
+  delete h;
+}
+
+void b_hold_drop(int32_t handle) {
+  HeldOutput* h = take_held(handle);
+  if (h->object != nullptr) b_obj_discard(h->object);
+  delete h;
 }
 
 // ---------------------------------------------------------------------------

@@ -139,6 +139,12 @@ void b_func_prologue(const char* name);
 // line, so the name stays local to the assembled file.
 void b_static_func_prologue(const char* name);
 int32_t b_store_formal_param(TYPETAG tag);  // the parameter's frame offset
+// The frame offset of a float parameter that the caller passed as a double
+// (a function defined without a prototype).
+int32_t b_store_promoted_float_param();
+// The frame offset of the argument word after the parameters placed so
+// far: where the arguments of a `...' begin.
+int32_t b_next_param_offset();
 // Takes block storage; the result is the frame offset where it starts, and
 // %esp is set just below it.
 int32_t b_alloc_local_vars(int32_t size);
@@ -157,6 +163,26 @@ void b_load_arg(TYPETAG tag);
 void b_funcall_by_name(const char* name, TYPETAG tag);
 void b_funcall_by_ptr(TYPETAG tag);
 void post_call_clean_up(TYPETAG tag, bool by_name);  // internal to the two calls
+// va_start: the va_list whose address is in the top slot (popped) points at
+// frame offset `offset`, the first argument of a `...'.
+void b_va_start(int32_t offset);
+// va_arg: the va_list's address in the top slot becomes the value of type
+// `tag` (an integer word, a pointer or a double) it points at, and the
+// va_list steps past that argument.
+void b_va_arg(TYPETAG tag);
+
+// ---------------------------------------------------------------------------
+// Held output
+
+// What is written from b_hold_begin to b_hold_end (a function's code, with
+// its constants and static data) is held back, in the text or in what the
+// object writer is told, and given a handle; b_hold_release writes it at
+// the point where it is called (outside any function), as if it had been
+// written there, and b_hold_drop forgets it.  One hold at a time.
+void b_hold_begin();
+int32_t b_hold_end();
+void b_hold_release(int32_t handle);
+void b_hold_drop(int32_t handle);
 
 // ---------------------------------------------------------------------------
 // Global data directives

@@ -49,8 +49,12 @@ int file_number(int file) {
   if (f.number == 0) {
     f.number = next_number++;
     if (!b_emit::object_output) {
+      // Held code may be written after code that names the file later.
+      std::string* held = b_emit::out_hold_pause();
       b_emit::put_line<"\t.file\t%d \"%.*s\"", true>(f.number, int(f.name.size()), f.name.data());
+      b_emit::out_hold_resume(held);
     } else {
+      // A file's number is given at once, held code or not.
       b_obj_debug_file(f.number, f.name);
     }
   }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "backend/out_writer.h"
 #include "driver/message.h"
@@ -26,13 +27,24 @@ bool object_output = false;
 
 namespace {
 bool object_finished = false;  // the object is written
+std::string* holding = nullptr;  // where the text goes while it is held back
 }  // namespace
 
-void out_write(const char* p, size_t n) { b_writer_write_now(p, n); }
+void out_write(const char* p, size_t n) {
+  if (holding != nullptr) {
+    holding->append(p, n);
+    return;
+  }
+  b_writer_write_now(p, n);
+}
 
 void out_drain() {
-  out_buf = b_writer_hand_off(out_buf, size_t(out_cur - out_buf));
-  out_limit = out_buf + kOutCapacity;
+  if (holding != nullptr) {
+    holding->append(out_buf, size_t(out_cur - out_buf));
+  } else {
+    out_buf = b_writer_hand_off(out_buf, size_t(out_cur - out_buf));
+    out_limit = out_buf + kOutCapacity;
+  }
   out_cur = out_buf;
   ++out_drains;
 }
@@ -206,6 +218,29 @@ void emitn(const char* fmt, ...) {
   va_start(ap, fmt);
   out_vformat(fmt, ap, false);
   va_end(ap);
+}
+
+void b_emit::out_hold_begin(std::string* into) {
+  out_drain();
+  holding = into;
+}
+
+void b_emit::out_hold_end() {
+  out_drain();
+  holding = nullptr;
+}
+
+std::string* b_emit::out_hold_pause() {
+  if (holding == nullptr) return nullptr;
+  out_drain();
+  std::string* into = holding;
+  holding = nullptr;
+  return into;
+}
+
+void b_emit::out_hold_resume(std::string* into) {
+  if (into == nullptr) return;
+  out_hold_begin(into);
 }
 
 void b_set_object_output(bool on) {

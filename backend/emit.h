@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "backend/asm_template.h"
@@ -48,6 +49,17 @@ extern char* long_line;
 void out_write(const char* p, size_t n);
 // Hands what the buffer holds to the writer and takes an empty buffer.
 void out_drain();
+// From out_hold_begin to out_hold_end the text written goes to `into`
+// instead of standard output (what the buffer held before is written out
+// first).
+void out_hold_begin(std::string* into);
+void out_hold_end();
+// A line that has to come before the held text wherever that is put (a
+// .file, which every later .loc may name) is written between
+// out_hold_pause, which gives back the hold's string (null when nothing is
+// held) with what the buffer held put into it, and out_hold_resume.
+std::string* out_hold_pause();
+void out_hold_resume(std::string* into);
 // Appends n bytes, draining the buffer as often as it fills; a block
 // larger than the buffer goes out directly after what the buffer holds.
 void out_put_slow(const char* p, size_t n);

@@ -500,9 +500,13 @@ void b_obj_debug_file(int number, std::string_view name) {
   files[size_t(number) - 1] = unescaped(name);
 }
 
-void b_obj_debug_line(int file, uint32_t line) { rows.push_back(Row{b_obj_mark(), uint32_t(file), line}); }
+void b_obj_debug_line(int file, uint32_t line) {
+  if (b_obj_hold_debug(file, line, b_debug::CFI_START, false)) return;
+  rows.push_back(Row{b_obj_mark(), uint32_t(file), line});
+}
 
 void b_obj_debug_cfi(b_debug::CfiStep step) {
+  if (b_obj_hold_debug(0, 0, step, true)) return;
   const uint32_t mark = b_obj_mark();
   switch (step) {
     case b_debug::CFI_START: {

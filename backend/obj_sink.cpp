@@ -433,20 +433,158 @@ bool is_local(uint32_t id) {
 
 bool is_power_of_two(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
+}  // namespace
+
+// What a hold records: the bytes stored through b_obj_room, and every other
+// call of the sink, with the number of bytes stored before it (for a
+// reference, the place of its field) and its arguments, names copied.
+enum HeldKind : uint8_t {
+  HELD_FIXUP, HELD_JUMP, HELD_LABEL, HELD_SECTION, HELD_ALIGN, HELD_GLOBAL, HELD_LOCAL,
+  HELD_TYPE, HELD_SIZE, HELD_SIZE_DOT, HELD_DATA_TEXT, HELD_ZERO, HELD_COMM, HELD_DEBUG_LINE, HELD_DEBUG_CFI,
+};
+
+struct HeldEvent {
+  HeldKind kind;
+  uint8_t small;  // the reference kind, jump condition, section or symbol type
+  uint64_t at;
+  uint32_t name, name_len, name2, name2_len;  // in the hold's `names`
+  int64_t a, b;
+};
+
+struct ObjHeld {
+  uint8_t* bytes = nullptr;
+  size_t cap = 0;
+  size_t size = 0;  // the bytes stored, once the hold has ended
+  std::vector<HeldEvent> events;
+  std::string names;
+};
+
+namespace {
+
+ObjHeld* recording = nullptr;  // the hold being recorded, or null
+
+size_t recorded_bytes() { return size_t(b_obj_out.cur - recording->bytes); }
+
+void record(HeldKind kind, uint64_t at, const char* name = nullptr, size_t len = 0, int64_t a = 0,
+            int64_t b = 0, uint8_t small = 0, const char* name2 = nullptr, size_t len2 = 0) {
+  HeldEvent e{kind, small, at, uint32_t(recording->names.size()), uint32_t(len), 0, uint32_t(len2), a, b};
+  if (name != nullptr) recording->names.append(name, len);
+  e.name2 = uint32_t(recording->names.size());
+  if (name2 != nullptr) recording->names.append(name2, len2);
+  recording->events.push_back(e);
+}
+
+void record_here(HeldKind kind, const char* name = nullptr, size_t len = 0, int64_t a = 0, int64_t b = 0,
+                 uint8_t small = 0, const char* name2 = nullptr, size_t len2 = 0) {
+  record(kind, recorded_bytes(), name, len, a, b, small, name2, len2);
+}
+
+// Room for n more recorded bytes.
+void grow_recording(size_t n) {
+  const size_t used = recorded_bytes();
+  size_t cap = std::max<size_t>({used + n, recording->cap * 2, size_t{4096}});
+  auto* p = static_cast<uint8_t*>(realloc(recording->bytes, cap));
+  if (p == nullptr) fatal("out of memory for held code");
+  recording->bytes = p;
+  recording->cap = cap;
+  b_obj_out.cur = p + used;
+  b_obj_out.limit = p + cap;
+}
 
 }  // namespace
 
+ObjHeld* b_obj_hold_begin() {
+  start();
+  save_cursor();
+  recording = new ObjHeld;
+  b_obj_out = ObjCursor{};
+  grow_recording(0);
+  return recording;
+}
+
+void b_obj_hold_end() {
+  recording->size = recorded_bytes();
+  recording = nullptr;
+  load_cursor();
+}
+
+bool b_obj_hold_debug(int file, uint32_t line, b_debug::CfiStep step, bool is_cfi) {
+  if (recording == nullptr) return false;
+  if (is_cfi) {
+    record_here(HELD_DEBUG_CFI, nullptr, 0, 0, 0, step);
+  } else {
+    record_here(HELD_DEBUG_LINE, nullptr, 0, file, line);
+  }
+  return true;
+}
+
+void b_obj_discard(ObjHeld* held) {
+  free(held->bytes);
+  delete held;
+}
+
+void b_obj_release(ObjHeld* h) {
+  size_t done = 0;
+  // The recorded bytes up to `end`, stored as they were.
+  auto store_to = [&](size_t end) {
+    if (end <= done) return;
+    const size_t n = end - done;
+    uint8_t* p = b_obj_room(n);
+    memcpy(p, h->bytes + done, n);
+    b_obj_commit(p + n);
+    done = end;
+  };
+  for (const HeldEvent& e : h->events) {
+    const char* n1 = h->names.data() + e.name;
+    const char* n2 = h->names.data() + e.name2;
+    store_to(size_t(e.at));
+    switch (e.kind) {
+      case HELD_FIXUP: {
+        uint8_t* p = b_obj_room(4);
+        memcpy(p, h->bytes + e.at, 4);
+        b_obj_fixup(p, n1, e.name_len, ObjReloc(e.small));
+        b_obj_commit(p + 4);
+        done = size_t(e.at) + 4;
+        break;
+      }
+      case HELD_JUMP: b_obj_jump(e.small, n1, e.name_len); break;
+      case HELD_LABEL: b_obj_label(n1, e.name_len); break;
+      case HELD_SECTION: b_obj_section(ObjSectionId(e.small)); break;
+      case HELD_ALIGN: b_obj_align(e.a); break;
+      case HELD_GLOBAL: b_obj_global(n1, e.name_len); break;
+      case HELD_LOCAL: b_obj_local(n1, e.name_len); break;
+      case HELD_TYPE: b_obj_type(n1, e.name_len, ObjSymType(e.small)); break;
+      case HELD_SIZE: b_obj_size(n1, e.name_len, e.a); break;
+      case HELD_SIZE_DOT: b_obj_size_dot(n1, e.name_len, n2, e.name2_len); break;
+      case HELD_DATA_TEXT: b_obj_data_text(n1, e.name_len); break;
+      case HELD_ZERO: b_obj_zero(e.a); break;
+      case HELD_COMM: b_obj_comm(n1, e.name_len, e.a, e.b); break;
+      case HELD_DEBUG_LINE: b_obj_debug_line(int(e.a), uint32_t(e.b)); break;
+      case HELD_DEBUG_CFI: b_obj_debug_cfi(b_debug::CfiStep(e.small)); break;
+    }
+  }
+  store_to(h->size);
+  b_obj_discard(h);
+}
+
 uint8_t* b_obj_room_slow(size_t n) {
+  if (recording != nullptr) {
+    grow_recording(n);
+    return b_obj_out.cur;
+  }
   store_zeros_and_reserve(n);
   return b_obj_out.cur;
 }
 
 uint64_t b_obj_offset() {
+  if (recording != nullptr) return recorded_bytes();
   start();
   return here();
 }
 
 uint32_t b_obj_mark() {
+  // A mark is a place in .text; held code has none yet.
+  if (recording != nullptr) bug("b_obj_mark: output held");
   start();
   marks.push_back(here_place());
   return uint32_t(marks.size() - 1);
@@ -456,6 +594,10 @@ uint32_t b_obj_mark_offset(uint32_t mark) { return marks[mark].value; }
 
 void b_obj_fixup(const uint8_t* field, const char* name, size_t len, ObjReloc kind) {
   ++b_obj_events;
+  if (recording != nullptr) {
+    record(HELD_FIXUP, uint64_t(field - recording->bytes), name, len, 0, 0, kind);
+    return;
+  }
   uint32_t offset = field_offset(field);
   uint32_t id = symbol(name, len);
   fixups.push_back(Fixup{offset, id, 0, 0, uint8_t(current), kind, FIXUP_RECORDED});
@@ -463,6 +605,7 @@ void b_obj_fixup(const uint8_t* field, const char* name, size_t len, ObjReloc ki
 
 void b_obj_jump(uint8_t cond, const char* name, size_t len) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_JUMP, name, len, 0, 0, cond);
   start();
   if (current != OBJ_TEXT) fatal("a jump outside section .text");
   // Every jump takes at least 2 bytes of .text, and at most 6 when relaxed.
@@ -473,6 +616,7 @@ void b_obj_jump(uint8_t cond, const char* name, size_t len) {
 
 void b_obj_label(const char* name, size_t len) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_LABEL, name, len);
   uint32_t id = symbol(name, len);
   Place& p = place_of(id);
   if (p.defined() || (!is_label(id) && (syms[id].common || syms[id].local_common))) {
@@ -484,6 +628,7 @@ void b_obj_label(const char* name, size_t len) {
 
 void b_obj_section(ObjSectionId id) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_SECTION, nullptr, 0, 0, 0, id);
   start();
   save_cursor();
   current = id;
@@ -497,6 +642,7 @@ void b_obj_section(ObjSectionId id) {
 
 void b_obj_align(int64_t bytes) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_ALIGN, nullptr, 0, bytes);
   start();
   if (!is_power_of_two(bytes)) fatal("alignment %lld is not a power of 2", static_cast<long long>(bytes));
   if (current == OBJ_TEXT) fatal("alignment in section .text is not supported by the object writer");
@@ -511,11 +657,13 @@ void b_obj_align(int64_t bytes) {
 
 void b_obj_global(const char* name, size_t len) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_GLOBAL, name, len);
   named(name, len).global = true;
 }
 
 void b_obj_local(const char* name, size_t len) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_LOCAL, name, len);
   Sym& s = named(name, len);
   s.global = false;
   s.declared_local = true;
@@ -523,11 +671,13 @@ void b_obj_local(const char* name, size_t len) {
 
 void b_obj_type(const char* name, size_t len, ObjSymType type) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_TYPE, name, len, 0, 0, type);
   named(name, len).type = type;
 }
 
 void b_obj_size(const char* name, size_t len, int64_t size) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_SIZE, name, len, size);
   Sym& s = named(name, len);
   s.has_size = true;
   s.size_dot = false;
@@ -536,6 +686,7 @@ void b_obj_size(const char* name, size_t len, int64_t size) {
 
 void b_obj_data_text(const char* text, size_t len) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_DATA_TEXT, text, len);
   std::string_view t(text, len);
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!t.empty() && blank(t.front())) t.remove_prefix(1);
@@ -591,6 +742,7 @@ void b_obj_data_text(const char* text, size_t len) {
 
 void b_obj_zero(int64_t bytes) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_ZERO, nullptr, 0, bytes);
   start();
   if (bytes <= 0) return;
   Section& s = cur_section();
@@ -649,6 +801,7 @@ void b_obj_string(const char* text, size_t len, bool nul) {
 // .comm).
 void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_COMM, name, len, size, align);
   Sym& s = named(name, len);
   if (!is_power_of_two(align)) fatal("alignment %lld is not a power of 2", static_cast<long long>(align));
   if (size < 0 || size > int64_t(UINT32_MAX)) {
@@ -847,6 +1000,7 @@ void settle(bool at_end) {
 
 void b_obj_size_dot(const char* name, size_t len, const char* base, size_t base_len) {
   ++b_obj_events;
+  if (recording != nullptr) return record_here(HELD_SIZE_DOT, name, len, 0, 0, 0, base, base_len);
   uint32_t base_id = symbol(base, base_len);
   Sym& s = named(name, len);
   s.has_size = true;

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "backend/debug_info.h"
+
 enum ObjSectionId : uint8_t { OBJ_TEXT = 0, OBJ_DATA = 1, OBJ_BSS = 2, OBJ_RODATA = 3 };
 
 // A reference to a symbol in a 4-byte field: its address, or its distance
@@ -89,6 +91,22 @@ void b_obj_zero(int64_t bytes);  // .zero N
 // reads them.
 void b_obj_string(const char* text, size_t len, bool nul);
 void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align);  // .comm NAME, SIZE, ALIGN
+
+// Held output.  What the lines of a stretch of code mean (a function whose
+// symbol is decided only later) can be held back: from b_obj_hold_begin to
+// b_obj_hold_end the sink records what it is told, bytes and all, and
+// changes nothing of the object; b_obj_release later tells the sink the
+// same things in the same order, as if the lines came there, and
+// b_obj_discard forgets them.  Either frees the hold.
+struct ObjHeld;
+ObjHeld* b_obj_hold_begin();
+void b_obj_hold_end();
+void b_obj_release(ObjHeld* held);
+void b_obj_discard(ObjHeld* held);
+// While a hold is recorded, a row of the line table (`file`, `line`) or,
+// when `is_cfi`, a CFI step is recorded with it, to be noted where the
+// hold is released (true); false when nothing is held.
+bool b_obj_hold_debug(int file, uint32_t line, b_debug::CfiStep step, bool is_cfi);
 
 // Where the object goes: put appends bytes (buffered), flush writes out
 // what put holds, failed records a failed write (its errno), and fd is the

@@ -28,8 +28,22 @@ void encode_set_fcn_name(const char* name);
 // Places the next parameter (a reference parameter as a pointer); returns the
 // frame offset at which the body finds it.
 int32_t store_formal_param(type_rec* type, int32_t is_ref);
+// Places the next parameter, a float that the caller passed as a double
+// (no prototype gave its type); returns its frame offset.
+int32_t store_promoted_float_param();
+// The frame offset of the first argument after the parameters placed so
+// far: where a `...' begins.
+int32_t next_param_offset();
 // The epilogue, for the remembered name.
 void encode_fcn_exit();
+// Holds back the code of the function that begins (from before its entry
+// code to after its exit code): encode_hold_end gives it a handle, and
+// encode_hold_release writes it later where it is called (between
+// functions), or encode_hold_drop forgets it.
+void encode_hold_begin();
+int32_t encode_hold_end();
+void encode_hold_release(int32_t held);
+void encode_hold_drop(int32_t held);
 
 // Evaluates `e` (or nothing for none or an error) and drops its value; a call
 // of a void function leaves nothing to drop.

@@ -155,10 +155,10 @@ void encode_fcall_expr(expr* e) {
 }
 
 // One argument of push_args: its value, stored into the argument area, and
-// then the arguments after it.
+// then the arguments after it.  A float is a prototype's float parameter
+// (any other float was widened to a double).
 // The argument node itself is released here.
 void push_args(actual_arg* a) {
-  if (tag_of(a->arg) == TYFLOAT) bug("push_args: unconverted float argument");
   if (a->next != nullptr) push_argument(a->next);
   push_step(STEP_STORE_ARG, a->arg);
   push_step(STEP_NODE, a->arg);
@@ -256,6 +256,9 @@ void finish_fcall(expr* e) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
+    case OP_VA_START:
+    case OP_VA_ARG:
+    case OP_VA_END:
       break;
   }
   bug("encode_bin_expr: illegal binary operator");
@@ -306,6 +309,12 @@ void encode_inc_dec(expr* e, IDOP kind) {
     case OP_LOGNOT:
       b_log_not(t);
       return;
+    case OP_VA_START:
+      b_va_start(e->offset);
+      return;
+    case OP_VA_ARG:
+      b_va_arg(tag_of(e));
+      return;
     case OP_ASSIGN:
     case OP_SUBSCRIPT:
     case OP_MUL:
@@ -330,17 +339,20 @@ void encode_inc_dec(expr* e, IDOP kind) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
+    case OP_VA_END:
       break;
   }
   bug("encode_un_expr: illegal unary operator");
 }
 
-// A node with no operands to write: a variable, a constant, or the target
-// of a compound assignment (a copy of the address on top).
+// A node with no operands to write: a variable, a constant, the target of
+// a compound assignment (a copy of the address on top), or va_end (which
+// writes nothing).
 constexpr uint32_t kLeafTags = 1u << EX_VAR | 1u << EX_INTCONST | 1u << EX_FLOATCONST | 1u << EX_STRCONST;
 
 inline bool is_leaf(const expr* e) {
-  return ((kLeafTags >> (static_cast<uint32_t>(e->tag) & 31)) & 1) != 0 || (e->tag == EX_UNOP && e->op == OP_TARGET);
+  return ((kLeafTags >> (static_cast<uint32_t>(e->tag) & 31)) & 1) != 0 ||
+         (e->tag == EX_UNOP && (e->op == OP_TARGET || e->op == OP_VA_END));
 }
 
 [[gnu::always_inline]] inline void write_leaf(expr* e) {
@@ -372,7 +384,8 @@ inline bool is_leaf(const expr* e) {
     case EX_UNOP:
       // OP_TARGET: the target's address is the slot on top; its operand is
       // not evaluated again (and is released as the assignment's target).
-      b_duplicate();
+      // OP_VA_END: nothing.
+      if (e->op == OP_TARGET) b_duplicate();
       done(e);
       return;
     case EX_FCALL:
@@ -456,7 +469,7 @@ expr* encode_node(expr* e) {
       done(e);
       return nullptr;
     case EX_UNOP:
-      if (e->op == OP_TARGET) {
+      if (e->op == OP_TARGET || e->op == OP_VA_END) {
         write_leaf(e);
         return nullptr;
       }

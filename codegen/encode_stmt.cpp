@@ -31,7 +31,19 @@ int32_t store_formal_param(type_rec* type, int32_t is_ref) {
   return b_store_formal_param(is_ref ? TYPTR : ty_query(type));
 }
 
+int32_t store_promoted_float_param() { return b_store_promoted_float_param(); }
+
+int32_t next_param_offset() { return b_next_param_offset(); }
+
 void encode_fcn_exit() { b_func_epilogue(global_static_fname); }
+
+void encode_hold_begin() { b_hold_begin(); }
+
+int32_t encode_hold_end() { return b_hold_end(); }
+
+void encode_hold_release(int32_t held) { b_hold_release(held); }
+
+void encode_hold_drop(int32_t held) { b_hold_drop(held); }
 
 void encode_expr_statement(expr* e) {
   if (e == nullptr || e->tag == EX_ERROR) return;

@@ -18,7 +18,8 @@ namespace {
 // built from them; all set by init_bucket_module.
 uint32_t VOLATILE_MASK, CONST_MASK, SIGNED_MASK, UNSIGNED_MASK, SHORT_MASK, LONG_MASK, INT_MASK,
     FLOAT_MASK, DOUBLE_MASK, CHAR_MASK, VOID_MASK, STRUCT_MASK, UNION_MASK, ENUM_MASK,
-    TYPENAME_MASK, STATIC_MASK, EXTERN_MASK, AUTO_MASK, TYPEDEF_MASK, REGISTER_MASK, BOOL_MASK;
+    TYPENAME_MASK, STATIC_MASK, EXTERN_MASK, AUTO_MASK, TYPEDEF_MASK, REGISTER_MASK, INLINE_MASK, VA_LIST_MASK,
+    BOOL_MASK;
 uint32_t QUAL_MASK, SIGN_MASK, SIZE_MASK, BASE_MASK, CLASS_MASK;
 uint32_t LONGDOUBLE_MASK, SIGNEDLONGINT_MASK, SIGNEDSHORTINT_MASK, SIGNEDINT_MASK,
     UNSIGNEDLONGINT_MASK, UNSIGNEDSHORTINT_MASK, UNSIGNEDINT_MASK, UNSIGNEDCHAR_MASK,
@@ -117,12 +118,14 @@ void init_bucket_module() {
   AUTO_MASK = spec_bit(AUTO_SPEC);
   TYPEDEF_MASK = spec_bit(TYPEDEF_SPEC);
   REGISTER_MASK = spec_bit(REGISTER_SPEC);
+  INLINE_MASK = spec_bit(INLINE_SPEC);
+  VA_LIST_MASK = spec_bit(VA_LIST_SPEC);
   BOOL_MASK = spec_bit(BOOL_SPEC);
 
   QUAL_MASK = spec_range(VOLATILE_SPEC, CONST_SPEC);
   SIGN_MASK = spec_range(SIGNED_SPEC, UNSIGNED_SPEC);
   SIZE_MASK = spec_range(SHORT_SPEC, LONG_SPEC);
-  BASE_MASK = spec_range(INT_SPEC, TYPENAME_SPEC) | BOOL_MASK;
+  BASE_MASK = spec_range(INT_SPEC, TYPENAME_SPEC) | VA_LIST_MASK | BOOL_MASK;
   CLASS_MASK = spec_range(STATIC_SPEC, REGISTER_SPEC);
 
   LONGDOUBLE_MASK = LONG_MASK | DOUBLE_MASK;
@@ -183,6 +186,7 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
     case UNION_SPEC:
     case ENUM_SPEC:
     case TYPENAME_SPEC:
+    case VA_LIST_SPEC:
     case BOOL_SPEC:
       if (!type_spec_ok(m, code)) {
         return reject(b, code == TYPENAME_SPEC ? "illegal type specifier in declaration"
@@ -212,6 +216,8 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
     case REGISTER_SPEC:
       if (has_any(m, CLASS_MASK)) return reject(b, "illegal storage class specifier");
       break;
+    case INLINE_SPEC:
+      break;  // inline may be repeated
     default:  // codes 2, 3 and anything outside the table
       bug("illegal specifier in update_bucket");
   }
@@ -232,6 +238,7 @@ type_rec* build_base(bucket* b, declarator*) {
   }
 
   if (b->spec_mask == last_base_mask && last_base_type != nullptr) return last_base_type;
+  if (has_any(b->spec_mask, VA_LIST_MASK)) return ty_build_ptr(ty_build_basic(TYSIGNEDCHAR), NO_QUAL);
   for (const base_row& row : base_table) {
     if (has_all(b->spec_mask, row.mask)) {
       last_base_mask = b->spec_mask;
@@ -258,6 +265,8 @@ STORAGE_CLASS bucket_storage_class(const bucket* b) {
   if (has_any(m, REGISTER_MASK)) return REGISTER_SC;
   return NO_SC;
 }
+
+bool bucket_is_inline(const bucket* b) { return b != nullptr && has_any(b->spec_mask, INLINE_MASK); }
 
 // ---------------------------------------------------------------------------
 // Specifier-qualifier lists

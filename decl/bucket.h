@@ -32,7 +32,9 @@ enum SPECIFIER : int32_t {
   AUTO_SPEC = 19,
   TYPEDEF_SPEC = 20,
   REGISTER_SPEC = 21,
-  BOOL_SPEC = 22,  // _Bool
+  INLINE_SPEC = 22,   // the function specifier
+  VA_LIST_SPEC = 23,  // __builtin_va_list: char *, as gcc has it on the i386
+  BOOL_SPEC = 24,     // _Bool
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with
@@ -76,3 +78,5 @@ void sq_free(spec_qual* list);
 // The storage class written among the specifiers (static, extern, auto,
 // typedef, register), or NO_SC when there is none.
 STORAGE_CLASS bucket_storage_class(const bucket* b);
+// Whether the function specifier inline is among the specifiers.
+bool bucket_is_inline(const bucket* b);

@@ -31,6 +31,10 @@ struct declarator {
     hash_rec* ident;  // DK_ID
   };
   declarator* inner;  // towards the identifier; none for DK_ID
+  // DK_FUNCTION: PROTOTYPE for a parameter type list (also (void)),
+  // ELLIPSIS_PROTO for one ending in ", ...", OLDSTYLE for ( ) and for an
+  // identifier list, whose nodes (in `params`) have names and no types yet.
+  PARAMSTYLE style;
 };
 
 // One declared name with its final type.
@@ -45,6 +49,7 @@ struct decl_list {
   // and the storage class written.
   stdr* rec;
   STORAGE_CLASS sc;
+  int32_t is_inline;  // the function specifier inline was written
   // Meaningful in a list's first node only: its last node, so that
   // dl_append attaches in constant time.  A single node is its own last.
   decl_list* last;
@@ -67,9 +72,12 @@ void d_free_chain(declarator* chain);
 void dl_free(decl_list* list);
 
 // One declarator component, built innermost first; the arguments a kind does
-// not use are null or 0.  An erroneous inner declarator is passed on (the
-// size expression and parameter list are released); a component found in
-// error is reported and becomes a DK_ERROR node.
+// not use are null or 0.  `ref` is the reference flag of a DK_POINTER node
+// and the PARAMSTYLE of a DK_FUNCTION node (PROTOTYPE, which a list ending
+// in an ellipsis makes ELLIPSIS_PROTO, or OLDSTYLE for ( ) and an
+// identifier list).  An erroneous inner declarator is passed on (the size
+// expression and parameter list are released); a component found in error
+// is reported and becomes a DK_ERROR node.
 declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inner, plist* params,
                        hash_rec* ident);
 // Reports and removes every later repetition of a parameter name: 1 if any
@@ -118,6 +126,16 @@ void end_local_initializer(int32_t items);
 void install_alloc_local_decls(decl_list* list);
 // Releases every node of a parameter list.
 void plist_free_all(plist* list);
+// `list` (null for none) with the parameter `id` of an identifier list
+// added at its end: a node with a name and no type yet.
+plist* make_identifier_param(hash_rec* id, plist* list);
+// The declaration of an old-style definition's parameter, with the storage
+// class written (the chain is released); null when in error.
+decl_list* make_old_style_param_decl(bucket* b, declarator* chain);
+// Warns of each identifier list in `chain` other than `definition`'s (the
+// definition's own function declarator, or null): only a function's
+// definition names its parameters so.
+void check_identifier_lists(const declarator* chain, const declarator* definition);
 // The parameter node of a parameter declaration; the name may be null (a
 // prototype's unnamed parameter).  A parameter declared as an array or a
 // function is a pointer to its element or to the function.

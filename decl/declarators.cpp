@@ -29,6 +29,7 @@
 #include "codegen/encode.h"
 #include "decl/bucket.h"
 #include "decl/expr.h"
+#include "decl/fdecl.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
 
@@ -51,13 +52,15 @@ declarator* error_decl(declarator* d, declarator* inner) {
 
 // The marker of the parameter list (void), and that of a list with a
 // parameter in error.
-plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker};
-plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker};
+plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker, 0};
+plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker, 0};
 
-// The checks of a function declarator around `inner`.
-declarator* finish_function(declarator* d, declarator* inner, plist* params) {
+// The checks of a function declarator around `inner`, written with `style`.
+declarator* finish_function(declarator* d, declarator* inner, plist* params, PARAMSTYLE style) {
   if (params == &void_marker) params = nullptr;
   if (params == &error_marker) return error_decl(d, inner);  // reported already
+  if (style == PROTOTYPE && params != nullptr && params->ellipsis) style = ELLIPSIS_PROTO;
+  d->style = style;
   if (inner != nullptr && inner->kind == DK_FUNCTION) {
     error("cannot have function returning function");
     plist_free_all(params);
@@ -75,6 +78,13 @@ declarator* finish_function(declarator* d, declarator* inner, plist* params) {
   d->params = params;
   d->inner = inner;
   return d;
+}
+
+// The type a function declarator gives: a function without a prototype
+// keeps no parameters (an identifier list names them only for its
+// definition).
+type_rec* function_type(type_rec* result, const declarator* d) {
+  return ty_build_func(result, d->style, d->style == OLDSTYLE ? nullptr : d->params);
 }
 
 // The checks of an array declarator around `inner`; the size (already
@@ -166,6 +176,16 @@ stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset)
 
 // ---- file scope ----
 
+// Whether a function type without a prototype, `old`, is met again with
+// one (`now`): the prototype is then the name's type from here on.
+bool gains_prototype(type_rec* old, type_rec* now) {
+  if (ty_query(old) != TYFUNC || ty_query(now) != TYFUNC) return false;
+  PARAMSTYLE a = PROTOTYPE, b = PROTOTYPE;
+  ty_query_func(old, &a, nullptr);
+  ty_query_func(now, &b, nullptr);
+  return a == OLDSTYLE && b != OLDSTYLE;
+}
+
 // The records of names declared extern and not defined since: a later
 // definition of the same type takes their place without a message.
 std::unordered_set<stdr*> extern_only;
@@ -180,7 +200,7 @@ void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   int block = 0;
   stdr* previous = st_lookup(node->ident, &block);
   const bool replaces = previous != nullptr && block == 0 && extern_only.count(previous) != 0 &&
-                        ty_test_equality(previous->type, node->type);
+                        ty_compatible(previous->type, node->type);
   if (sc != STATIC_SC && !replaces) {
     make_global_declaration(node->ident, node->type, init);
     return;
@@ -202,12 +222,17 @@ void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
 }
 
 // extern without an initializer: a record and no storage.  Declaring a name
-// again with an equal type changes nothing.
+// again with a compatible type changes nothing, except that a prototype
+// given to a function declared without one is kept: calls then convert
+// their arguments to it.
 void declare_extern(decl_list* node) {
   int block = 0;
   if (stdr* previous = st_lookup(node->ident, &block); previous != nullptr && block == 0) {
-    if (!ty_test_equality(previous->type, node->type))
+    if (!ty_compatible(previous->type, node->type)) {
       error("duplicate declaration for %s", st_get_id_str(node->ident));
+      return;
+    }
+    if (gains_prototype(previous->type, node->type)) previous->type = node->type;
     return;
   }
   install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL);
@@ -404,6 +429,7 @@ decl_list* dl_alloc() {
   }
   l->rec = nullptr;
   l->sc = NO_SC;
+  l->is_inline = 0;
   l->last = l;
   return l;
 }
@@ -441,7 +467,7 @@ declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inne
       d->inner = inner;
       return d;
     case DK_FUNCTION:
-      return finish_function(d, inner, params);
+      return finish_function(d, inner, params, static_cast<PARAMSTYLE>(ref));
     case DK_ARRAY:
       return finish_array(d, inner, size);
     case DK_ID:
@@ -492,7 +518,7 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         }
         continue;
       case DK_FUNCTION:
-        type = ty_build_func(type, PROTOTYPE, d->params);
+        type = function_type(type, d);
         continue;
       case DK_ARRAY:
         // Only the array nearest the name may be without a size: int a[][3].
@@ -511,7 +537,10 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         node->next = nullptr;
         node->rec = nullptr;
         node->sc = NO_SC;
+        node->is_inline = bucket_is_inline(b) ? 1 : 0;
         node->last = node;
+        if (node->is_inline && ty_query(type) != TYFUNC && d->ident != nullptr)
+          warning("variable `%s' declared `inline'", st_get_id_str(d->ident));
         return node;
       }
       case DK_ERROR:
@@ -563,7 +592,12 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
 }
 
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
-  if (sc == EXTERN_SC && !init) {
+  const bool function = ty_query(node->type) == TYFUNC;
+  if (function) fdecl_note_declaration(node->ident, node->is_inline != 0, sc);
+  // A function declared without a storage class is declared as if extern
+  // (C99 6.2.2), so its prototype may be repeated, also after its
+  // definition.
+  if ((sc == EXTERN_SC || (sc == NO_SC && function)) && !init) {
     declare_extern(node);
     return;
   }
@@ -747,6 +781,35 @@ plist* make_param(decl_list* node) {
   return p;
 }
 
+plist* make_identifier_param(hash_rec* id, plist* list) {
+  plist* p = plist_alloc();
+  p->id = id;
+  p->type = nullptr;
+  p->sc = NO_SC;
+  p->is_ref = 0;
+  p->next = nullptr;
+  p->last = p;
+  if (list == nullptr) return p;
+  list->last->next = p;
+  list->last = p;
+  return list;
+}
+
+decl_list* make_old_style_param_decl(bucket* b, declarator* chain) {
+  check_identifier_lists(chain, nullptr);
+  decl_list* node = insert_decl(b, chain);
+  if (node != nullptr) node->sc = bucket_storage_class(b);
+  d_free_chain(chain);
+  return node;
+}
+
+void check_identifier_lists(const declarator* chain, const declarator* definition) {
+  for (const declarator* d = chain; d != nullptr && d->kind != DK_ID && d->kind != DK_ERROR; d = d->inner) {
+    if (d->kind == DK_FUNCTION && d->style == OLDSTYLE && d->params != nullptr && d != definition)
+      warning("parameter names (without types) in function declaration");
+  }
+}
+
 plist* void_params() { return &void_marker; }
 
 plist* error_params() { return &error_marker; }
@@ -777,7 +840,7 @@ type_rec* make_type_name(bucket* b, declarator* abstract) {
         type = ty_build_ptr(type, NO_QUAL);
         continue;
       case DK_FUNCTION:
-        type = ty_build_func(type, PROTOTYPE, d->params);
+        type = function_type(type, d);
         continue;
       case DK_ARRAY:
         type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "decl/expr_internal.h"
+#include "decl/fdecl.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
@@ -125,7 +126,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("arithmetic on function pointers not allowed");
         return nullptr;
       }
-      if (!ty_is_promoted_integer(tag_of(r)) && !ty_test_equality(r->type, l->type)) {
+      if (!ty_is_promoted_integer(tag_of(r)) && !ty_compatible(r->type, l->type)) {
         error("type mismatch in pointer subtraction");
         return nullptr;
       }
@@ -147,7 +148,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_GT:
     case OP_LE:
     case OP_GE:
-      if ((is_pointer(l) || is_pointer(r)) && !ty_test_equality(l->type, r->type)) {
+      if ((is_pointer(l) || is_pointer(r)) && !ty_compatible(l->type, r->type)) {
         error("type mismatch in pointer operation");
         return nullptr;
       }
@@ -187,6 +188,9 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
+    case OP_VA_START:
+    case OP_VA_ARG:
+    case OP_VA_END:
       break;
   }
   bug("make_bin_expr: illegal binary operator");
@@ -210,7 +214,7 @@ expr* first_error(expr* a, expr* b, expr* c) {
 type_rec* cond_type(expr*& a, expr*& b) {
   if (tag_of(a) == TYVOID && tag_of(b) == TYVOID) return a->type;
   if (is_pointer(a) || is_pointer(b)) {
-    if (is_pointer(a) && is_pointer(b) && ty_test_equality(a->type, b->type)) return a->type;
+    if (is_pointer(a) && is_pointer(b) && ty_compatible(a->type, b->type)) return a->type;
     if (is_pointer(a) && b->tag == EX_INTCONST && const_int_value(b) == 0) {
       b = make_convert_expr(b, a->type);
       return a->type;
@@ -278,10 +282,11 @@ expr* make_size_const(uint32_t size) {
 // A reference parameter given an l-value of its own type receives its
 // address (the argument arrives loaded, and perhaps widened: the load is
 // taken off again).  An arithmetic argument is converted to the parameter's
-// type as it is passed (char and short widened to int, float to double, a
-// _Bool's 0 or 1 widened to int); between the 32-bit integer words nothing
-// changes, so nothing is written.  Pointers are passed as they are, or as
-// the 0 or 1 of a _Bool parameter.
+// type as it is passed (char and short widened to int, a _Bool's 0 or 1
+// widened to int; a float parameter takes 4 bytes, as the i386 convention
+// passes it); between the 32-bit integer words nothing changes, so nothing
+// is written.  Pointers are passed as they are, or as the 0 or 1 of a _Bool
+// parameter.
 expr* convert_argument(expr* v, const plist* p) {
   if (p->is_ref) {
     expr* load = v;
@@ -300,23 +305,91 @@ expr* convert_argument(expr* v, const plist* p) {
     return make_unary_conversion(v);
   }
   if (!ty_is_arith(param) || !ty_is_arith(arg)) return v;
-  const TYPETAG target = param == TYFLOAT ? TYDOUBLE : ty_promoted(param);
+  if (param == TYFLOAT) {
+    // The value arrives as a double (the unary conversions): narrowed as it
+    // is passed, a constant too.
+    if (is_constant(v)) v = fold_cast(v, TYFLOAT);
+    return make_convert_expr(v, basic(TYFLOAT));
+  }
+  const TYPETAG target = ty_promoted(param);
   if (target == arg || (ty_is_int_word(target) && ty_is_int_word(arg))) return v;
   if (is_constant(v)) return fold_cast(v, target);
   return make_convert_expr(v, basic(target));
 }
 
-void convert_arguments(actual_arg* args, type_rec* func) {
-  plist* params = nullptr;
-  ty_query_func(func, nullptr, &params);
-  if (args == nullptr || params == nullptr) return;
-  actual_arg* first = args->next;
-  actual_arg* a = first;
-  for (const plist* p = params; p != nullptr; p = p->next) {
-    a->arg = convert_argument(a->arg, p);
-    a = a->next;
-    if (a == first) return;
+// The callee's name for a message: a function named directly, else none.
+const char* callee_name(const expr* f) {
+  while (f->tag == EX_UNOP && (f->op == OP_CONVERT || f->op == OP_DEREF || f->op == OP_INDIR)) f = f->operand;
+  return f->tag == EX_VAR ? st_get_id_str(f->ident) : nullptr;
+}
+
+// Reports a call that gives a prototype fewer arguments than it has
+// parameters, or more than it has without an ellipsis.
+void count_arguments(const expr* f, int32_t given, int32_t wanted, bool ellipsis) {
+  const bool few = given < wanted, many = given > wanted && !ellipsis;
+  if (!few && !many) return;
+  const char* which = few ? "few" : "many";
+  if (const char* name = callee_name(f); name != nullptr) {
+    error("too %s arguments to function `%s'", which, name);
+  } else {
+    error("too %s arguments to function", which);
   }
+}
+
+// Takes the erroneous arguments (reported already) out of a call's list,
+// which may become empty; their number.
+int32_t leave_out_erroneous(actual_arg*& args) {
+  if (args == nullptr) return 0;
+  int32_t count = 0;
+  actual_arg* kept = nullptr;  // the list so far, held by its last node
+  actual_arg* const first = args->next;
+  actual_arg* a = first;
+  do {
+    actual_arg* next = a->next;
+    if (a->arg->tag == EX_ERROR) {
+      free_expr_tree(a->arg);
+      a_free(a);
+      ++count;
+    } else if (kept == nullptr) {
+      a->next = a;
+      kept = a;
+    } else {
+      a->next = kept->next;
+      kept->next = a;
+      kept = a;
+    }
+    a = next;
+  } while (a != first);
+  args = kept;
+  return count;
+}
+
+// Converts the arguments that meet a prototype's parameters (the rest, past
+// its ellipsis or not given one, pass with the default argument promotions
+// they already have); false after reporting a wrong number of arguments to
+// a prototype, counting the `left_out' erroneous ones as given.
+bool convert_arguments(const expr* f, actual_arg* args, type_rec* func, int32_t left_out) {
+  PARAMSTYLE style = PROTOTYPE;
+  plist* params = nullptr;
+  ty_query_func(func, &style, &params);
+  if (style == OLDSTYLE) return true;
+  int32_t given = left_out, wanted = 0;
+  for (const plist* p = params; p != nullptr; p = p->next) ++wanted;
+  if (args != nullptr) {
+    actual_arg* first = args->next;
+    actual_arg* a = first;
+    const plist* p = params;
+    do {
+      if (p != nullptr) {
+        a->arg = convert_argument(a->arg, p);
+        p = p->next;
+      }
+      ++given;
+      a = a->next;
+    } while (a != first);
+  }
+  count_arguments(f, given, wanted, style == ELLIPSIS_PROTO);
+  return given == wanted || (given > wanted && style == ELLIPSIS_PROTO);
 }
 }  // namespace
 
@@ -391,6 +464,7 @@ void lookup_var(expr* e) {
   e->sc = r->sc;
   e->offset = r->offset;
   e->is_ref = r->is_ref;
+  if (ty_query(r->type) == TYFUNC) fdecl_note_use(e->ident);
 }
 
 // make_var_expr and lookup_var in one: the node is written once, with the
@@ -417,6 +491,7 @@ expr* make_identifier_expr(hash_rec* id) {
   e->sc = r->sc;
   e->offset = r->offset;
   e->is_ref = r->is_ref;
+  if (ty_query(r->type) == TYFUNC) fdecl_note_use(id);
   return e;
 }
 
@@ -435,7 +510,11 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
     return fail_node(n, f, nullptr);
   }
   type_rec* result = ty_query_func(t, nullptr, nullptr);
-  convert_arguments(args, t);
+  const int32_t left_out = leave_out_erroneous(args);
+  if (!convert_arguments(f, args, t, left_out)) {
+    free_arg_list(args);
+    return fail_node(n, f, nullptr);
+  }
   n->tag = EX_FCALL;
   n->type = result;
   n->callee = f;
@@ -445,18 +524,15 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
   return n;
 }
 
+// An erroneous argument stays in the list until make_fcall_expr, which
+// counts it as written and then leaves it out.
 actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
-  if (e->tag == EX_ERROR) {
-    free_expr_tree(e);
-    return list;
-  }
-  expr* v = operand_value(e);
-  if (v->tag == EX_ERROR) {
-    free_expr_tree(v);
-    return list;
-  }
+  return insert_builtin_arg(e->tag == EX_ERROR ? e : operand_value(e), list);
+}
+
+actual_arg* insert_builtin_arg(expr* e, actual_arg* list) {
   actual_arg* a = a_alloc();
-  a->arg = v;
+  a->arg = e;
   if (list == nullptr) {
     a->next = a;
   } else {
@@ -464,6 +540,166 @@ actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
     list->next = a;
   }
   return a;
+}
+
+namespace {
+
+// The arguments of a built-in (at most `n`, in order, into `out`), their
+// list released; the number given.
+int32_t take_builtin_args(actual_arg* list, expr** out, int32_t n) {
+  if (list == nullptr) return 0;
+  int32_t count = 0;
+  actual_arg* const first = list->next;  // the list is held by its last node
+  actual_arg* a = first;
+  do {
+    actual_arg* next = a->next;
+    if (count < n) {
+      out[count] = a->arg;
+    } else {
+      free_expr_tree(a->arg);
+    }
+    ++count;
+    a_free(a);
+    a = next;
+  } while (a != first);
+  return count;
+}
+
+// Whether a built-in was given `n` arguments, reported when not; the
+// arguments, when given, are in `out`, and none of them is in error.
+bool builtin_args(actual_arg* list, expr** out, int32_t n, const char* name) {
+  const int32_t count = take_builtin_args(list, out, n);
+  if (count != n) {
+    for (int32_t i = 0; i < count && i < n; ++i) free_expr_tree(out[i]);
+    error("too %s arguments to function `%s'", count < n ? "few" : "many", name);
+    return false;
+  }
+  bool ok = true;
+  for (int32_t i = 0; i < n; ++i) ok = ok && out[i]->tag != EX_ERROR;
+  if (!ok)
+    for (int32_t i = 0; i < n; ++i) free_expr_tree(out[i]);
+  return ok;
+}
+
+type_rec* va_list_type() { return ty_build_ptr(basic(TYSIGNEDCHAR), NO_QUAL); }
+
+// Whether `ap` is a va_list the built-in `name` can change; reported when not.
+bool is_va_list_object(const expr* ap, const char* name) {
+  if (!ty_compatible(ap->type, va_list_type())) {
+    error("first argument to `%s' not of type `va_list'", name);
+    return false;
+  }
+  if (!is_lvalue(ap)) {
+    error("first argument to `%s' is not an l-value", name);
+    return false;
+  }
+  return true;
+}
+
+expr* error_expr() {
+  expr* n = new_node();
+  return fail_node(n, nullptr, nullptr);
+}
+
+// The name gcc gives a type that the default argument promotions change.
+const char* promotable_type_name(TYPETAG t) {
+  switch (t) {
+    case TYSIGNEDCHAR: return "char";
+    case TYUNSIGNEDCHAR: return "unsigned char";
+    case TYSIGNEDSHORTINT: return "short int";
+    case TYUNSIGNEDSHORTINT: return "short unsigned int";
+    case TYFLOAT: return "float";
+    case TYBOOL: return "_Bool";
+    default: bug("promotable_type_name: type not changed by the promotions");
+  }
+}
+
+}  // namespace
+
+expr* make_va_start_expr(actual_arg* args) {
+  expr* a[2];
+  if (!builtin_args(args, a, 2, "va_start")) return error_expr();
+  expr* ap = a[0];
+  expr* last = a[1];
+  const fdecl_varargs& f = fdecl_current_varargs();
+  bool ok = true;
+  if (!f.variadic) {
+    error("`va_start' used in function with fixed arguments");
+    ok = false;
+  } else if (!is_va_list_object(ap, "va_start")) {
+    ok = false;
+  } else if (last->tag != EX_VAR || last->ident != f.last_param || last->sc != AUTO_SC ||
+             last->offset != f.last_offset) {
+    warning("second parameter of `va_start' not last named argument");
+  }
+  free_expr_tree(last);
+  if (!ok) {
+    free_expr_tree(ap);
+    return error_expr();
+  }
+  expr* n = new_unop(OP_VA_START, basic(TYVOID), ap);
+  n->offset = f.va_offset;
+  return n;
+}
+
+expr* make_va_end_expr(actual_arg* args) {
+  expr* ap = nullptr;
+  if (!builtin_args(args, &ap, 1, "va_end")) return error_expr();
+  const bool ok = is_va_list_object(ap, "va_end");
+  free_expr_tree(ap);
+  if (!ok) return error_expr();
+  return new_unop(OP_VA_END, basic(TYVOID), nullptr);
+}
+
+expr* make_va_copy_expr(actual_arg* args) {
+  expr* a[2];
+  if (!builtin_args(args, a, 2, "va_copy")) return error_expr();
+  if (!is_va_list_object(a[0], "va_copy")) {
+    free_expr_tree(a[0]);
+    free_expr_tree(a[1]);
+    return error_expr();
+  }
+  return make_cast_expr(basic(TYVOID), make_bin_expr(a[0], a[1], OP_ASSIGN));
+}
+
+expr* make_va_arg_expr(expr* ap, type_rec* t) {
+  if (ap->tag == EX_ERROR) return ap;
+  const TYPETAG tag = ty_query(t);
+  if (tag == TYERROR || !is_va_list_object(ap, "va_arg")) return become_error(ap);
+  switch (ty_class(tag)) {
+    case TC_WORD:
+    case TC_POINTER:
+    case TC_DOUBLE:
+      return new_unop(OP_VA_ARG, t, ap);
+    case TC_CHAR:
+    case TC_SHORT:
+    case TC_BOOL:
+    case TC_FLOAT: {
+      // Passed through the `...' as the promoted type: read as that, then
+      // converted.
+      const TYPETAG promoted = ty_default_promoted(tag);
+      warning("`%s' is promoted to `%s' when passed through `...'", promotable_type_name(tag),
+              promoted == TYDOUBLE ? "double" : "int");
+      return make_convert_expr(new_unop(OP_VA_ARG, basic(promoted), ap), t);
+    }
+    case TC_VOID:
+      error("second argument to `va_arg' is of incomplete type `void'");
+      return become_error(ap);
+    case TC_ARRAY:
+      error("second argument to `va_arg' is an array type");
+      return become_error(ap);
+    case TC_FUNCTION:
+      error("second argument to `va_arg' is a function type");
+      return become_error(ap);
+    case TC_LONG_LONG:
+    case TC_LONG_DOUBLE:
+    case TC_AGGREGATE:
+    case TC_NEVER_BUILT:
+    case TC_ERROR:
+      break;
+  }
+  error("va_arg of %s is not implemented", tag == TYLONGDOUBLE ? "long double" : "this type");
+  return become_error(ap);
 }
 
 expr* rvalue(expr* e) {
@@ -557,7 +793,7 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
       if (e->type == t) return e;  // the same record: equal
       TYPETAG source = tag_of(e);
       if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
-      if (ty_test_equality(e->type, t)) return e;
+      if (ty_compatible(e->type, t)) return e;
       if (e->tag == EX_INTCONST && const_int_value(e) == 0) return make_convert_expr(e, t);
       error("type mismatch in pointer conversion");
       return become_error(e);
@@ -661,6 +897,9 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
+    case OP_VA_START:
+    case OP_VA_ARG:
+    case OP_VA_END:
       bug("make_un_expr: illegal unary operator");
   }
   n->tag = EX_UNOP;

@@ -64,6 +64,15 @@ enum EXPR_OP : int32_t {
   // target's address, which is already on the stack below.  The operand is
   // the assignment's left node itself, shared and not evaluated again.
   OP_TARGET = 35,
+  // va_start(ap, last): the operand is the va_list's address, `offset` the
+  // frame offset of the first argument of the function's `...'; void.
+  OP_VA_START = 36,
+  // va_arg(ap, T): the operand is the va_list's address; the value is the
+  // next argument, of the node's type (T after the default argument
+  // promotions: an OP_CONVERT above it gives T itself).
+  OP_VA_ARG = 37,
+  // va_end(ap): void, and no operand; there is nothing to do.
+  OP_VA_END = 38,
 };
 
 // One node of an expression tree.  Which fields are meaningful depends on
@@ -93,7 +102,8 @@ struct expr {
   };
   expr* right;     // EX_BINOP
   union {
-    int32_t offset;  // EX_VAR: the frame offset with AUTO_SC, the label's number with STATIC_SC
+    int32_t offset;  // EX_VAR: the frame offset with AUTO_SC, the label's number with STATIC_SC;
+                     // OP_VA_START: the frame offset of the variable arguments
     uint16_t ld_sign_exponent;  // EX_FLOATCONST of type long double (see ld_significand)
   };
   union {
@@ -161,6 +171,23 @@ expr* make_identifier_expr(hash_rec* id);
 expr* make_fcall_expr(expr* f, actual_arg* args);
 // Appends the argument's converted value; an erroneous argument is left out.
 actual_arg* insert_actual_arg(expr* e, actual_arg* list);
+// Appends an argument of a built-in as it is written (not loaded, not
+// converted, kept when erroneous).
+actual_arg* insert_builtin_arg(expr* e, actual_arg* list);
+
+// The variable-argument built-ins, each given its arguments as written
+// (insert_builtin_arg).  A va_list is a char *, as gcc's __builtin_va_list
+// is on the i386; the one given to each must be an l-value.
+// va_start(ap, last), in a function that ends in `...': void.
+expr* make_va_start_expr(actual_arg* args);
+// va_end(ap): void, writes nothing.
+expr* make_va_end_expr(actual_arg* args);
+// va_copy(dest, src): the assignment dest = src, made void.
+expr* make_va_copy_expr(actual_arg* args);
+// va_arg(ap, t): the next variable argument as a value of type t, which
+// is read as the type the default argument promotions make of t (a char
+// as the int it was passed as, with a warning as gcc gives).
+expr* make_va_arg_expr(expr* ap, type_rec* t);
 
 expr* rvalue(expr* e);     // the value of an l-value (an OP_DEREF node above it)
 expr* add_deref(expr* e);  // a new OP_DEREF node above e

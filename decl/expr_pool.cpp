@@ -265,7 +265,7 @@ constexpr const char* kOpNames[] = {
     "OP_MOD",     "OP_ADD",   "OP_SUB",    "OP_LT",      "OP_GT",     "OP_LE",     "OP_GE",
     "OP_EQ",      "OP_NE",    "OP_LOGAND", "OP_LOGOR",   "OP_COMMA",  "OP_BITNOT", "OP_LOGNOT",
     "OP_SHL",     "OP_SHR",   "OP_BITAND", "OP_BITXOR",  "OP_BITOR",  "OP_COND",   "OP_COLON",
-    "OP_TARGET",
+    "OP_TARGET",  "OP_VA_START", "OP_VA_ARG", "OP_VA_END",
 };
 
 }  // namespace
@@ -309,7 +309,7 @@ void print_expr_tree(expr* root) {
         break;
       case EX_BINOP:
       case EX_UNOP:
-        msgn(" %s", e->op >= 0 && e->op <= OP_TARGET ? kOpNames[e->op] : "?");
+        msgn(" %s", e->op >= 0 && e->op <= OP_VA_END ? kOpNames[e->op] : "?");
         break;
       case EX_FCALL:
       case EX_ERROR:
@@ -336,7 +336,7 @@ void print_expr_tree(expr* root) {
         todo.push_back({e->left, it.depth + 1});
         break;
       case EX_UNOP:
-        todo.push_back({e->operand, it.depth + 1});
+        if (e->op != OP_VA_END) todo.push_back({e->operand, it.depth + 1});  // va_end has none
         break;
       case EX_VAR:
       case EX_INTCONST:

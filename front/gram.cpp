@@ -44,10 +44,14 @@ static const YYSTYPE* below(const YYSTYPE* v, int at) { return v - at; }
 // Opens a function definition (with -da, the symbol table is dumped after
 // its header).  open_fcn keeps none of the declaration's records, so its
 // bucket, declarator chain and decl_list node are released at once.
-static void open_function_definition(bucket* b, declarator* chain) {
+// An old-style definition's parameter declarations (`decls`, else null)
+// give the parameters of its identifier list their types.
+static void open_function_definition(bucket* b, declarator* chain, decl_list* decls) {
   decl_list* node = insert_decl(b, chain);
   if (node != nullptr) node->sc = bucket_storage_class(b);
-  open_fcn(node, fdecl_params(chain));
+  declarator* fn = fdecl_function_declarator(chain);
+  check_identifier_lists(chain, fn);
+  open_fcn(node, fdecl_params(fn, decls));
   if (dump_all_requested()) st_dump();
   dl_free(node);
   d_free_chain(chain);
@@ -416,6 +420,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // are collected for its install_locals action.
       // A file-scope node is done with once installed; a block's lives until
       // its install_locals action.
+      check_identifier_lists(v[1].decl, nullptr);
       result.dlist = insert_decl(v[0].bk, v[1].decl);
       d_free_chain(v[1].decl);
       if (result.dlist == nullptr) break;
@@ -432,6 +437,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // v[-2] is the bucket, v[-1] the declarator, v[0] the '='.
       // A local's initializer becomes assignments, run once the block's
       // storage exists; the name is in scope from here on.
+      check_identifier_lists(v[-1].decl, nullptr);
       result.dlist = insert_decl(v[-2].bk, v[-1].decl);
       d_free_chain(v[-1].decl);
       if (st_get_cur_block() != 0) {
@@ -588,7 +594,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 145:  // direct_declarator : direct_declarator '(' ')'
-      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
+      // Empty parentheses declare no prototype; (void) is the empty one.
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, nullptr, nullptr);
       break;
     case 146:  // pointer : '*' specifier_qualifier_list_opt
       sq_free(static_cast<spec_qual*>(v[2].ptr));
@@ -600,11 +607,13 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 148:  // parameter_type_list : parameter_list
       break;
     case 149:  // parameter_type_list : parameter_list ',' ELLIPSIS
-      result.params = v[1].params;  // the ellipsis is not recorded
+      // The list's first node records the ellipsis for the declarator.
+      result.params = v[1].params;
       if (result.params == void_params()) {
         error("`void' must be the only parameter");
         result.params = nullptr;
       }
+      if (result.params != nullptr && result.params != error_params()) result.params->ellipsis = 1;
       break;
     case 150:  // parameter_list : parameter_declaration
       break;
@@ -632,6 +641,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 152:  // parameter_declaration : declaration_specifiers declarator
       // The parameter node keeps the name, type and reference flag; the
       // declaration's records are released.
+      check_identifier_lists(v[2].decl, nullptr);
       result.params = make_named_param(insert_decl(v[1].bk, v[2].decl));
       d_free_chain(v[2].decl);
       free_bucket(v[1].bk);
@@ -670,15 +680,15 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_ARRAY, v[3].ex, 0, v[1].decl, nullptr, nullptr);
       break;
     case 165:  // direct_abstract_declarator : '(' ')'
-      result.decl = build_decl(DK_FUNCTION, nullptr, 0, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr),
-                               nullptr, nullptr);
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE,
+                               build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, nullptr);
       break;
     case 166:  // direct_abstract_declarator : '(' parameter_type_list ')'
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr),
                                v[2].params, nullptr);
       break;
     case 167:  // direct_abstract_declarator : direct_abstract_declarator '(' ')'
-      result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, nullptr, nullptr);
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, nullptr, nullptr);
       break;
     case 168:  // direct_abstract_declarator : direct_abstract_declarator '(' parameter_type_list ')'
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
@@ -890,14 +900,14 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 220:  // external_declaration : declaration
       break;
     case 221:  // open_implicit_function : (empty)
-      open_function_definition(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl);
+      open_function_definition(update_bucket(nullptr, INT_SPEC, nullptr), v[0].decl, nullptr);
       result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 222:  // function_definition : declarator open_implicit_function compound_statement
       close_fcn();
       break;
     case 223:  // open_function : (empty)
-      open_function_definition(v[-1].bk, v[0].decl);
+      open_function_definition(v[-1].bk, v[0].decl, nullptr);
       result.ptr = statement_mark();  // left of the body's '{'
       break;
     case 224:  // function_definition : declaration_specifiers declarator open_function compound_statement
@@ -909,7 +919,87 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.id = st_enter_id_hashed(v[1].text, key.len, key.hash);
       break;
     }
-    case 226:  // type_specifier : BOOL
+    case 226:  // direct_declarator : direct_declarator '(' identifier_list ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, v[3].params, nullptr);
+      break;
+    case 227:  // identifier_list : identifier
+      result.params = make_identifier_param(v[1].id, nullptr);
+      break;
+    case 228:  // identifier_list : identifier_list ',' identifier
+      result.params = make_identifier_param(v[3].id, v[1].params);
+      break;
+    case 229:  // function_definition : declarator kr_declaration_list open_implicit_kr_function compound_statement
+      close_fcn();
+      break;
+    case 230:  // open_implicit_kr_function : (empty)
+      open_function_definition(update_bucket(nullptr, INT_SPEC, nullptr), v[-1].decl, v[0].dlist);
+      result.ptr = statement_mark();  // left of the body's '{'
+      break;
+    case 231:  // function_definition : declaration_specifiers declarator kr_declaration_list open_kr_function compound_statement
+      close_fcn();
+      break;
+    case 232:  // open_kr_function : (empty)
+      open_function_definition(v[-2].bk, v[-1].decl, v[0].dlist);
+      result.ptr = statement_mark();  // left of the body's '{'
+      break;
+    case 233:  // kr_declaration_list : kr_declaration
+      break;
+    case 234:  // kr_declaration_list : kr_declaration_list kr_declaration
+      result.dlist = dl_append(v[1].dlist, v[2].dlist);
+      break;
+    case 235:  // kr_declaration : declaration_specifiers kr_declarator_list ';'
+      free_bucket(v[1].bk);
+      result.dlist = v[2].dlist;
+      break;
+    case 236:  // kr_declarator_list : declarator
+      // v[0]: the declaration's bucket.
+      result.dlist = make_old_style_param_decl(v[0].bk, v[1].decl);
+      break;
+    case 237:  // kr_declarator_list : kr_declarator_list ',' carry_specifiers declarator
+      result.dlist = dl_append(v[1].dlist, make_old_style_param_decl(v[3].bk, v[4].decl));
+      break;
+    case 238:  // declaration_specifiers : function_specifier
+      result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      break;
+    case 239:  // declaration_specifiers : function_specifier declaration_specifiers
+      result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
+      break;
+    case 240:  // function_specifier : INLINE
+      result.ival = INLINE_SPEC;
+      break;
+    case 241:  // type_specifier : BUILTIN_VA_LIST
+      result.ival = VA_LIST_SPEC;
+      break;
+    case 242:  // postfix_expression : BUILTIN_VA_START '(' builtin_argument_list_opt ')'
+      result.ex = make_va_start_expr(v[3].args);
+      break;
+    case 243:  // postfix_expression : BUILTIN_VA_END '(' builtin_argument_list_opt ')'
+      result.ex = make_va_end_expr(v[3].args);
+      break;
+    case 244:  // postfix_expression : BUILTIN_VA_COPY '(' builtin_argument_list_opt ')'
+      result.ex = make_va_copy_expr(v[3].args);
+      break;
+    case 245:  // postfix_expression : BUILTIN_VA_ARG '(' assignment_expression ',' type_name ')'
+      result.ex = make_va_arg_expr(v[3].ex, v[5].type);
+      break;
+    case 246:  // builtin_argument_list_opt : (empty)
+      result.args = nullptr;
+      break;
+    case 247:  // builtin_argument_list_opt : builtin_argument_list
+      break;
+    case 248:  // builtin_argument_list : assignment_expression
+      result.args = insert_builtin_arg(v[1].ex, nullptr);
+      break;
+    case 249:  // builtin_argument_list : builtin_argument_list ',' assignment_expression
+      result.args = insert_builtin_arg(v[3].ex, v[1].args);
+      break;
+    case 250:  // old_style_declarator : direct_declarator '(' identifier_list ')'
+      result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, v[3].params, nullptr);
+      break;
+    case 251:  // old_style_declarator : pointer old_style_declarator
+      result.decl = build_decl(DK_POINTER, nullptr, v[1].ival, v[2].decl, nullptr, nullptr);
+      break;
+    case 252:  // type_specifier : BOOL
       result.ival = BOOL_SPEC;
       break;
     // Kept apart, so that their registers are not saved for every action.

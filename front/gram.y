@@ -70,7 +70,13 @@
 %token BREAK 315
 %token RETURN 316
 %token BAD_CHAR 317
-%token BOOL 318
+%token INLINE 318
+%token BUILTIN_VA_LIST 319
+%token BUILTIN_VA_START 320
+%token BUILTIN_VA_ARG 321
+%token BUILTIN_VA_END 322
+%token BUILTIN_VA_COPY 323
+%token BOOL 324
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -304,4 +310,38 @@
 223 open_function :
 224 function_definition : declaration_specifiers declarator open_function compound_statement
 225 identifier : IDENTIFIER
-226 type_specifier : BOOL
+# Old-style (K&R) definitions: an identifier list, then the parameters'
+# declarations before the body.  Declarations may follow only a function
+# declarator with an identifier list (old_style_declarator), so that a
+# declaration missing its ';' is still a syntax error where the next one
+# begins.
+226 direct_declarator : direct_declarator '(' identifier_list ')'
+227 identifier_list : identifier
+228 identifier_list : identifier_list ',' identifier
+229 function_definition : old_style_declarator kr_declaration_list open_implicit_kr_function compound_statement
+230 open_implicit_kr_function :
+231 function_definition : declaration_specifiers old_style_declarator kr_declaration_list open_kr_function compound_statement
+232 open_kr_function :
+233 kr_declaration_list : kr_declaration %pass
+234 kr_declaration_list : kr_declaration_list kr_declaration
+235 kr_declaration : declaration_specifiers kr_declarator_list ';'
+236 kr_declarator_list : declarator
+237 kr_declarator_list : kr_declarator_list ',' carry_specifiers declarator
+# The function specifier inline.
+238 declaration_specifiers : function_specifier
+239 declaration_specifiers : function_specifier declaration_specifiers
+240 function_specifier : INLINE
+# The compiler's own variable-argument built-ins, the names gcc's <stdarg.h>
+# maps va_list, va_start, va_arg, va_end and va_copy onto.
+241 type_specifier : BUILTIN_VA_LIST
+242 postfix_expression : BUILTIN_VA_START '(' builtin_argument_list_opt ')'
+243 postfix_expression : BUILTIN_VA_END '(' builtin_argument_list_opt ')'
+244 postfix_expression : BUILTIN_VA_COPY '(' builtin_argument_list_opt ')'
+245 postfix_expression : BUILTIN_VA_ARG '(' assignment_expression ',' type_name ')'
+246 builtin_argument_list_opt :
+247 builtin_argument_list_opt : builtin_argument_list %pass
+248 builtin_argument_list : assignment_expression
+249 builtin_argument_list : builtin_argument_list ',' assignment_expression
+250 old_style_declarator : direct_declarator '(' identifier_list ')'
+251 old_style_declarator : pointer old_style_declarator
+252 type_specifier : BOOL

@@ -54,7 +54,7 @@ yy_reduce_hook reduce_hook = nullptr;
 // The parse loop keeps pointers to the top entries in locals and comes here
 // only to enlarge the stacks.
 struct ParseStack {
-  int16_t* states = nullptr;
+  int32_t* states = nullptr;
   YYSTYPE* values = nullptr;  // values[kGuard] is the bottom entry
   int capacity = 0;
 
@@ -69,7 +69,7 @@ struct ParseStack {
     if (capacity == kMaxDepth) return false;
     int cap = capacity == 0 ? kInitialDepth : capacity * 2;
     if (cap > kMaxDepth) cap = kMaxDepth;
-    auto* s = static_cast<int16_t*>(realloc(states, sizeof(int16_t) * size_t(cap)));
+    auto* s = static_cast<int32_t*>(realloc(states, sizeof(int32_t) * size_t(cap)));
     if (s == nullptr) return false;
     states = s;
     auto* v = static_cast<YYSTYPE*>(realloc(values, sizeof(YYSTYPE) * size_t(cap + kGuard)));
@@ -100,9 +100,9 @@ int exhausted() {
 template <bool kHooked>
 int parse(ParseStack& stack) {
   using namespace yy_tables;
-  int16_t* sp = stack.states;           // the top entry's state
+  int32_t* sp = stack.states;           // the top entry's state
   YYSTYPE* vp = stack.values + kGuard;  // and its value
-  int16_t* fill = stack.states + stack.capacity - 1;  // the entry that fills the stacks
+  int32_t* fill = stack.states + stack.capacity - 1;  // the entry that fills the stacks
   *sp = 0;  // the start state
   *vp = YYSTYPE{};
   // After an entry was pushed: the entry that fills the stacks enlarges
@@ -119,7 +119,7 @@ int parse(ParseStack& stack) {
   ptrdiff_t term = kNoLookahead;  // the lookahead's column
   YYSTYPE lookahead_value{};
   const YYSTYPE* const token_value = yy_lval_slot();  // what yylex leaves
-  const uint16_t* row = action;  // the top state's actions
+  const uint32_t* row = action;  // the top state's actions
   for (;;) {
     unsigned entry = row[term];
     if (entry == kRead) {
@@ -139,7 +139,7 @@ int parse(ParseStack& stack) {
         const int below = sp[-1];
         int state = go_chain[below + prods[prod].lhs];
         if (state < 0) state = go[below + chain_end[~state + term]];
-        *sp = int16_t(state);
+        *sp = int32_t(state);
         row = action + state;
         continue;
       }
@@ -171,7 +171,7 @@ int parse(ParseStack& stack) {
       }
     }
     if (entry < kShiftEnd) {
-      *++sp = int16_t(entry);
+      *++sp = int32_t(entry);
       *++vp = lookahead_value;
       if (!room_after_push()) return exhausted();
       row = action + entry;
@@ -203,7 +203,7 @@ int parse(ParseStack& stack) {
       state = go_chain[below + rule.lhs];
       if (state < 0) state = go[below + chain_end[~state + term]];
     }
-    *++sp = int16_t(state);
+    *++sp = int32_t(state);
     row = action + state;
     vp = v + 1;
     bool run_action = rule.has_action;

@@ -146,8 +146,25 @@ constexpr Keyword kKeywords[] = {
     {"short", SHORT},       {"signed", SIGNED},     {"sizeof", SIZEOF},     {"static", STATIC},
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
+    {"inline", INLINE},
     {"_Bool", BOOL},
 };
+
+// The compiler's own names longer than a word, all beginning with "__": a
+// word of that length and start is compared with each.
+constexpr Keyword kLongKeywords[] = {
+    {"__builtin_va_list", BUILTIN_VA_LIST}, {"__builtin_va_start", BUILTIN_VA_START},
+    {"__builtin_va_arg", BUILTIN_VA_ARG},   {"__builtin_va_end", BUILTIN_VA_END},
+    {"__builtin_va_copy", BUILTIN_VA_COPY},
+};
+
+// The token of a word longer than eight bytes: one of kLongKeywords, or
+// IDENTIFIER.
+[[gnu::noinline]] int long_keyword(const char* p, size_t len) {
+  for (const Keyword& k : kLongKeywords)
+    if (k.text.size() == len && memcmp(k.text.data(), p, len) == 0) return k.token;
+  return IDENTIFIER;
+}
 
 // Eight bytes as one word, in the machine's byte order, so that words read
 // from the buffer compare with these.
@@ -933,6 +950,9 @@ inline int take_word(size_t len) {
     if (i < len) {
       memcpy(&w, p + i, kWordBytes);
       h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
+    }
+    if (p[0] == '_' && p[1] == '_') [[unlikely]] {
+      if (int token = long_keyword(p, len); token != IDENTIFIER) return take(len, token);
     }
   }
   id_text = p;

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "occ/occ_cpp.h"
 #include "occ/occ_explore.h"
 #include "occ/occ_lines.h"
 #include "occ/occ_options.h"
@@ -85,13 +86,21 @@ bool same_file(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// occ's own executable, empty when it cannot be found.
+const std::string& self_path() {
+  static const std::string self = [] {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n <= 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+  }();
+  return self;
+}
+
 std::string onecc_path() {
   const char* env = getenv("OCC_ONECC");
   if (env != nullptr && *env != '\0') return env;
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "onecc";
-  std::string self(buf, static_cast<size_t>(n));
+  const std::string& self = self_path();
+  if (self.empty()) return "onecc";
   size_t slash = self.rfind('/');
   return self.substr(0, slash + 1) + "onecc";
 }
@@ -213,6 +222,8 @@ std::string intermediate(const OccOptions& o, const OccInput& in, std::string_vi
   return out == nullptr ? std::string() : out->temp;
 }
 
+// The preprocessor's command for `in`: cpp for the i386 with onecc's
+// predefined macros and headers around the user's options (occ_cpp.h).
 OccCommand preprocess_command(const OccOptions& o, const OccInput& in) {
   OccCommand c;
   c.argv = {"cpp", "-m32"};
@@ -221,7 +232,11 @@ OccCommand preprocess_command(const OccOptions& o, const OccInput& in) {
     c.argv.emplace_back("-x");
     c.argv.emplace_back(in.lang == LANG_ASM_CPP ? "assembler-with-cpp" : "c");
   }
+  OccCppSetup setup = occ_cpp_setup(o, in.lang == LANG_ASM_CPP, occ_include_dir(self_path()),
+                                     occ_system_include_dirs());
+  c.argv.insert(c.argv.end(), setup.before.begin(), setup.before.end());
   c.argv.insert(c.argv.end(), o.cpp_args.begin(), o.cpp_args.end());
+  c.argv.insert(c.argv.end(), setup.after.begin(), setup.after.end());
   c.argv.push_back(in.path);
   return c;
 }
@@ -595,6 +610,11 @@ int answer(const OccOptions& o) {
       case QUERY_DUMPMACHINE: printf("%s\n", kOccMachine.data()); break;
       case QUERY_MULTIARCH: printf("%s\n", kOccMultiarch.data()); break;
       case QUERY_LINKER: {
+        if (q.option == "-print-file-name=include") {
+          // The compiler's own headers are onecc's, not gcc's.
+          printf("%s\n", occ_include_dir(self_path()).c_str());
+          break;
+        }
         OccCommand gcc;
         gcc.argv = {"gcc", "-m32", q.option};
         if (int st = occ_run(gcc, o.verbose).status; st != 0) return st;

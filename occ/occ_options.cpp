@@ -299,6 +299,14 @@ bool read_cpp_option(Reader& r, OccOptions& o, bool& ok) {
   return false;
 }
 
+// Notes the preprocessor options that occ's set-up of it depends on.
+void note_cpp_word(std::string_view a, OccOptions& o) {
+  if (a == "-undef") o.cpp_undef = true;
+  else if (a == "-nostdinc") o.cpp_nostdinc = true;
+  else if (a == "-ffreestanding") o.cpp_freestanding = true;
+  else if (a == "-fhosted") o.cpp_freestanding = false;
+}
+
 bool read_input(std::string_view a, bool lang_set, OccLang lang, OccOptions& o) {
   OccInput in{std::string(a), lang_set ? lang : lang_of(a), lang_set};
   if (!lang_set && is_foreign(a)) {
@@ -329,7 +337,10 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
     o.no_warnings = true;
     o.cpp_args.emplace_back(a);
   } else if (starts_with(a, "-Wp,")) {
-    for (std::string& w : comma_words(a)) o.cpp_args.push_back(std::move(w));
+    for (std::string& w : comma_words(a)) {
+      note_cpp_word(w, o);
+      o.cpp_args.push_back(std::move(w));
+    }
   } else if (starts_with(a, "-Wa,")) {
     for (std::string& w : comma_words(a)) o.as_args.push_back(std::move(w));
     o.wa_given = true;
@@ -337,6 +348,7 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
     o.link.push_back({-1, std::string(a)});
   } else if (starts_with(a, "-W") || a == "-pedantic" || a == "-pedantic-errors" || a == "-nostdinc" ||
              a == "-P" || a == "-C" || a == "-CC" || a == "-undef") {
+    note_cpp_word(a, o);
     o.cpp_args.emplace_back(a);
   } else if (starts_with(a, "-std=") || a == "-ansi") {
     std::string_view name = a == "-ansi" ? std::string_view("c90") : a.substr(5);
@@ -376,7 +388,10 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
     // Accepted: onecc does not optimise yet.
   } else if (a.size() > 1 && a[0] == '-') {
     switch (occ_flag_use(a)) {
-      case FLAG_CPP: o.cpp_args.emplace_back(a); break;
+      case FLAG_CPP:
+        note_cpp_word(a, o);
+        o.cpp_args.emplace_back(a);
+        break;
       case FLAG_IGNORED: break;
       case FLAG_REFUSED: return refuse(a);
       case FLAG_UNKNOWN: complain("unknown option ", a); return false;

@@ -71,6 +71,11 @@ struct OccOptions {
   std::string dialect;       // the -std= name the preprocessor gets
   bool dialect_given = false;
   std::vector<std::string> cpp_args;
+  // Preprocessor options that change occ's set-up of it (occ_cpp.h): no
+  // predefined macros, no standard directories, no hosted environment.
+  bool cpp_undef = false;
+  bool cpp_nostdinc = false;
+  bool cpp_freestanding = false;
   std::vector<std::string> as_args;
   std::string onecc_flag;  // "", "-d" or "-da"
   bool debug = false;      // -g (not -g0): onecc -g, line information for a debugger
@@ -114,8 +119,9 @@ const OccDialect* occ_dialect(std::string_view name);
 // Every -std= name occ takes, for the tests and the help text.
 std::vector<OccDialect> occ_dialects();
 
-// The dialect without -std=.
-inline constexpr std::string_view kOccDefaultDialect = "gnu17";
+// The dialect without -std=: C99 with GNU's extensions, the C onecc
+// translates (__STDC_VERSION__ 199901L).
+inline constexpr std::string_view kOccDefaultDialect = "gnu99";
 
 // The fixed answers: the target triple and the Debian multiarch name.
 inline constexpr std::string_view kOccMachine = "i686-linux-gnu";

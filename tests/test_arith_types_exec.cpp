@@ -180,7 +180,7 @@ int main(void) {
 }
 )";
 
-TEST(LongLongExec, EveryOperatorAndConversionOnEdgeValuesAgreesWithGcc) { expect_same_as_gcc(kEdgeValues); }
+TEST(LongLongExec, EveryOperatorAndConversionOnEdgeValuesAgreesWithGcc) { expect_same_output_as_gcc(kEdgeValues); }
 
 // A few of the results above, worked out by hand.
 TEST(LongLongExec, ResultsWorkedOutByHand) {
@@ -335,7 +335,7 @@ TEST(LongLongExec, FoldedAndRunTimeExpressionsAgreeWithGcc) {
 // Switch on 64-bit values: the case constants converted to the value's type,
 // values that differ only in their high word told apart.
 TEST(LongLongExec, SwitchOnLongLongValues) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 int s(long long v) {
   switch (v) {
     case 0: return 1;
@@ -371,7 +371,7 @@ int main(void) {
 // _Bool
 
 TEST(BoolExec, ConversionsArithmeticAndStorageAgreeWithGcc) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 _Bool gb = 3;
 _Bool gz = 0;
 _Bool garr[4] = {0, 1, 2, 0};
@@ -420,7 +420,7 @@ int main(void) {
 // long double
 
 TEST(LongDoubleExec, ArithmeticPrintfAndCallsAgreeWithGcc) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 long double gl = 1.0L / 3;
 long double ga[3] = {1.5L, -2.25L, 0x1.8p3L};
 long double third(long double x) { return x / 3; }
@@ -498,7 +498,7 @@ int main(void) {
 // Hexadecimal floating constants
 
 TEST(HexFloatExec, ConstantsOfEachTypeAreReadExactly) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 double gd = 0x1.8p3;
 float gf = 0x5.A7p+55f;
 long double gl = 0x1.fffffffffffffffep16383L;
@@ -613,7 +613,7 @@ int main(void) {
   return 0;
 }
 )";
-  expect_same_as_gcc(src, kGccSide);
+  expect_same_output_as_gcc(src, kGccSide);
 }
 
 }  // namespace

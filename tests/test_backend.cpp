@@ -695,18 +695,29 @@ TEST(BackendFrames, ParametersBlocksAndReturns) {
        "\tmovl\t12(%ebp), %eax\n\tmovl\t16(%ebp), %edx\n" +
            PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n\t\t\t\t# b_store_formal_param (signed int)\n" +
            "\t\t\t\t# b_alloc_local_vars ( size = 5 )\n\tleal\t-16(%ebp), %esp\n=8 -8 20 -16 -16\n"},
-      {"float parameters are narrowed in their copies", true,
+      {"a prototype's float parameter stays in its word", true,
        [] {
          int32_t a = b_store_formal_param(TYFLOAT);
          int32_t b = b_store_formal_param(TYUNSIGNEDCHAR);
          int32_t c = b_store_formal_param(TYDOUBLE);
          emit("=%d %d %d", a, b, c);
        },
-       "\t\t\t\t# b_store_formal_param (float)\n\tmovl\t8(%ebp), %eax\n\tmovl\t12(%ebp), %edx\n" + PUSH +
+       "\t\t\t\t# b_store_formal_param (float)\n\t\t\t\t# b_store_formal_param (unsigned char)\n"
+       "\t\t\t\t# b_store_formal_param (double)\n\tmovl\t16(%ebp), %eax\n\tmovl\t20(%ebp), %edx\n" +
+           PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n=8 12 -8\n"},
+      {"a float passed as a double is narrowed in its copy", true,
+       [] {
+         int32_t a = b_store_promoted_float_param();
+         int32_t b = b_store_formal_param(TYUNSIGNEDCHAR);
+         int32_t c = b_store_promoted_float_param();
+         emit("=%d %d %d %d", a, b, c, b_next_param_offset());
+       },
+       "\t\t\t\t# b_store_promoted_float_param ()\n\tmovl\t8(%ebp), %eax\n\tmovl\t12(%ebp), %edx\n" + PUSH +
            "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n\t\t\t\t# b_convert (double -> float)\n"
            "\tfldl\t(%esp)\n\tfstps\t(%esp)\n\t\t\t\t# b_store_formal_param (unsigned char)\n"
-           "\t\t\t\t# b_store_formal_param (double)\n\tmovl\t20(%ebp), %eax\n\tmovl\t24(%ebp), %edx\n" +
-           PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n=-8 16 -16\n"},
+           "\t\t\t\t# b_store_promoted_float_param ()\n\tmovl\t20(%ebp), %eax\n\tmovl\t24(%ebp), %edx\n" +
+           PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n\t\t\t\t# b_convert (double -> float)\n"
+           "\tfldl\t(%esp)\n\tfstps\t(%esp)\n=-8 16 -16 28\n"},
       {"blocks: none, then 16, then 0, then 1", true,
        [] {
          int32_t a = b_alloc_local_vars(0);
@@ -803,6 +814,15 @@ TEST(BackendCalls, ArgumentAreasAndCalls) {
            "\t\t\t\t# b_load_arg (pointer)\n\tmovl\t(%esp), %eax\n" + POP + "\tmovl\t%eax, 12(%esp)\n" +
            "\t\t\t\t# b_funcall_by_name (f, signed int)\n\tcall\tf\n" + clean_up(16) + PUSH +
            "\tmovl\t%eax, (%esp)\n"},
+      {"a prototype's float argument takes one word", true,
+       [] {
+         b_alloc_arglist(8);
+         b_load_arg(TYFLOAT);
+         b_load_arg(TYSIGNEDINT);
+         b_funcall_by_name("f", TYVOID);
+       },
+       area(8, 16) + "\t\t\t\t# b_load_arg (float)\n\tmovl\t(%esp), %eax\n" + POP + "\tmovl\t%eax, 0(%esp)\n" +
+           int_arg(1) + "\t\t\t\t# b_funcall_by_name (f, void)\n\tcall\tf\n" + clean_up(16)},
       {"f(g(1), 2): the inner area below the outer one", true,
        [] {
          b_alloc_arglist(8);
@@ -873,13 +893,13 @@ TEST(BackendCalls, Errors) {
   check_bug_cases({
       {"negative argument bytes: before the comment", true, [] { b_alloc_arglist(-4); }, "",
        "negative size for actual argument list in b_alloc_arglist"},
-      {"float argument", true,
+      {"char argument", true,
        [] {
          b_alloc_arglist(0);
          emit("%s", kMark);
-         b_load_arg(TYFLOAT);
+         b_load_arg(TYSIGNEDCHAR);
        },
-       "\t\t\t\t# b_load_arg (float)\n", "unpromoted function argument in b_load_arg"},
+       "\t\t\t\t# b_load_arg (signed char)\n", "unpromoted function argument in b_load_arg"},
       {"structure result by name", true,
        [] {
          b_alloc_arglist(0);
@@ -899,6 +919,115 @@ TEST(BackendCalls, Errors) {
        "\t\t\t\t# b_funcall_by_ptr (array)\n\tmovl\t(%esp), %eax\n" + POP +
            "\tcall\t*%eax\n\taddl\t$0, %esp\n\tmovl\t(%esp), %ecx\n\tmovl\t%ecx, %esp\n" + PUSH,
        "unsupported type in b_funcall_by_ptr"},
+  });
+}
+
+// --------------------------------------------------------------------------
+// Variable arguments
+
+TEST(BackendVarargs, StartAndArg) {
+  const std::string va_arg_head = "\tmovl\t(%esp), %ecx\n\tmovl\t(%ecx), %eax\n";
+  check_text_cases({
+      {"va_start at 16: the va_list's address popped", true, [] { b_va_start(16); },
+       "\t\t\t\t# b_va_start (offset = 16)\n\tmovl\t(%esp), %eax\n\tleal\t16(%ebp), %edx\n"
+       "\tmovl\t%edx, (%eax)\n" + POP},
+      {"va_arg of an int: one word", true, [] { b_va_arg(TYSIGNEDINT); },
+       "\t\t\t\t# b_va_arg (signed int)\n" + va_arg_head +
+           "\tleal\t4(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tmovl\t(%eax), %edx\n\tmovl\t%edx, (%esp)\n"},
+      {"va_arg of an unsigned long and of a pointer", true,
+       [] {
+         b_va_arg(TYUNSIGNEDLONGINT);
+         b_va_arg(TYPTR);
+       },
+       "\t\t\t\t# b_va_arg (unsigned long int)\n" + va_arg_head +
+           "\tleal\t4(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tmovl\t(%eax), %edx\n\tmovl\t%edx, (%esp)\n"
+           "\t\t\t\t# b_va_arg (pointer)\n" +
+           va_arg_head +
+           "\tleal\t4(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tmovl\t(%eax), %edx\n\tmovl\t%edx, (%esp)\n"},
+      {"va_arg of a double: two words", true, [] { b_va_arg(TYDOUBLE); },
+       "\t\t\t\t# b_va_arg (double)\n" + va_arg_head +
+           "\tleal\t8(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tfldl\t(%eax)\n\tfstpl\t(%esp)\n"},
+      {"the frame offset of the arguments after the parameters", true,
+       [] {
+         b_store_formal_param(TYSIGNEDINT);
+         b_store_formal_param(TYFLOAT);
+         emit("=%d", b_next_param_offset());
+         b_store_formal_param(TYDOUBLE);
+         emit("=%d", b_next_param_offset());
+       },
+       "\t\t\t\t# b_store_formal_param (signed int)\n\t\t\t\t# b_store_formal_param (float)\n=16\n"
+       "\t\t\t\t# b_store_formal_param (double)\n\tmovl\t16(%ebp), %eax\n\tmovl\t20(%ebp), %edx\n" +
+           PUSH + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n=24\n"},
+  });
+  check_bug_cases({
+      {"va_arg of a char (unpromoted)", true, [] { b_va_arg(TYSIGNEDCHAR); }, "\t\t\t\t# b_va_arg (signed char)\n",
+       "unpromoted type in b_va_arg"},
+      {"va_arg of a float (unpromoted)", true, [] { b_va_arg(TYFLOAT); }, "\t\t\t\t# b_va_arg (float)\n",
+       "unpromoted type in b_va_arg"},
+  });
+}
+
+// --------------------------------------------------------------------------
+// Held output
+
+TEST(BackendHold, HeldLinesComeWhereTheyAreReleased) {
+  check_text_cases({
+      {"released after what follows the hold", false,
+       [] {
+         b_label("a");
+         b_hold_begin();
+         b_label("b");
+         int32_t h = b_hold_end();
+         b_label("c");
+         b_hold_release(h);
+         b_label("d");
+       },
+       "a:\nc:\nb:\nd:\n"},
+      {"dropped", false,
+       [] {
+         b_label("a");
+         b_hold_begin();
+         b_label("b");
+         int32_t h = b_hold_end();
+         b_hold_drop(h);
+         b_label("c");
+       },
+       "a:\nc:\n"},
+      {"two holds, released in the other order", false,
+       [] {
+         b_hold_begin();
+         b_label("one");
+         int32_t first = b_hold_end();
+         b_hold_begin();
+         b_label("two");
+         int32_t second = b_hold_end();
+         b_hold_release(second);
+         b_hold_release(first);
+       },
+       "two:\none:\n"},
+      // The held function names its section; the data written meanwhile is
+      // in .data, and after the release the emitter knows it is in .text.
+      {"a held function names its section", false,
+       [] {
+         b_global_decl("x", 4, 4);
+         b_alloc_int(1);
+         b_hold_begin();
+         b_func_prologue("f");
+         b_func_epilogue("f");
+         int32_t h = b_hold_end();
+         b_global_decl("y", 4, 4);
+         b_alloc_int(2);
+         b_hold_release(h);
+         b_func_prologue("g");
+       },
+       "\t\t\t\t# b_global_decl (x, alignment = 4, size = 4)\n.globl x\n\t.data\n\t.align\t4\n"
+       "\t.type\tx, @object\n\t.size\tx, 4\nx:\n\t.long\t1\n"
+       "\t\t\t\t# b_global_decl (y, alignment = 4, size = 4)\n.globl y\n\t.align\t4\n"
+       "\t.type\ty, @object\n\t.size\ty, 4\ny:\n\t.long\t2\n"
+       "\t\t\t\t# b_func_prologue (f)\n\t.text\n.global f\n\t.type\tf, @function\nf:\n\tpushl\t%ebp\n"
+       "\tmovl\t%esp, %ebp\n\t\t\t\t# b_func_epilogue (f)\n\tleave\n\tret\n\t.size\tf, .-f\n"
+       "\t\t\t\t# b_func_prologue (g)\n.global g\n\t.type\tg, @function\ng:\n\tpushl\t%ebp\n"
+       "\tmovl\t%esp, %ebp\n"},
   });
 }
 

@@ -94,7 +94,7 @@ TEST(BackendRun, Conversions) {
     unary_fn("sc2i", TYSIGNEDCHAR, TYSIGNEDINT, [] { b_convert(TYSIGNEDCHAR, TYSIGNEDINT); });
     unary_fn("uc2i", TYUNSIGNEDCHAR, TYSIGNEDINT, [] { b_convert(TYUNSIGNEDCHAR, TYSIGNEDINT); });
     unary_fn("uc2d", TYUNSIGNEDCHAR, TYDOUBLE, [] { b_convert(TYUNSIGNEDCHAR, TYDOUBLE); });
-    // A float parameter arrives as a double and is narrowed in its copy.
+    // A float parameter arrives in one word, as a prototype passes it.
     unary_fn("f2i", TYFLOAT, TYSIGNEDINT, [] { b_convert(TYFLOAT, TYSIGNEDINT); });
     unary_fn("f2d", TYFLOAT, TYDOUBLE, [] { b_convert(TYFLOAT, TYDOUBLE); });
     unary_fn("d2f", TYDOUBLE, TYFLOAT, [] { b_convert(TYDOUBLE, TYFLOAT); });
@@ -104,7 +104,7 @@ TEST(BackendRun, Conversions) {
 #include <stdio.h>
 #include <fenv.h>
 int d2i(double); unsigned d2u(double); signed char d2c(double); double u2d(unsigned); double i2d(int);
-int sc2i(int); int uc2i(int); double uc2d(int); int f2i(double); double f2d(double); float d2f(double);
+int sc2i(int); int uc2i(int); double uc2d(int); int f2i(float); double f2d(float); float d2f(double);
 float u2f(unsigned);
 int main(void) {
   volatile double one = 1.0, ten = 10.0;

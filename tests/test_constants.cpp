@@ -91,7 +91,7 @@ std::string fold_program() {
   return src + "  return 0;\n}\n";
 }
 
-TEST(ConstantTypes, FoldedAndRunTimeExpressionsAgreeWithGcc) { expect_same_as_gcc(fold_program()); }
+TEST(ConstantTypes, FoldedAndRunTimeExpressionsAgreeWithGcc) { expect_same_output_as_gcc(fold_program()); }
 
 // The folded values of these examples, worked out by hand from
 // C's rules, beside gcc's agreement above.
@@ -110,7 +110,7 @@ TEST(ConstantTypes, TheFoldedValuesAreCs) {
 // Global initializers take a constant's value in its own type: an unsigned
 // constant converted to floating point is not negative.
 TEST(ConstantTypes, InitializersFromUnsignedConstants) {
-  expect_same_as_gcc(
+  expect_same_output_as_gcc(
       "int printf(const char *fmt, ...);\n"
       "double d = 4294967295u;\n"
       "float f = 3000000000u;\n"
@@ -121,13 +121,16 @@ TEST(ConstantTypes, InitializersFromUnsignedConstants) {
       "  double dl = 4294967295u;\n"
       "  printf(\"%.1f %.1f %lu %ld %u %.1f\\n\", d, f, ul, l, u, dl);\n"
       "  return 0;\n"
-      "}\n");
+      "}\n",
+      "",
+      "line 2: WARNING -- converting integer to floating point in initializer\n"
+      "line 3: WARNING -- converting integer to floating point in initializer\n");
 }
 
 // Switch values and case labels of the unsigned and long types compare as
 // their types do, case values above INT_MAX included.
 TEST(ConstantTypes, SwitchOnUnsignedAndLongValues) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 int su(unsigned u) {
   switch (u) {
     case 4000000000u: return 1;
@@ -174,7 +177,7 @@ int main(void) {
 // Floats: a constant with f is a float rounded to single precision, float
 // arithmetic has the type float, a cast to float folds to a float.
 TEST(FloatConstants, ValuesSizesAndArithmeticAgreeWithGcc) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 float g = 1.1f;
 double gd = 1.1f;
 float sq(float x) { return x * x; }

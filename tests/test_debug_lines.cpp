@@ -167,6 +167,49 @@ TEST(DebugLines, FilesWithoutNamesAndNamedAgain) {
   EXPECT_EQ(locs, expected) << r.out;
 }
 
+// Held code (an inline definition waits for a declaration that makes it
+// external, and may never be written): the .file of its file stands before
+// everything, since the code before the held code in the output names it
+// too; the code after a hold and after its release names its line again.
+// Expected: the frame steps of FileAndLocLinesNameEachLineThatMadeCode for
+// one-line functions (no .loc at the closing brace).
+TEST(DebugLines, HeldCodeAndTheCodeAroundIt) {
+  const std::vector<std::string> frame = {
+      "\t.cfi_def_cfa_offset 8", "\t.cfi_offset 5, -8", "\t.cfi_def_cfa_register 5", "\t.cfi_remember_state",
+      "\t.cfi_restore 5",        "\t.cfi_def_cfa 4, 4", "\t.cfi_restore_state",      "\t.cfi_restore 5",
+      "\t.cfi_def_cfa 4, 4",     "\t.cfi_endproc",
+  };
+  auto function = [&](const char* loc) {
+    std::vector<std::string> f = {"\t.cfi_startproc", loc};
+    f.insert(f.end(), frame.begin(), frame.end());
+    return f;
+  };
+  struct Case {
+    const char* what;
+    const char* source;
+    std::vector<const char*> locs;  // of the functions as written, in order
+  } cases[] = {
+      {"written after main", "inline int one(void) { return 1; }\nint main(void) { return one() - 1; }\nextern int one(void);\n",
+       {"\t.loc\t1 2", "\t.loc\t1 1"}},
+      {"never written", "inline int one(void) { return 1; }\nint main(void) { return 0; }\n", {"\t.loc\t1 2"}},
+      {"main on the line of the held code", "inline int one(void) { return 1; } int main(void) { return 0; }\n",
+       {"\t.loc\t1 1"}},
+      {"a static inline function written after its user on its line",
+       "static inline int one(void) { return 1; } int main(void) { return one() - 1; } int z(void) { return 0; }\n",
+       {"\t.loc\t1 1", "\t.loc\t1 1", "\t.loc\t1 1"}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_onecc(c.source, "-g");
+    ASSERT_EQ(r.status, 0) << c.what << r.err;
+    std::vector<std::string> expected = {"\t.file\t1 \"<stdin>\""};
+    for (const char* loc : c.locs) {
+      std::vector<std::string> f = function(loc);
+      expected.insert(expected.end(), f.begin(), f.end());
+    }
+    EXPECT_EQ(debug_lines(r.out), expected) << c.what << "\n" << r.out;
+  }
+}
+
 // Under -g a '#' that does not begin a marker is the token it always was
 // (a syntax error), and without -g a marker is one too.
 TEST(DebugLines, WhatIsNotAMarkerIsAToken) {

@@ -177,7 +177,7 @@ TEST(DeclDump, ShowsTheBaseTypesOfSpecifiersAndDeclarators) {
 
 TEST(DeclDump, ShowsParameterListsAsTheyWereBuilt) {
   // f and g lose their declarators to the duplicates; h's first parameter
-  // has no name; k's ellipsis is not recorded; m keeps its reference flags.
+  // has no name; k's ellipsis shows in its type; m keeps its reference flags.
   RunResult r = run_onecc(
       "int f(int a, int b, int a); int g(int a, int a, int a); int h(int, int b); int k(int a, ...); "
       "int m(int &r, int *&q);\n",
@@ -192,7 +192,7 @@ TEST(DeclDump, ShowsParameterListsAsTheyWereBuilt) {
                 dump_global("h",
                             "function prototype (\n\tparam: id (null); type signed int\n"
                             "\tparam: id b; type signed int\n\t\t)\t\treturning signed int") +
-                dump_global("k", "function prototype (\n\tparam: id a; type signed int\n\t\t)\t\treturning signed int") +
+                dump_global("k", "function prototype (elipsis) (\n\tparam: id a; type signed int\n\t\t)\t\treturning signed int") +
                 dump_global("m",
                             "function prototype (\n\tparam: id r; type reference to signed int\n"
                             "\tparam: id q; type reference to <no qual> pointer to signed int\n"

@@ -3,9 +3,7 @@
 // prints is compared with the same program built by gcc.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/run.h"
@@ -17,11 +15,7 @@ using test_support::PrintTo;
 
 // A file under the source tree: "tests/programs/NAME" unless `name` has a directory.
 std::string program(const std::string& name) {
-  std::string path = name.find('/') == std::string::npos ? "tests/programs/" + name : name;
-  std::ifstream in(std::string(ONECC_SOURCE_DIR) + "/" + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return source_file(name.find('/') == std::string::npos ? "tests/programs/" + name : name);
 }
 
 struct ExecCase {
@@ -37,16 +31,7 @@ TEST_P(SameAsGcc, PrintsWhatGccsBuildPrints) {
   const ExecCase& c = GetParam();
   std::string source = program(std::string(c.name) + ".c");
   ASSERT_FALSE(source.empty()) << c.name;
-  std::string extra = *c.extra ? program(c.extra) : "";
-  RunResult compiled = run_onecc(source);
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.err, "");
-  RunResult expected = gcc_and_run(source, extra);
-  ASSERT_EQ(expected.status, 0) << expected.err;
-  RunResult got = compile_and_run(source, extra);
-  EXPECT_EQ(got.status, 0) << got.err;
-  EXPECT_EQ(got.out, expected.out);
-  EXPECT_FALSE(got.out.empty());
+  expect_same_output_as_gcc(source, *c.extra ? program(c.extra) : "");
 }
 
 const ExecCase kPrograms[] = {

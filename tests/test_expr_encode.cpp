@@ -388,9 +388,9 @@ TEST_F(EncodeDeathTest, InternalErrors) {
   EXPECT_EXIT(encode_quietly(raw_call(make_convert_expr(num(1), T(TYSIGNEDCHAR)))),
               ::testing::ExitedWithCode(1),
               "BUG: line [0-9]+: encode_fcall_expr: unpromoted argument type");
-  EXPECT_EXIT(encode_quietly(raw_call(make_convert_expr(num(1), T(TYFLOAT)))),
+  EXPECT_EXIT(encode_quietly(raw_call(make_convert_expr(num(1), T(TYSIGNEDSHORTINT)))),
               ::testing::ExitedWithCode(1),
-              "BUG: line [0-9]+: push_args: unconverted float argument");
+              "BUG: line [0-9]+: encode_fcall_expr: unpromoted argument type");
   // && and || are translated; an OP_COLON node is encoded only by its OP_COND.
   expr* colon = bin(var("x"), OP_ADD, var("y"));
   colon->op = OP_COLON;

@@ -149,6 +149,30 @@ TEST(ObjEncode, FloatingPointAndTheRest) {
   });
 }
 
+// va_start and va_arg: a va_list's address on the stack, the argument it
+// points at, the step past it.
+TEST(ObjEncode, VariableArguments) {
+  check({
+      LINE("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t4(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tmovl\t(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%esp)",
+           "8b 0c 24 8b 01 8d 50 04 89 11 8b 10 89 14 24"),
+      LINE("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t8(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tfldl\t(%%eax)\n"
+           "\tfstpl\t(%%esp)",
+           "8b 0c 24 8b 01 8d 50 08 89 11 dd 00 dd 1c 24"),
+      LINE("\tleal\t%d(%%ebp), %%edx", "8d 55 10", 16),
+      LINE("\tleal\t%d(%%ebp), %%edx", "8d 95 38 ff ff ff", -200),
+      LINE("\tmovl\t%%edx, (%%eax)", "89 10"),
+  });
+}
+
 // A number's hole: the form changes where the number stops fitting a
 // signed byte (or is 0, or is 1 for a shift), read as GNU as reads the
 // printed number for a 32-bit operation.

@@ -182,12 +182,7 @@ void expect_no_leftovers(const std::string& dir) {
 // without them is occ's commands, the diagnostics and onecc's dump.
 std::string without_tools_verbose_lines(const std::string& err) {
   std::string kept;
-  size_t pos = 0;
-  while (pos < err.size()) {
-    size_t end = err.find('\n', pos);
-    if (end == std::string::npos) end = err.size();
-    std::string line = err.substr(pos, end - pos);
-    pos = end + 1;
+  for (const std::string& line : text_lines(err)) {
     bool ours = line.empty() || line.rfind("cpp -m32 ", 0) == 0 || line.rfind("as --32 ", 0) == 0 ||
                 line.rfind("gcc -m32 ", 0) == 0 || line.rfind("occ: ", 0) == 0 ||
                 line.rfind("        Dump:", 0) == 0 || line.find("fake-onecc ") != std::string::npos;
@@ -196,13 +191,62 @@ std::string without_tools_verbose_lines(const std::string& err) {
   return kept;
 }
 
+// The preprocessor's command lines of occ's -v output with the words occ
+// puts around the user's options (occ_cpp.h) named: "<macros>" for -undef,
+// the predefined macros and the C library's predefinitions before them,
+// "<search>" for -nostdinc and the search list after them (onecc's
+// headers, then the C library's directories).  Words that are not of that
+// shape stay, so that the pattern does not match.  (The lines are too long
+// for std::regex to take apart.)
+std::string with_cpp_setup_named(const std::string& err) {
+  std::string out;
+  for (std::string line : text_lines(err)) {
+    if (line.rfind("cpp -m32 ", 0) == 0) {
+      std::vector<std::string> words, kept;
+      std::string word;
+      bool quoted = false;
+      for (char c : line + " ") {
+        if (c == '\'') quoted = !quoted;
+        if (c == ' ' && !quoted) {
+          words.push_back(word);
+          word.clear();
+        } else {
+          word += c;
+        }
+      }
+      for (size_t i = 0; i < words.size(); ++i) {
+        size_t j = i + 1;
+        if (words[i] == "-undef") {
+          while (j < words.size() && (words[j].rfind("-D", 0) == 0 || words[j].rfind("'-D", 0) == 0)) ++j;
+          if (j > i + 1 && j + 1 < words.size() && words[j] == "-include" && words[j + 1] == "stdc-predef.h") {
+            kept.push_back("<macros>");
+            i = j + 1;
+            continue;
+          }
+        } else if (words[i] == "-nostdinc" && j + 1 < words.size() && words[j] == "-isystem" &&
+                   words[j + 1].size() > 8 && words[j + 1].compare(words[j + 1].size() - 8, 8, "/include") == 0) {
+          while (j + 1 < words.size() && words[j] == "-isystem") j += 2;
+          kept.push_back("<search>");
+          i = j - 1;
+          continue;
+        }
+        kept.push_back(words[i]);
+      }
+      line.clear();
+      for (const std::string& w : kept) line += (line.empty() ? "" : " ") + w;
+    }
+    out += (out.empty() ? "" : "\n") + line;
+  }
+  return !err.empty() && err.back() == '\n' ? out + "\n" : out;
+}
+
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
   int status;
   const char* out;  // regular expression the whole standard output matches
   const char* err;  // regular expression the whole standard error matches (with -v, without the
-                    // tools' own -v lines)
+                    // tools' own -v lines, and the preprocessor's set-up named)
   std::vector<std::string> made;  // files that must exist afterwards
 };
 
@@ -228,25 +272,26 @@ TEST(OccOptions, CommandLineTable) {
       {"habitual options ignored", {"-O2", "-g", "-ggdb", "-Wall", "-Wextra", "-std=c99", "-fno-common", "-Iinc", "-c",
                                     "a.c"}, 0, "", "", {"a.o"}},
       {"preprocessor options in order", {"-v", "-E", "-Iinc", "-DEXTRA=2", "-U", "NDEBUG", "-I", "x y", "m.c"}, 0,
-       "[^]*fncall main helper 2\n[^]*", "cpp -m32 -std=gnu17 -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' m.c\n", {}},
+       "[^]*fncall main helper 2\n[^]*",
+       "cpp -m32 -std=gnu99 <macros> -v -I inc -D EXTRA=2 -U NDEBUG -I 'x y' <search> m.c\n", {}},
       {"linker options in order", {"-v", "-Iinc", "-DEXTRA=2", "m.c", "-L", "lib", "a.c", "-lm", "-o", "prog"}, 0,
        "", "[^]*\ngcc -m32 -no-pie -v [^ ]*\\.o -Llib [^ ]*\\.o -lm -o \\.prog\\.occ-[A-Za-z0-9]{6}\n", {"prog"}},
       {"-da to onecc", {"-v", "-da", "-S", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n"
+       "cpp -m32 -std=gnu99 <macros> -v -I inc <search> a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -da < [^ ]*\\.in > [^ ]*\n\n\n"
        "        Dump: Id  = fake\n",
        {"a.s"}},
       {"-d to onecc", {"-d", "-S", "-Iinc", "a.c"}, 0, "", "\n\n        Dump: Id  = fake\n", {"a.s"}},
       {"-g to onecc", {"-v", "-g", "-c", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c -g < [^ ]*\\.in > [^ ]*\n", {"a.o"}},
+       "cpp -m32 -std=gnu99 <macros> -v -I inc <search> a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c -g < [^ ]*\\.in > [^ ]*\n", {"a.o"}},
       {"-g0 takes -g back", {"-v", "-g", "-g0", "-c", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\n", {"a.o"}},
+       "cpp -m32 -std=gnu99 <macros> -v -I inc <search> a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\n", {"a.o"}},
       {"onecc writes the objects", {"-v", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
        "[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\n[^]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.o\ngcc -m32 -no-pie -v [^]*",
        {"a.out"}},
       {"assembler and linker commands", {"-v", "-fno-integrated-as", "-Iinc", "-DEXTRA=2", "a.c", "m.c"}, 0, "",
        "[^]*\nas --32 --noexecstack -v [^ ]*\\.s -o [^ ]*\\.o\n[^]*\ngcc -m32 -no-pie -v [^]*", {"a.out"}},
       {"-c through onecc", {"-v", "-c", "-Iinc", "a.c"}, 0, "",
-       "cpp -m32 -std=gnu17 -v -I inc a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n",
+       "cpp -m32 -std=gnu99 <macros> -v -I inc <search> a.c -o [^ ]*\\.i\n[^ ]*fake-onecc -c < [^ ]*\\.in > [^ ]*\\.a\\.o\\.occ-[A-Za-z0-9]+\n",
        {"a.o"}},
   };
   for (const OptionCase& c : cases) {
@@ -255,7 +300,7 @@ TEST(OccOptions, CommandLineTable) {
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex(c.out))) << c.name << ": stdout was\n" << r.out;
     bool verbose = std::find(c.args.begin(), c.args.end(), "-v") != c.args.end();
-    std::string err = verbose ? without_tools_verbose_lines(r.err) : r.err;
+    std::string err = verbose ? with_cpp_setup_named(without_tools_verbose_lines(r.err)) : r.err;
     EXPECT_TRUE(std::regex_match(err, std::regex(c.err))) << c.name << ": stderr was\n" << r.err;
     for (const std::string& f : c.made) EXPECT_TRUE(file_exists(dir + "/" + f)) << c.name << ": no " << f;
     expect_no_leftovers(dir);
@@ -438,7 +483,8 @@ TEST(OccOptions, WpWaWlReachTheirTools) {
   std::string dir = project();
   RunResult r = run_occ(dir, {"-v", "-E", "-Wp,-DEXTRA=9,-Iinc", "m.c"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err.find("cpp -m32 -std=gnu17 -v -DEXTRA=9 -Iinc m.c\n"), 0u) << r.err;
+  EXPECT_EQ(with_cpp_setup_named(r.err).find("cpp -m32 -std=gnu99 <macros> -v -DEXTRA=9 -Iinc <search> m.c\n"), 0u)
+      << r.err;
   EXPECT_NE(r.out.find("fncall main helper 9\n"), std::string::npos) << r.out;
 
   r = run_occ(dir, {"-v", "-c", "-Iinc", "-Wa,--defsym,occ_mark=42", "a.c"});

@@ -29,11 +29,12 @@ struct Reduction {
 };
 
 std::vector<Reduction> trace;
-int rhs_length[226];
+std::vector<int> rhs_length;  // by production number
 
 bool record(int prod, const YYSTYPE* v) {
   Reduction r{prod, yy_column(), {v[-2], v[-1], v[0]}, {}};
-  for (int i = 1; i <= rhs_length[prod]; ++i) r.rhs.push_back(v[i]);
+  const int length = size_t(prod) < rhs_length.size() ? rhs_length[size_t(prod)] : 0;
+  for (int i = 1; i <= length; ++i) r.rhs.push_back(v[i]);
   trace.push_back(r);
   return false;  // no translation actions
 }
@@ -48,15 +49,16 @@ void read_lengths() {
   char line[512];
   while (fgets(line, sizeof line, f) != nullptr) {
     int prod = 0, used = 0;
-    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod > 225) continue;
+    if (sscanf(line, "%d %*s :%n", &prod, &used) != 1 || used == 0 || prod < 1 || prod > 100000) continue;
     int n = 0;
     for (char* p = line + used; *p != 0;) {
       while (*p == ' ' || *p == '\n') ++p;
       if (*p == 0) break;
-      ++n;
+      if (*p != '%') ++n;  // a mark such as %pass is not a symbol
       while (*p != 0 && *p != ' ' && *p != '\n') ++p;
     }
-    rhs_length[prod] = n;
+    if (size_t(prod) >= rhs_length.size()) rhs_length.resize(size_t(prod) + 1, 0);
+    rhs_length[size_t(prod)] = n;
   }
   fclose(f);
 }
@@ -112,8 +114,20 @@ const AcceptCase kAccept[] = {
     {"declaration", "int x;", 0, ""},
     {"no_specifiers_declaration", "x;", 1, syntax_error(1, 2)},
     {"implicit_int_function", "f() { }", 0, ""},
-    {"old_style_parameters", "f(a) { }", 1, syntax_error(1, 3)},
-    {"old_style_with_type", "int f(a) { }", 1, syntax_error(1, 7)},
+    {"old_style_parameters", "f(a) { }", 0, ""},
+    {"old_style_with_type", "int f(a) { }", 0, ""},
+    {"old_style_declarations", "int *f(a, b, c) int a; char *b, c; { } g(x) double x; { }", 0, ""},
+    // Parameter declarations follow only an identifier list.
+    {"old_style_declarations_after_a_prototype", "int f(int a) int b; { }", 1, syntax_error(1, 16)},
+    {"old_style_declarations_after_a_variable", "int f int b; { }", 1, syntax_error(1, 9)},
+    {"old_style_declaration_with_initializer", "int f(a) int a = 1; { }", 1, syntax_error(1, 16)},
+    {"inline", "inline int f(void); static inline int g() { } int inline h(); extern inline int k();", 0, ""},
+    {"variable_arguments",
+     "int f(int n, ...) { __builtin_va_list ap, aq; __builtin_va_start(ap, n); __builtin_va_copy(aq, ap);\n"
+     "  n = __builtin_va_arg(ap, int) + *__builtin_va_arg(aq, int *); __builtin_va_end(ap); __builtin_va_end(aq); }",
+     0, ""},
+    {"va_arg_needs_a_type", "f() { __builtin_va_arg(ap, x); }", 1, syntax_error(1, 28)},
+    {"va_list_is_a_type", "f() { x = __builtin_va_list; }", 1, syntax_error(1, 27)},
     {"assignment_in_third_operand", "f() { x ? y : z = w; }", 1, syntax_error(1, 17)},
     {"conditional_on_the_right", "f() { x = y ? z : w; }", 0, ""},
     {"declaration_after_statement", "f() { x; int y; }", 1, syntax_error(1, 12)},

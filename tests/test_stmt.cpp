@@ -202,8 +202,7 @@ const SkeletonCase kSkeletonCases[] = {
          Lines{".LC1:"} + dispatch(97, ".LC3", ".LC4") + kPop +
          Lines{".LC2:"} + kRet0 + fn_end(".LC0", "f")},
     {"FloatConditionIsWidened", "int f(float x) { if (x) return 1; return 0; }",
-     Lines{"# b_func_prologue (f)", "# b_store_formal_param (float)",
-                              "# b_convert (double -> float)", "# b_convert (float -> double)"} +
+     Lines{"# b_func_prologue (f)", "# b_store_formal_param (float)", "# b_convert (float -> double)"} +
          Lines{"# b_cond_jump (double, ZERO,", "#- .LC1)", "jp .LC2", "je .LC1", ".LC2:"} +
          konst(1) + Lines{"# b_encode_return (signed int)", "leave", "ret", ".LC1:"} + kRet0 +
          fn_end(".LC0", "f")},
@@ -452,7 +451,7 @@ TEST(DumpAll, BlocksWithoutDeclarationsPrintNothing) {
   RunResult r = run_onecc("int g() { { } return 0; }\n", "-da");
   ASSERT_EQ(r.status, 0);
   const std::string g = dump_id(
-      "g", binding(0, "FDECL", "function prototype\n\t<parameter list is null>\n\t\treturning signed int",
+      "g", binding(0, "FDECL", "function returning signed int",
                    "<no storage class>"));
   EXPECT_EQ(r.err, g + g);
 }

@@ -311,6 +311,62 @@ TEST_F(Types, Equality) {
   for (const Case& c : cases) EXPECT_EQ(ty_test_equality(c.a, c.b), c.equal) << c.what;
 }
 
+// C's compatibility: equality, except for functions with and without a
+// prototype, and through pointers, arrays and parameters.
+TEST_F(Types, CompatibilityOfFunctionsWithAndWithoutPrototypes) {
+  type_rec* int_t = basic(TYSIGNEDINT);
+  type_rec* dbl = basic(TYDOUBLE);
+  type_rec* chr = basic(TYSIGNEDCHAR);
+  type_rec* flt = basic(TYFLOAT);
+  type_rec* shrt = basic(TYSIGNEDSHORTINT);
+  type_rec* uns = basic(TYUNSIGNEDINT);
+  type_rec* old = ty_build_func(int_t, OLDSTYLE, nullptr);
+  type_rec* none = ty_build_func(int_t, PROTOTYPE, nullptr);
+  type_rec* int_dbl = ty_build_func(int_t, PROTOTYPE, params({{"a", int_t, 0}, {"b", dbl, 0}}));
+  type_rec* with_char = ty_build_func(int_t, PROTOTYPE, params({{"a", chr, 0}}));
+  type_rec* with_float = ty_build_func(int_t, PROTOTYPE, params({{"a", flt, 0}}));
+  type_rec* with_short = ty_build_func(int_t, PROTOTYPE, params({{"a", shrt, 0}}));
+  type_rec* with_uns = ty_build_func(int_t, PROTOTYPE, params({{"a", uns, 0}}));
+  type_rec* variadic = ty_build_func(int_t, ELLIPSIS_PROTO, params({{"a", int_t, 0}}));
+  type_rec* one_int = ty_build_func(int_t, PROTOTYPE, params({{"a", int_t, 0}}));
+  type_rec* old_uns = ty_build_func(uns, OLDSTYLE, nullptr);
+  // A parameter that is itself a function pointer, with and without one.
+  type_rec* takes_old = ty_build_func(int_t, PROTOTYPE, params({{"f", ty_build_ptr(old, NO_QUAL), 0}}));
+  type_rec* takes_proto = ty_build_func(int_t, PROTOTYPE, params({{"f", ty_build_ptr(int_dbl, NO_QUAL), 0}}));
+  type_rec* takes_char = ty_build_func(int_t, PROTOTYPE, params({{"f", ty_build_ptr(with_char, NO_QUAL), 0}}));
+  struct Case {
+    const char* what;
+    type_rec* a;
+    type_rec* b;
+    bool compatible;
+  };
+  const Case cases[] = {
+      {"int f(), int f(void)", old, none, true},
+      {"int f(), int f(int, double)", old, int_dbl, true},
+      {"int f(int, double), int f()", int_dbl, old, true},
+      {"int f(), int f(char): char is promoted", old, with_char, false},
+      {"int f(), int f(float): float is promoted", old, with_float, false},
+      {"int f(), int f(short)", old, with_short, false},
+      {"int f(), int f(unsigned)", old, with_uns, true},
+      {"int f(), int f(int, ...)", old, variadic, false},
+      {"int f(int, ...), int f(int)", variadic, one_int, false},
+      {"int f(int, ...), itself", variadic, variadic, true},
+      {"int f(), unsigned f()", old, old_uns, false},
+      {"int f(void), int f(int)", none, one_int, false},
+      {"pointers to int f() and int f(int, double)", ty_build_ptr(old, NO_QUAL), ty_build_ptr(int_dbl, NO_QUAL),
+       true},
+      {"parameters that are such pointers", takes_old, takes_proto, true},
+      {"parameters that are such pointers, one promotable", takes_old, takes_char, false},
+      {"arrays of such pointers", ty_build_array(ty_build_ptr(old, NO_QUAL), DIMENSION_PRESENT, 2),
+       ty_build_array(ty_build_ptr(int_dbl, NO_QUAL), NO_DIMENSION, 0), true},
+      {"int, unsigned", int_t, uns, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ty_compatible(c.a, c.b), c.compatible) << c.what;
+    EXPECT_EQ(ty_compatible(c.b, c.a), c.compatible) << c.what << ", reversed";
+  }
+}
+
 TEST_F(Types, PrintedTextOfEachKind) {
   type_rec* int_t = basic(TYSIGNEDINT);
   type_rec* chr = basic(TYSIGNEDCHAR);

@@ -233,6 +233,48 @@ int ty_test_equality(type_rec* a, type_rec* b) {
   return 0;
 }
 
+bool ty_is_unpromoted(type_rec* t) {
+  const TYPETAG tag = ty_query(t);
+  return ty_default_promoted(tag) == tag;
+}
+
+namespace {
+// A prototype's parameters against a function without a prototype.
+bool prototype_fits_oldstyle(const type_rec* proto) {
+  if (proto->paramstyle == ELLIPSIS_PROTO) return false;
+  for (const plist* p = proto->params; p != nullptr; p = p->next)
+    if (!ty_is_unpromoted(p->type)) return false;
+  return true;
+}
+}  // namespace
+
+// As ty_test_equality, the kinds in the same order; only function types
+// of different styles differ from it.
+bool ty_compatible(type_rec* a, type_rec* b) {
+  if (a == nullptr || b == nullptr) bug("Null argument(s) to \"ty_compatible\"");
+  if (a == b) return true;
+  if (a->tag != b->tag) return false;
+  if (a->tag == TYFUNC) {
+    if (!ty_compatible(a->result, b->result)) return false;
+    if (a->paramstyle == OLDSTYLE && b->paramstyle == OLDSTYLE) return true;
+    if (a->paramstyle == OLDSTYLE) return prototype_fits_oldstyle(b);
+    if (b->paramstyle == OLDSTYLE) return prototype_fits_oldstyle(a);
+    if (a->paramstyle != b->paramstyle) return false;
+    const plist* p = a->params;
+    const plist* q = b->params;
+    for (; p != nullptr && q != nullptr; p = p->next, q = q->next)
+      if (!ty_compatible(p->type, q->type)) return false;
+    return p == nullptr && q == nullptr;
+  }
+  if (a->tag == TYPTR) return a->qualifier == b->qualifier && ty_compatible(a->target, b->target);
+  if (a->tag == TYARRAY) {
+    if (!ty_compatible(a->element, b->element)) return false;
+    return !(a->dimflag == DIMENSION_PRESENT && b->dimflag == DIMENSION_PRESENT && a->dim != b->dim);
+  }
+  // Kinds of which no two records are built: distinct records differ.
+  return false;
+}
+
 void ty_print_type(type_rec* t) { print_type_c(t, 1); }
 
 // From the outside in: a pointer to an array of 3 ints prints

@@ -154,6 +154,10 @@ constexpr TYPETAG ty_promoted(TYPETAG t) {
   const TYPE_CLASS c = ty_class(t);
   return c == TC_CHAR || c == TC_SHORT || c == TC_BOOL ? TYSIGNEDINT : t;
 }
+// The default argument promotions, what an argument becomes where no
+// prototype gives its type (and after the `...' of one): the integer
+// promotion, and float to double.
+constexpr TYPETAG ty_default_promoted(TYPETAG t) { return ty_class(t) == TC_FLOAT ? TYDOUBLE : ty_promoted(t); }
 
 enum DIMFLAG : int32_t { NO_DIMENSION = 0, DIMENSION_PRESENT = 1 };
 
@@ -186,6 +190,10 @@ struct plist {
   int32_t is_ref;    // a reference parameter (declared with '&')
   plist* next;       // the next parameter, or null
   plist* last;       // in the first node: the list's last node
+  // In the first node of a prototype's list: the list ends in ", ...".
+  // The parser sets it; the function declarator made from the list turns it
+  // into the ELLIPSIS_PROTO style.
+  int32_t ellipsis;
 };
 
 // One member of a structure or union (no such type is built).
@@ -259,6 +267,17 @@ inline type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual) {
 }
 // 1 when the types are equal, 0 otherwise.
 int ty_test_equality(type_rec* a, type_rec* b);
+// Whether two types are compatible as C has it: equal, except that a
+// function type without a prototype (OLDSTYLE) is compatible with a
+// prototype of the same result whose parameters have no `...' and are each
+// of a type the default argument promotions leave as it is (int f() and
+// int f(int, double), not int f(char)), and that compatibility goes
+// through pointers, arrays and function results and parameters.
+bool ty_compatible(type_rec* a, type_rec* b);
+// Whether a type is that of a parameter the default argument promotions
+// leave as it is, so that a prototype with it matches a function without
+// one.
+bool ty_is_unpromoted(type_rec* t);
 
 // The type's text on the diagnostic stream, no final newline.
 void ty_print_type(type_rec* t);

@@ -66,6 +66,20 @@ inline std::vector<std::string> dir_entries(const std::string& path) {
   return names;
 }
 
+// The lines of `text`, without their newlines (a last line without one
+// counts too).
+inline std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
 // A fresh directory holding `files` (name, text; names may contain '/').
 inline std::string make_project(const std::vector<std::pair<std::string, std::string>>& files) {
   std::string dir = scratch_dir();

@@ -179,11 +179,16 @@ RunResult gcc_and_run(const std::string& c_source, const std::string& extra_c) {
   return build_and_run(c_source, extra_c, false);
 }
 
-void expect_same_as_gcc(const std::string& c_source, const std::string& extra_c) {
-  RunResult ref = gcc_and_run(c_source, extra_c);
-  ASSERT_EQ(ref.status, 0) << ref.err;
-  RunResult ours = compile_and_run(c_source, extra_c);
-  ASSERT_EQ(ours.status, 0) << ours.err;
-  EXPECT_FALSE(ref.out.empty());
-  EXPECT_EQ(ours.out, ref.out) << c_source;
+void expect_same_output_as_gcc(const std::string& c_source, const std::string& extra_c, const std::string& onecc_err) {
+  RunResult compiled = run_onecc(c_source);
+  EXPECT_EQ(compiled.status, 0);
+  EXPECT_EQ(compiled.err, onecc_err);
+  RunResult expected = gcc_and_run(c_source, extra_c);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  RunResult got = compile_and_run(c_source, extra_c);
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.out, expected.out);
+  EXPECT_FALSE(got.out.empty());
 }
+
+std::string source_file(const std::string& path) { return read_file(std::string(ONECC_SOURCE_DIR) + "/" + path); }

@@ -26,10 +26,16 @@ RunResult compile_and_run(const std::string& c_source, const std::string& extra_
 // Builds `c_source` with gcc -m32 and runs it: the reference to compare with.
 RunResult gcc_and_run(const std::string& c_source, const std::string& extra_c = "");
 
-// Builds and runs `c_source` both ways, with gcc -m32 and with onecc (as
-// compile_and_run does), and expects both to succeed and to print the same
-// text, which must not be empty.  The source is shown when they differ.
-void expect_same_as_gcc(const std::string& c_source, const std::string& extra_c = "");
+// The test of a whole program: onecc compiles `c_source` with exactly the
+// diagnostics `onecc_err`, and the program it makes (both ways, as
+// compile_and_run builds it) prints what gcc's build of the same source
+// prints, each linked with `extra_c` built by gcc; the output may not be
+// empty.
+void expect_same_output_as_gcc(const std::string& c_source, const std::string& extra_c = "",
+                               const std::string& onecc_err = "");
+
+// The text of a file under the source tree, "" when it cannot be read.
+std::string source_file(const std::string& path);
 
 // Runs a shell command as run_command does and gives its peak resident
 // memory in kilobytes (of the command and the processes it waited for; the

@@ -14,7 +14,7 @@
 type_rec* T(TYPETAG tag) { return ty_build_basic(tag); }
 type_rec* ptr(type_rec* t) { return ty_build_ptr(t, NO_QUAL); }
 type_rec* arr(type_rec* t, int32_t n) { return ty_build_array(t, DIMENSION_PRESENT, n); }
-type_rec* fn(type_rec* result) { return ty_build_func(result, PROTOTYPE, nullptr); }
+type_rec* fn(type_rec* result) { return ty_build_func(result, OLDSTYLE, nullptr); }
 
 void init_types_and_symtab_once() {
   static bool done = false;

@@ -15,6 +15,8 @@
 type_rec* T(TYPETAG tag);
 type_rec* ptr(type_rec* t);
 type_rec* arr(type_rec* t, int32_t n);
+// A function declared without a prototype (int g();): called with any
+// arguments, each passed with the default argument promotions.
 type_rec* fn(type_rec* result);
 
 // Sets up the type module and the symbol table, once per test program.
