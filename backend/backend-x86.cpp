@@ -762,9 +762,11 @@ void b_va_start(int32_t offset) {
 }
 
 // The va_list's address in the top slot is replaced by the value of the
-// argument the va_list points at, of type `tag` (an integer word, a pointer
-// or a double: the types an argument has after the default argument
-// promotions), and the va_list steps past it.
+// argument the va_list points at, of type `tag` (an integer word, a long
+// long, a pointer, a double or a long double: the types an argument has
+// after the default argument promotions), and the va_list steps past it: a
+// long double takes 12 bytes of the argument area, as it does in a call,
+// and its value a second slot.
 void b_va_arg(TYPETAG tag) {
   TAG_COMMENT("b_va_arg", tag);
   switch (ty_class(tag)) {
@@ -777,6 +779,16 @@ void b_va_arg(TYPETAG tag) {
            "\tmovl\t(%%eax), %%edx\n"
            "\tmovl\t%%edx, (%%esp)");
       return;
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t8(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tmovl\t(%%eax), %%edx\n"
+           "\tmovl\t4(%%eax), %%ecx\n"
+           "\tmovl\t%%edx, (%%esp)\n"
+           "\tmovl\t%%ecx, 4(%%esp)");
+      return;
     case TC_DOUBLE:
       EMIT("\tmovl\t(%%esp), %%ecx\n"
            "\tmovl\t(%%ecx), %%eax\n"
@@ -785,12 +797,19 @@ void b_va_arg(TYPETAG tag) {
            "\tfldl\t(%%eax)\n"
            "\tfstpl\t(%%esp)");
       return;
+    case TC_LONG_DOUBLE:
+      EMIT("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t12(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tfldt\t(%%eax)\n"
+           "\tsubl\t$8, %%esp\n"
+           "\tfstpt\t(%%esp)");
+      return;
     case TC_SHORT:
     case TC_CHAR:
     case TC_BOOL:
     case TC_FLOAT:
-    case TC_LONG_LONG:
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unpromoted type in b_va_arg");

@@ -668,8 +668,10 @@ expr* make_va_arg_expr(expr* ap, type_rec* t) {
   if (tag == TYERROR || !is_va_list_object(ap, "va_arg")) return become_error(ap);
   switch (ty_class(tag)) {
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_POINTER:
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
       return new_unop(OP_VA_ARG, t, ap);
     case TC_CHAR:
     case TC_SHORT:
@@ -691,14 +693,13 @@ expr* make_va_arg_expr(expr* ap, type_rec* t) {
     case TC_FUNCTION:
       error("second argument to `va_arg' is a function type");
       return become_error(ap);
-    case TC_LONG_LONG:
-    case TC_LONG_DOUBLE:
     case TC_AGGREGATE:
     case TC_NEVER_BUILT:
     case TC_ERROR:
       break;
   }
-  error("va_arg of %s is not implemented", tag == TYLONGDOUBLE ? "long double" : "this type");
+  // Structures and unions: no declaration builds them yet.
+  error("va_arg of this type is not implemented");
   return become_error(ap);
 }
 

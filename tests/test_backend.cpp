@@ -947,6 +947,13 @@ TEST(BackendVarargs, StartAndArg) {
       {"va_arg of a double: two words", true, [] { b_va_arg(TYDOUBLE); },
        "\t\t\t\t# b_va_arg (double)\n" + va_arg_head +
            "\tleal\t8(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tfldl\t(%eax)\n\tfstpl\t(%esp)\n"},
+      {"va_arg of a long long: two words in one slot", true, [] { b_va_arg(TYSIGNEDLONGLONGINT); },
+       "\t\t\t\t# b_va_arg (signed long long int)\n" + va_arg_head +
+           "\tleal\t8(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tmovl\t(%eax), %edx\n\tmovl\t4(%eax), %ecx\n"
+           "\tmovl\t%edx, (%esp)\n\tmovl\t%ecx, 4(%esp)\n"},
+      {"va_arg of a long double: three words, the value in two slots", true, [] { b_va_arg(TYLONGDOUBLE); },
+       "\t\t\t\t# b_va_arg (long double)\n" + va_arg_head +
+           "\tleal\t12(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tfldt\t(%eax)\n" + PUSH + "\tfstpt\t(%esp)\n"},
       {"the frame offset of the arguments after the parameters", true,
        [] {
          b_store_formal_param(TYSIGNEDINT);
@@ -963,6 +970,8 @@ TEST(BackendVarargs, StartAndArg) {
       {"va_arg of a char (unpromoted)", true, [] { b_va_arg(TYSIGNEDCHAR); }, "\t\t\t\t# b_va_arg (signed char)\n",
        "unpromoted type in b_va_arg"},
       {"va_arg of a float (unpromoted)", true, [] { b_va_arg(TYFLOAT); }, "\t\t\t\t# b_va_arg (float)\n",
+       "unpromoted type in b_va_arg"},
+      {"va_arg of a _Bool (unpromoted)", true, [] { b_va_arg(TYBOOL); }, "\t\t\t\t# b_va_arg (_Bool)\n",
        "unpromoted type in b_va_arg"},
   });
 }
