@@ -12,14 +12,15 @@ namespace tree_detail {
 
 // The records of the basic tags, asked for once: ty_build_basic hands out
 // the same static record of a tag for the whole run.  The tags without a
-// basic record (the derived kinds and the error type) hold null.
+// basic record (the derived kinds, enumerations and the error type) hold
+// null.
 struct basic_table {
   type_rec* rec[kTypeTagCount] = {};
   basic_table() {
     for (int32_t t = 0; t < kTypeTagCount; ++t) {
       const TYPE_CLASS c = ty_class(static_cast<TYPETAG>(t));
       if (c != TC_AGGREGATE && c != TC_NEVER_BUILT && c != TC_ARRAY && c != TC_FUNCTION && c != TC_POINTER &&
-          c != TC_ERROR)
+          c != TC_BITFIELD && c != TC_ERROR && t != TYENUM)
         rec[t] = ty_build_basic(static_cast<TYPETAG>(t));
     }
   }
@@ -42,13 +43,22 @@ inline bool float_valued(const expr* e) {
   return e->tag != EX_VAR && e->tag != EX_ERROR && tag_of(e) == TYDOUBLE && e->is_float != 0;
 }
 
-// An EX_VAR node or an indirection whose type is neither a function nor an
-// array: a node that stands for the address of an object.
+// An EX_VAR node, an indirection or a member of an object: a node that
+// stands for an address.
+inline bool is_address_node(const expr* e) {
+  return e->tag == EX_VAR || (e->tag == EX_UNOP && (e->op == OP_INDIR || e->op == OP_MEMBER));
+}
+
+// An address node whose type is neither a function nor an array: a node
+// that stands for the address of an object.
 inline bool is_lvalue(const expr* e) {
-  if (e->tag != EX_VAR && !(e->tag == EX_UNOP && e->op == OP_INDIR)) return false;
+  if (!is_address_node(e)) return false;
   TYPETAG t = tag_of(e);
   return t != TYFUNC && t != TYARRAY;
 }
+
+// A structure or union.
+inline bool is_aggregate_tag(TYPETAG t) { return ty_class(t) == TC_AGGREGATE; }
 
 // Whether two operands, after the unary conversions, meet in float: one is
 // a float, the other a float or an integer (f + 1 is a float, f + 1.0 a
@@ -61,14 +71,16 @@ inline bool float_result(const expr* a, const expr* b) {
 inline bool is_unsigned_word(TYPETAG t) { return ty_is_int_word(t) && ty_is_unsigned(t); }
 
 // The types that the unary conversions leave as they are: double, long
-// double, pointers, the integer words and long long, as one bit test (every
-// tag is below 32).
+// double, pointers, the integer words and long long (not an enumeration,
+// which computes as its compatible type), as one bit test (every tag is
+// below 32).
 constexpr uint32_t kUnconvertedTags = [] {
   uint32_t mask = 0;
   for (int32_t t = 0; t < kTypeTagCount; ++t) {
     const TYPETAG tag = TYPETAG(t);
-    if (ty_is_word_value(tag) || ty_is_long_long(tag) || ty_class(tag) == TC_DOUBLE ||
-        ty_class(tag) == TC_LONG_DOUBLE)
+    if ((ty_is_word_value(tag) || ty_is_long_long(tag) || ty_class(tag) == TC_DOUBLE ||
+         ty_class(tag) == TC_LONG_DOUBLE) &&
+        tag != TYENUM)
       mask |= 1u << t;
   }
   return mask;
@@ -112,7 +124,8 @@ inline TYPETAG common_tag(TYPETAG a, TYPETAG b) {
 // ty_sizeof reports it ("no defined size for incomplete array type").
 inline bool pointee_has_size(const expr* e) {
   type_rec* target = ty_query_pointer(e->type, nullptr);
-  if (ty_query(target) != TYARRAY) return true;
+  const TYPETAG t = ty_query(target);
+  if (t != TYARRAY && t != TYSTRUCT && t != TYUNION && t != TYENUM) return true;
   return ty_sizeof(target) != 0;
 }
 
