@@ -122,6 +122,87 @@ void insert_field(int32_t shift, int32_t width) {
   EMIT("\torl\t%%eax, %%edx");
 }
 
+// A long long field lies in the 8 bytes from a multiple of 4 (its shift
+// below 32, shift + width at most 64).  One that ends within the first word
+// is read and written as an int field, so that no byte past the word is
+// touched; the others go through both words.
+bool wide_field(TYPETAG unit, int32_t shift, int32_t width) { return ty_is_long_long(unit) && shift + width > 32; }
+TYPETAG word_unit(TYPETAG unit) {
+  if (!ty_is_long_long(unit)) return unit;
+  return ty_is_unsigned(unit) ? TYUNSIGNEDINT : TYSIGNEDINT;
+}
+
+// The unit's 64 bits in %edx:%eax become the field's value there: shifted
+// to the top, then down again, arithmetically for a signed field.
+void extract_wide_field(TYPETAG unit, int32_t shift, int32_t width) {
+  const int32_t up = 64 - shift - width;  // below 32: the field ends past bit 32
+  const int32_t down = 64 - width;
+  if (up != 0) {
+    EMIT("\tshldl\t$%d, %%eax, %%edx", up);
+    EMIT("\tshll\t$%d, %%eax", up);
+  }
+  const bool is_unsigned = ty_is_unsigned(unit);
+  if (down >= 32) {
+    EMIT("\tmovl\t%%edx, %%eax");
+    if (down != 32 && is_unsigned) {
+      EMIT("\tshrl\t$%d, %%eax", down - 32);
+    } else if (down != 32) {
+      EMIT("\tsarl\t$%d, %%eax", down - 32);
+    }
+    if (is_unsigned) {
+      EMIT("\txorl\t%%edx, %%edx");
+    } else {
+      EMIT("\tcltd");
+    }
+  } else if (down != 0) {
+    EMIT("\tshrdl\t$%d, %%edx, %%eax", down);
+    if (is_unsigned) {
+      EMIT("\tshrl\t$%d, %%edx", down);
+    } else {
+      EMIT("\tsarl\t$%d, %%edx", down);
+    }
+  }
+}
+
+// The value in %edx:%eax goes into the field of the 8-byte unit at the
+// address in %ecx, the other bits staying as they are.
+void insert_wide_field(int32_t shift, int32_t width) {
+  const uint64_t bits = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+  const uint64_t mask = bits << shift;
+  if (width < 64) {
+    EMIT("\tandl\t$%d, %%eax", static_cast<int32_t>(static_cast<uint32_t>(bits)));
+    EMIT("\tandl\t$%d, %%edx", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+  }
+  if (shift != 0) {
+    EMIT("\tshldl\t$%d, %%eax, %%edx", shift);
+    EMIT("\tshll\t$%d, %%eax", shift);
+  }
+  const auto low = static_cast<uint32_t>(mask), high = static_cast<uint32_t>(mask >> 32);
+  // A word that the field fills is written whole.
+  if (low == 0xffffffffu) {
+    EMIT("\tmovl\t%%eax, (%%ecx)");
+  } else {
+    EMIT("\tandl\t$%d, (%%ecx)", static_cast<int32_t>(~low));
+    EMIT("\torl\t%%eax, (%%ecx)");
+  }
+  if (high == 0xffffffffu) {
+    EMIT("\tmovl\t%%edx, 4(%%ecx)");
+  } else {
+    EMIT("\tandl\t$%d, 4(%%ecx)", static_cast<int32_t>(~high));
+    EMIT("\torl\t%%edx, 4(%%ecx)");
+  }
+}
+
+void load_wide_unit_from_ecx() {
+  EMIT("\tmovl\t(%%ecx), %%eax");
+  EMIT("\tmovl\t4(%%ecx), %%edx");
+}
+
+void store_wide_result() {
+  EMIT("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%edx, 4(%%esp)");
+}
+
 // The printed name of a bit-field's unit type.
 const TagName& unit_name(TYPETAG unit) {
   const TagName& name = typetag_name(unit);
@@ -275,10 +356,19 @@ void b_value_bitfield(uint32_t size, int32_t offset, TYPETAG unit, int32_t shift
   const TagName& name = unit_name(unit);
   EMIT("\t\t\t\t# b_value_bitfield (size = %u, offset = %d, %.*s, shift = %d, width = %d)", size, offset, name.len,
        name.text, shift, width);
+  const int32_t drop = slot_bytes(size) - kSlot;
+  if (wide_field(unit, shift, width)) {
+    EMIT("\tleal\t%d(%%esp), %%ecx", offset);
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+    store_wide_result();
+    return;
+  }
+  unit = word_unit(unit);
   EMIT("\tleal\t%d(%%esp), %%eax", offset);
   load_unit_eax_from_eax(unit);
   extract_field(unit, shift, width);
-  const int32_t drop = slot_bytes(size) - kSlot;
   if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
   EMIT("\tmovl\t%%eax, (%%esp)");
 }
@@ -361,6 +451,14 @@ void b_value_element(uint32_t size, uint32_t element_size, TYPETAG tag) {
 void b_deref_bitfield(TYPETAG unit, int32_t shift, int32_t width) {
   const TagName& name = unit_name(unit);
   EMIT("\t\t\t\t# b_deref_bitfield (%.*s, shift = %d, width = %d)", name.len, name.text, shift, width);
+  if (wide_field(unit, shift, width)) {
+    EMIT("\tmovl\t(%%esp), %%ecx");
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    store_wide_result();
+    return;
+  }
+  unit = word_unit(unit);
   EMIT("\tmovl\t(%%esp), %%eax");
   load_unit_eax_from_eax(unit);
   extract_field(unit, shift, width);
@@ -372,6 +470,18 @@ void b_deref_bitfield(TYPETAG unit, int32_t shift, int32_t width) {
 void b_assign_bitfield(TYPETAG unit, int32_t shift, int32_t width) {
   const TagName& name = unit_name(unit);
   EMIT("\t\t\t\t# b_assign_bitfield (%.*s, shift = %d, width = %d)", name.len, name.text, shift, width);
+  if (wide_field(unit, shift, width)) {
+    EMIT("\tmovl\t(%%esp), %%eax");
+    EMIT("\tmovl\t4(%%esp), %%edx");
+    pop_slot();
+    EMIT("\tmovl\t(%%esp), %%ecx");
+    insert_wide_field(shift, width);
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    store_wide_result();
+    return;
+  }
+  unit = word_unit(unit);
   EMIT("\tmovl\t(%%esp), %%eax");
   pop_slot();
   EMIT("\tmovl\t(%%esp), %%ecx");
@@ -392,6 +502,28 @@ void b_inc_dec_bitfield(TYPETAG unit, IDOP kind, int32_t shift, int32_t width) {
   const bool increment = kind == PRE_INC || kind == POST_INC;
   const bool prefix = kind == PRE_INC || kind == PRE_DEC;
   EMIT("\tmovl\t(%%esp), %%ecx");
+  if (wide_field(unit, shift, width)) {
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    if (!prefix) store_wide_result();  // the old value
+    if (increment) {
+      EMIT("\taddl\t$1, %%eax");
+    } else {
+      EMIT("\tsubl\t$1, %%eax");
+    }
+    if (increment) {
+      EMIT("\tadcl\t$0, %%edx");
+    } else {
+      EMIT("\tsbbl\t$0, %%edx");
+    }
+    insert_wide_field(shift, width);
+    if (!prefix) return;
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    store_wide_result();  // the new value, as a read of the field gives it
+    return;
+  }
+  unit = word_unit(unit);
   load_unit_edx_from_ecx(unit);
   EMIT("\tmovl\t%%edx, %%eax");
   extract_field(unit, shift, width);

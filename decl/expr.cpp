@@ -36,10 +36,12 @@ namespace {
 type_rec* provisional_type = nullptr;
 
 // The type of a bit-field's value: int, which holds every value of a
-// narrower field, or unsigned int for an unsigned field of 32 bits.
+// narrower field, or unsigned int for an unsigned field of 32 bits; a long
+// long field wider than 32 bits keeps its type, as gcc has it.
 type_rec* bitfield_value_type(const type_rec* field) {
   type_rec* base = field->base;
   if (ty_query(base) == TYENUM) base = base->compat;
+  if (ty_is_long_long(ty_query(base)) && field->width > 32) return base;
   if (field->width == 32 && ty_is_unsigned(ty_query(base))) return basic(TYUNSIGNEDINT);
   return basic(TYSIGNEDINT);
 }

@@ -80,10 +80,6 @@ bool bitfield_ok(const hash_rec* id, type_rec* type, int32_t width) {
     error("negative width in bit-field `%s'", member_text(id));
     return false;
   }
-  if (ty_is_long_long(tag)) {
-    error("long long bit-field `%s' is not implemented", member_text(id));
-    return false;
-  }
   // A _Bool field holds one bit at most, as gcc has it.
   if (static_cast<uint32_t>(width) > (tag == TYBOOL ? 1 : 8 * ty_basic_size(tag))) {
     error("width of `%s' exceeds its type", member_text(id));
