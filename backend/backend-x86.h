@@ -31,6 +31,15 @@
 void b_set_object_output(bool on);
 void b_finish_object();
 
+// -O: the code of each function keeps values in registers (backend/opt.h).
+// Called before anything is written.
+void b_set_optimise(bool on);
+// The front end met the qualifier volatile.  Types carry no qualifiers, so
+// from here to the end of the translation unit -O keeps every frame slot in
+// memory and makes each of its reads and stores (no variable in a register,
+// no store left out).
+void b_volatile_seen();
+
 // Writes out what the buffer holds.  Returns 0, or the errno of the first
 // failed write (after which nothing more is written).
 int b_flush_output();
@@ -148,13 +157,25 @@ int32_t b_next_param_offset();
 // Takes block storage; the result is the frame offset where it starts, and
 // %esp is set just below it.
 int32_t b_alloc_local_vars(int32_t size);
+// Takes block storage as b_alloc_local_vars does, without moving %esp
+// (which lies below variable-length arrays, below all block storage).
+int32_t b_reserve_local_vars(int32_t size);
 // Sets %esp to `offset` below %ebp (the innermost entered block's storage).
 void b_restore_stack(int32_t offset);
+// Variable-length arrays.  b_vla_base moves %esp below all of the frame's
+// block storage (before the first array that lives); b_vla_alloc takes the
+// bytes in the top slot (popped) from the stack, aligned down to 16, and
+// stores the address in the frame slot at `offset`; b_vla_restore sets
+// %esp to the address in that slot, giving back the arrays below it.
+void b_vla_base();
+void b_vla_alloc(int32_t offset);
+void b_vla_restore(int32_t offset);
 // Zeroes `size` bytes of frame storage from frame offset `offset` up (a
 // local array whose brace list leaves elements out); registers other than
 // the scratch ones and the evaluation stack are left as they were.
 void b_zero_fill(int32_t offset, uint32_t size);
 int32_t b_loc_var_offset();  // the lowest frame offset taken so far
+int32_t b_next_param_offset();  // the frame offset of the next incoming argument word
 void b_encode_return(TYPETAG tag);
 void b_void_return();
 void b_func_epilogue(const char* name);

@@ -34,7 +34,8 @@ enum SPECIFIER : int32_t {
   REGISTER_SPEC = 21,
   INLINE_SPEC = 22,   // the function specifier
   VA_LIST_SPEC = 23,  // __builtin_va_list: char *, as gcc has it on the i386
-  BOOL_SPEC = 24,     // _Bool
+  NORETURN_SPEC = 24,  // _Noreturn: marks the bucket, takes no bit
+  BOOL_SPEC = 25,      // _Bool
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with
@@ -44,6 +45,9 @@ struct bucket {
   type_rec* type;      // the type given with a struct/union/enum/type-name specifier
   int32_t err;         // set once any specifier was rejected
   bucket* next_free;   // the free list's link while released
+  int32_t plain_char;  // char without a sign: build_base wrote signed back
+  uint32_t align;      // the alignment _Alignas asks for, 0 for none
+  int32_t noreturn;    // _Noreturn was written
 };
 
 // Computes the specifier masks; the driver calls it once at start.
@@ -58,6 +62,12 @@ void free_bucket(bucket* b);
 // The declaration's base type; a missing type means int, and plain int and
 // char are signed (both written back into the bucket).  `d` is not used.
 type_rec* build_base(bucket* b, declarator* d);
+// build_base's type as a declaration gives it to its names: plain char is
+// a type of its own (equal to signed char but for _Generic).
+type_rec* build_declared_base(bucket* b);
+// A bucket without specifiers yet, for a declaration whose specifiers
+// begin with one that is not a SPECIFIER code (_Alignas, _Noreturn).
+bucket* empty_bucket();
 // True when a specifier of the declaration was rejected.  `d` is not used.
 bool is_error_decl(bucket* b, declarator* d);
 // A specifier as the grammar reads it: its code and, for a structure, union,

@@ -79,7 +79,12 @@
 %token BUILTIN_VA_ARG 321
 %token BUILTIN_VA_END 322
 %token BUILTIN_VA_COPY 323
-%token BOOL 324
+%token STATIC_ASSERT 324
+%token ALIGNAS 325
+%token ALIGNOF 326
+%token NORETURN 327
+%token GENERIC 328
+%token BOOL 329
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -237,7 +242,7 @@
 147 pointer : '&'
 148 parameter_type_list : parameter_list %pass
 149 parameter_type_list : parameter_list ',' ELLIPSIS
-150 parameter_list : parameter_declaration %pass
+150 parameter_list : parameter_declaration
 151 parameter_list : parameter_list ',' parameter_declaration
 152 parameter_declaration : declaration_specifiers declarator
 153 parameter_declaration : declaration_specifiers
@@ -356,4 +361,49 @@
 254 open_enum :
 255 open_enum_tag :
 256 struct_declaration : specifier_qualifier_list ';'
-257 type_specifier : BOOL
+# C99's blocks: a declaration after statements, reserved and run where it
+# stands, and the declaration of a for loop, scoped to the loop.
+257 statement_list : statement_list declaration
+258 for_scope :
+259 for_declared :
+260 for_decl_start :
+261 iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
+# C11's static assertions, alignment, _Noreturn and _Generic.
+262 declaration : static_assert_declaration %pass
+263 static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
+264 declaration_specifiers : alignment_specifier
+265 declaration_specifiers : alignment_specifier declaration_specifiers
+266 alignment_specifier : ALIGNAS '(' type_name ')'
+267 alignment_specifier : ALIGNAS '(' constant_expression ')'
+268 function_specifier : NORETURN
+269 unary_expression : ALIGNOF '(' type_name ')'
+270 primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
+271 generic_controlling : assignment_expression
+272 generic_assoc_list : generic_association %pass
+273 generic_assoc_list : generic_assoc_list ',' generic_association %pass
+274 generic_association : type_name ':' assignment_expression
+275 generic_association : DEFAULT ':' assignment_expression
+# Array parameters: qualifiers and static inside the brackets, and [*].
+276 direct_declarator : direct_declarator '[' array_marks ']'
+277 direct_declarator : direct_declarator '[' array_marks constant_expression ']'
+278 direct_declarator : direct_declarator '[' '*' ']'
+279 direct_abstract_declarator : '[' array_marks ']'
+280 direct_abstract_declarator : '[' array_marks constant_expression ']'
+281 direct_abstract_declarator : '[' '*' ']'
+282 direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
+283 direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
+284 direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
+285 array_marks : STATIC
+286 array_marks : STATIC array_qualifier_list
+287 array_marks : array_qualifier_list
+288 array_marks : array_qualifier_list STATIC
+289 array_qualifier_list : type_qualifier %pass
+290 array_qualifier_list : array_qualifier_list type_qualifier %pass
+# C11: a static assertion among a structure's members, checked as it is read.
+291 struct_declaration : static_assert_declaration %pass
+# C11: _Alignas before a member declaration's specifiers.
+292 struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
+293 member_alignment : alignment_specifier %pass
+294 member_alignment : member_alignment alignment_specifier
+# C99's _Bool.
+295 type_specifier : BOOL
