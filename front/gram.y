@@ -84,7 +84,8 @@
 %token ALIGNOF 326
 %token NORETURN 327
 %token GENERIC 328
-%token BOOL 329
+%token RESTRICT 329
+%token BOOL 330
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -405,5 +406,7 @@
 292 struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
 293 member_alignment : alignment_specifier %pass
 294 member_alignment : member_alignment alignment_specifier
+# The type qualifier restrict.
+295 type_qualifier : RESTRICT
 # C99's _Bool.
-295 type_specifier : BOOL
+296 type_specifier : BOOL
