@@ -116,7 +116,7 @@ uint32_t pointee_size(const expr* e) { return ty_sizeof(ty_query_pointer(e->type
       b_push_loc_addr(e->offset);
       break;
     case NO_SC:
-      b_push_ext_addr(st_get_id_str(e->ident));
+      b_push_ext_addr(st_symbol_name(e->ident));
       break;
     case STATIC_SC:  // a static local: its label holds its number
       b_push_ext_addr(encode_static_local_label(st_get_id_str(e->ident), e->offset));
@@ -167,7 +167,7 @@ void push_args(actual_arg* a) {
 void finish_fcall(expr* e) {
   expr* callee = e->callee;
   if (callee->tag == EX_VAR) {
-    b_funcall_by_name(st_get_id_str(callee->ident), tag_of(e));
+    b_funcall_by_name(st_symbol_name(callee->ident), tag_of(e));
     done(callee);
   } else {
     b_funcall_by_ptr(tag_of(e));

@@ -19,12 +19,14 @@
 #include "decl/declarator.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "codegen/encode.h"
+#include "decl/attributes.h"
 #include "decl/bucket.h"
 #include "decl/expr.h"
 #include "decl/fdecl.h"
@@ -405,9 +407,10 @@ void run_local_actions() {
 }  // namespace
 
 declarator* d_alloc() {
-  if (d_free_list == nullptr) return new declarator;
+  if (d_free_list == nullptr) return new declarator{};
   declarator* d = d_free_list;
   d_free_list = d->inner;
+  d->attrs = nullptr;
   return d;
 }
 
@@ -497,10 +500,11 @@ int duplicate_param(plist* list) {
 decl_list* insert_decl(bucket* b, declarator* chain) {
   if (is_error_decl(b, chain)) return nullptr;
   if (chain == nullptr) bug("insert_decl: null declarator");
-  type_rec* type = build_base(b, chain);
+  type_rec* type = attr_apply_mode(bucket_attributes(b), build_base(b, chain));
   bool ref = false;
   for (declarator* d = chain;; d = d->inner) {
     if (d == nullptr) bug("insert_decl: null declarator");
+    if (d->attrs != nullptr) type = attr_apply_mode(d->attrs, type);
     switch (d->kind) {
       case DK_POINTER:
         if (d->is_ref == 0) {
@@ -578,7 +582,7 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
 }
 
 void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
-  encode_global_decl(st_get_id_str(id), type, init);
+  encode_global_decl(st_symbol_name(id), type, init);
   if (!install_decl(id, type, GDECL, NO_SC, 0, 0, IM_INSTALL)) {
     error("duplicate definition of `%s'", st_get_id_str(id));
   }
@@ -860,4 +864,23 @@ declarator* make_unsized_array_decl(declarator* inner) {
     d->inner = nullptr;
   }
   return d;
+}
+
+declarator* add_declarator_attributes(declarator* chain, gnu_attr* attrs) {
+  if (chain == nullptr || chain->kind == DK_ERROR) return chain;
+  declarator* id = chain;
+  while (id->kind != DK_ID && id->kind != DK_ERROR) id = id->inner;
+  while (attrs != nullptr) {
+    gnu_attr* next = attrs->next;
+    attrs->next = nullptr;
+    if (strcmp(attrs->name, kAsmLabel) != 0) {
+      chain->attrs = attr_join(chain->attrs, attrs);
+    } else if (attrs->nargs != 1) {
+      error("an asm label is a string literal");
+    } else if (id->kind == DK_ID && id->ident != nullptr) {
+      st_set_symbol_name(id->ident, attrs->args[0].text);
+    }
+    attrs = next;
+  }
+  return chain;
 }

@@ -322,7 +322,7 @@ void open_fcn(decl_list* d, plist* params) {
   }
   // A static definition, or one of a name declared static before, is local
   // to the file.
-  encode_fcn_entry(st_get_id_str(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
+  encode_fcn_entry(st_symbol_name(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
   install_store_params(params, type);
   // va_start belongs to a definition that writes the `...' itself.
   if (style_of(d->type) == ELLIPSIS_PROTO) {

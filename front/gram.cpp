@@ -17,6 +17,7 @@
 #include "backend/backend-x86.h"
 #include "codegen/control.h"
 #include "codegen/encode.h"
+#include "decl/attributes.h"
 #include "decl/bucket.h"
 #include "decl/fdecl.h"
 #include "decl/tree.h"
@@ -941,7 +942,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 234:  // kr_declaration_list : kr_declaration_list kr_declaration
       result.dlist = dl_append(v[1].dlist, v[2].dlist);
       break;
-    case 235:  // kr_declaration : declaration_specifiers kr_declarator_list ';'
+    case 235:  // kr_declaration : kr_declaration_specifiers kr_declarator_list ';'
       free_bucket(v[1].bk);
       result.dlist = v[2].dlist;
       break;
@@ -996,6 +997,48 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 172: case 186: case 210:
       return more_actions(prod, v, result);
+    case 252:  // declaration_specifiers : ATTRIBUTE
+      result.bk = bucket_add_attributes(nullptr, v[1].attrs);
+      break;
+    case 253:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
+      result.bk = bucket_add_attributes(v[2].bk, v[1].attrs);
+      break;
+    case 254:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+      // The attributes of a type name or a member change nothing onecc
+      // translates (attr_check has reported those it does not know).
+      result.ptr = v[2].ptr;
+      break;
+    case 255:  // declarator : direct_declarator declarator_attributes
+      result.decl = add_declarator_attributes(v[1].decl, v[2].attrs);
+      break;
+    case 256:  // declarator_attributes : declarator_attribute
+      break;
+    case 257:  // declarator_attributes : declarator_attributes declarator_attribute
+      result.attrs = attr_join(v[1].attrs, v[2].attrs);
+      break;
+    case 258:  // declarator_attribute : ATTRIBUTE
+      break;
+    case 259:  // declarator_attribute : ASM
+      break;
+    case 260:  // external_declaration : ASM ';'
+      error("asm statements are not supported");
+      break;
+    case 261:  // statement : ASM ';'
+      place_statement_labels(v);
+      error("asm statements are not supported");
+      break;
+    case 262:  // kr_declaration_specifiers : storage_class_specifier
+      return gram_action(82, v, result);
+    case 263:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+      return gram_action(83, v, result);
+    case 264:  // kr_declaration_specifiers : type_specifier
+      return gram_action(84, v, result);
+    case 265:  // kr_declaration_specifiers : type_specifier declaration_specifiers
+      return gram_action(85, v, result);
+    case 266:  // kr_declaration_specifiers : type_qualifier
+      return gram_action(86, v, result);
+    case 267:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
+      return gram_action(87, v, result);
     default:
       break;
   }

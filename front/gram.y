@@ -76,6 +76,8 @@
 %token BUILTIN_VA_ARG 321
 %token BUILTIN_VA_END 322
 %token BUILTIN_VA_COPY 323
+%token ATTRIBUTE 340
+%token ASM 341
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -323,7 +325,7 @@
 232 open_kr_function :
 233 kr_declaration_list : kr_declaration %pass
 234 kr_declaration_list : kr_declaration_list kr_declaration
-235 kr_declaration : declaration_specifiers kr_declarator_list ';'
+235 kr_declaration : kr_declaration_specifiers kr_declarator_list ';'
 236 kr_declarator_list : declarator
 237 kr_declarator_list : kr_declarator_list ',' carry_specifiers declarator
 # The function specifier inline.
@@ -343,3 +345,25 @@
 249 builtin_argument_list : builtin_argument_list ',' assignment_expression
 250 old_style_declarator : direct_declarator '(' identifier_list ')'
 251 old_style_declarator : pointer old_style_declarator
+# GNU C: attribute lists (each __attribute__ ((...)) is one ATTRIBUTE token)
+# among the declaration specifiers and the specifiers of a type name, and
+# attribute lists and asm names (an ASM token) after a declarator; an asm
+# statement at file scope or in a block.
+252 declaration_specifiers : ATTRIBUTE
+253 declaration_specifiers : ATTRIBUTE declaration_specifiers
+254 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+255 declarator : direct_declarator declarator_attributes
+256 declarator_attributes : declarator_attribute %pass
+257 declarator_attributes : declarator_attributes declarator_attribute
+258 declarator_attribute : ATTRIBUTE %pass
+259 declarator_attribute : ASM %pass
+260 external_declaration : ASM ';'
+261 statement : ASM ';'
+# An old-style parameter declaration begins with a specifier, not with an
+# attribute list: after f(a) an attribute list belongs to the declarator.
+262 kr_declaration_specifiers : storage_class_specifier
+263 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+264 kr_declaration_specifiers : type_specifier
+265 kr_declaration_specifiers : type_specifier declaration_specifiers
+266 kr_declaration_specifiers : type_qualifier
+267 kr_declaration_specifiers : type_qualifier declaration_specifiers

@@ -12,6 +12,7 @@ struct declarator;
 struct decl_list;
 struct expr;
 struct actual_arg;
+struct gnu_attr;
 
 // The semantic value of one parser stack entry: a pointer, a 32-bit int or a
 // double.  The pointer members are views of the one pointer, typed for the
@@ -27,6 +28,7 @@ union YYSTYPE {
   decl_list* dlist;
   expr* ex;
   actual_arg* args;
+  gnu_attr* attrs;  // ATTRIBUTE, ASM: an attribute list
   int32_t ival;
   double dval;
 };

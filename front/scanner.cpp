@@ -46,6 +46,7 @@
 
 #include "backend/backend-x86.h"
 #include "driver/message.h"
+#include "front/gnu_words.h"
 #include "symtab/symtab.h"
 
 namespace {
@@ -132,6 +133,14 @@ inline uint16_t cls(char ch) { return kClass.c[static_cast<unsigned char>(ch)]; 
 // ---------------------------------------------------------------------------
 // Keywords
 
+// Words that are not tokens of their own: the scanner acts on them and
+// returns the token after them (see gnu_word).
+enum : int {
+  W_LAYOUT = -1,     // read as white space: __extension__, __restrict
+  W_ATTRIBUTE = -2,  // __attribute__ and its list: one ATTRIBUTE token
+  W_ASM = -3,        // __asm__ and its operand: one ASM token
+};
+
 struct Keyword {
   std::string_view text;
   int token;
@@ -146,19 +155,27 @@ constexpr Keyword kKeywords[] = {
     {"short", SHORT},       {"signed", SIGNED},     {"sizeof", SIZEOF},     {"static", STATIC},
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
-    {"inline", INLINE},
+    {"inline", INLINE},     {"asm", W_ASM},         {"restrict", W_LAYOUT},
 };
 
-// The compiler's own names longer than a word, all beginning with "__": a
-// word of that length and start is compared with each.
+// The compiler's own names beginning with "__" and the GNU spellings of the
+// keywords: a word of that start that is not in the keyword table is
+// compared with each.
 constexpr Keyword kLongKeywords[] = {
     {"__builtin_va_list", BUILTIN_VA_LIST}, {"__builtin_va_start", BUILTIN_VA_START},
     {"__builtin_va_arg", BUILTIN_VA_ARG},   {"__builtin_va_end", BUILTIN_VA_END},
-    {"__builtin_va_copy", BUILTIN_VA_COPY},
+    {"__builtin_va_copy", BUILTIN_VA_COPY}, {"__inline", INLINE},
+    {"__inline__", INLINE},                 {"__signed", SIGNED},
+    {"__signed__", SIGNED},                 {"__const", CONST},
+    {"__const__", CONST},                   {"__volatile", VOLATILE},
+    {"__volatile__", VOLATILE},             {"__extension__", W_LAYOUT},
+    {"__restrict", W_LAYOUT},               {"__restrict__", W_LAYOUT},
+    {"__attribute__", W_ATTRIBUTE},         {"__attribute", W_ATTRIBUTE},
+    {"__asm__", W_ASM},                     {"__asm", W_ASM},
 };
 
-// The token of a word longer than eight bytes: one of kLongKeywords, or
-// IDENTIFIER.
+// The token of a word beginning with "__" that is not in the keyword table:
+// one of kLongKeywords, or IDENTIFIER.
 [[gnu::noinline]] int long_keyword(const char* p, size_t len) {
   for (const Keyword& k : kLongKeywords)
     if (k.text.size() == len && memcmp(k.text.data(), p, len) == 0) return k.token;
@@ -882,6 +899,23 @@ bool line_marker() {
   return take(1, '#');
 }
 
+// Takes the word of `len` bytes at pos that is the keyword `token` (a token
+// code, or one of the W_ words, which stand for what the scanner reads after
+// them).  Out of line: the GNU words are rare.
+[[gnu::noinline]] int gnu_word(size_t len, int token) {
+  take(len, token);
+  switch (token) {
+    case W_LAYOUT:
+      return yylex();
+    case W_ATTRIBUTE:
+      return yy_read_attribute(&yylval);
+    case W_ASM:
+      return yy_read_asm(&yylval);
+    default:
+      return token;
+  }
+}
+
 // Takes the word of `len` bytes at pos: a keyword's token, or IDENTIFIER
 // with its text (not terminated), its length and its hash.  The word lies
 // in the input buffer, which can always be read a whole word past the end
@@ -896,7 +930,10 @@ inline int take_word(size_t len) {
     w &= kKeywordTable.first_bytes[len];
     h = st_text_hash_step(0, w);
     const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
-    if (s.text == w) return take(len, s.token);
+    if (s.text == w) return s.token < 0 ? gnu_word(len, s.token) : take(len, s.token);
+    if (p[0] == '_' && p[1] == '_') [[unlikely]] {
+      if (int token = long_keyword(p, len); token != IDENTIFIER) return gnu_word(len, token);
+    }
   } else {
     h = st_text_hash_step(0, w);
     size_t i = kWordBytes;
@@ -909,7 +946,7 @@ inline int take_word(size_t len) {
       h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
     }
     if (p[0] == '_' && p[1] == '_') [[unlikely]] {
-      if (int token = long_keyword(p, len); token != IDENTIFIER) return take(len, token);
+      if (int token = long_keyword(p, len); token != IDENTIFIER) return gnu_word(len, token);
     }
   }
   id_text = p;
