@@ -47,6 +47,7 @@ bool in_main = false;
 int32_t caller_offset = 8;        // next incoming argument word
 int32_t double_base_offset = 0;   // lowest floating-parameter copy
 int32_t loc_var_offset = 0;       // lowest storage taken so far
+bool returns_struct = false;      // a hidden result pointer lies at 8(%ebp)
 
 // One pending call whose arguments are being evaluated: the 4-byte words
 // stored into its area so far, and the area's size in bytes.  Calls nest
@@ -449,6 +450,7 @@ namespace {
 // The frame state's reset and the text section, before the symbol lines.
 void prologue_start(const char* name) {
   in_main = strcmp(name, "main") == 0;
+  returns_struct = false;
   double_base_offset = 0;
   loc_var_offset = 0;
   caller_offset = 8;
@@ -603,27 +605,70 @@ void b_encode_return(TYPETAG tag) {
   b_void_return();
 }
 
-// Under -g the frame's unwinding rules follow the return: after the leave
-// %ebp is the caller's again and the frame is the return address, and the
-// code after the ret is still in the frame.
-void b_void_return() {
+namespace {
+
+// The frame's last words: a function that returns a structure hands back
+// the result area's address and pops its hidden parameter.  Under -g the
+// frame's unwinding rules follow the return: after the leave %ebp is the
+// caller's again and the frame is the return address, and the code after
+// an inner ret is still in the frame.
+void leave_and_return(b_debug::CfiStep left, b_debug::CfiStep returned) {
+  if (returns_struct) EMIT("\tmovl\t8(%%ebp), %%eax");
   EMIT("\tleave");
-  b_debug::cfi(b_debug::CFI_INNER_LEFT);
-  EMIT("\tret");
-  b_debug::cfi(b_debug::CFI_INNER_RETURNED);
+  b_debug::cfi(left);
+  if (returns_struct) {
+    EMIT("\tret\t$4");
+  } else {
+    EMIT("\tret");
+  }
+  b_debug::cfi(returned);
 }
+
+}  // namespace
+
+void b_void_return() { leave_and_return(b_debug::CFI_INNER_LEFT, b_debug::CFI_INNER_RETURNED); }
 
 // main that reaches its closing brace returns 0 (C99 5.1.2.2.3); any other
 // function returns what %eax or st(0) happen to hold.
 void b_func_epilogue(const char* name) {
   EMIT("\t\t\t\t# b_func_epilogue (%s)", name);
   if (in_main) EMIT("\tmovl\t$0, %%eax");
-  EMIT("\tleave");
-  b_debug::cfi(b_debug::CFI_LAST_LEFT);
-  EMIT("\tret");
-  b_debug::cfi(b_debug::CFI_END);
+  leave_and_return(b_debug::CFI_LAST_LEFT, b_debug::CFI_END);
   EMIT("\t.size\t%s, .-%s", name, name);
   in_main = false;
+  returns_struct = false;
+}
+
+// The hidden parameter is the first word the caller passed.
+int32_t b_result_pointer_param() {
+  EMIT("\t\t\t\t# b_result_pointer_param ()");
+  returns_struct = true;
+  const int32_t offset = caller_offset;
+  caller_offset += 4;
+  return offset;
+}
+
+// 3 bytes take one word, 12 three.
+int32_t b_store_formal_struct_param(uint32_t size) {
+  EMIT("\t\t\t\t# b_store_formal_struct_param (size = %u)", size);
+  const int32_t offset = caller_offset;
+  caller_offset += static_cast<int32_t>((size + 3) / 4 * 4);
+  return offset;
+}
+
+// The value on top is copied to the caller's result area, whose address is
+// returned; "ret $4" pops the hidden parameter, as the caller expects.
+void b_return_struct(uint32_t size) {
+  EMIT("\t\t\t\t# b_return_struct (size = %u)", size);
+  EMIT("\tmovl\t%%esi, %%eax");
+  EMIT("\tmovl\t%%edi, %%edx");
+  EMIT("\tmovl\t%%esp, %%esi");
+  EMIT("\tmovl\t8(%%ebp), %%edi");
+  EMIT("\tmovl\t$%u, %%ecx", size);
+  EMIT("\trep movsb");
+  EMIT("\tmovl\t%%eax, %%esi");
+  EMIT("\tmovl\t%%edx, %%edi");
+  b_void_return();
 }
 
 // ---------------------------------------------------------------------------
@@ -717,6 +762,39 @@ void b_load_arg(TYPETAG tag) {
   bug("unpromoted function argument in b_load_arg");
 }
 
+void b_alloc_struct_result(uint32_t size) {
+  EMIT("\t\t\t\t# b_alloc_struct_result (size = %u)", size);
+  EMIT("\tsubl\t$%u, %%esp", (size + kSlot - 1) / kSlot * kSlot);
+}
+
+// The word saved above the area is the stack pointer before the area:
+// where the result's slots begin.
+void b_load_result_arg() {
+  EMIT("\t\t\t\t# b_load_result_arg ()");
+  if (arg_areas.empty() || arg_areas.back().word_count != 0) bug("b_load_result_arg: not the first argument");
+  EMIT("\tmovl\t%d(%%esp), %%eax", arg_areas.back().space);
+  EMIT("\tmovl\t%%eax, (%%esp)");
+  arg_areas.back().word_count = 1;
+}
+
+// The value's slots lie above the area's base once they are gone.
+void b_load_arg_struct(uint32_t size) {
+  EMIT("\t\t\t\t# b_load_arg_struct (size = %u)", size);
+  if (arg_areas.empty()) bug("b_load_arg_struct: no argument list allocated");
+  int32_t& words = arg_areas.back().word_count;
+  const auto value_bytes = static_cast<int32_t>((size + kSlot - 1) / kSlot * kSlot);
+  EMIT("\tmovl\t%%esi, %%eax");
+  EMIT("\tmovl\t%%edi, %%edx");
+  EMIT("\tmovl\t%%esp, %%esi");
+  EMIT("\tleal\t%d(%%esp), %%edi", value_bytes + 4 * words);
+  EMIT("\tmovl\t$%u, %%ecx", size);
+  EMIT("\trep movsb");
+  EMIT("\tmovl\t%%eax, %%esi");
+  EMIT("\tmovl\t%%edx, %%edi");
+  EMIT("\taddl\t$%d, %%esp", value_bytes);
+  words += static_cast<int32_t>((size + 3) / 4);
+}
+
 void b_funcall_by_name(const char* name, TYPETAG tag) {
   const TagName& tag_name = typetag_name(tag);
   if (tag_name.empty()) [[unlikely]] {
@@ -742,10 +820,13 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
   if (arg_areas.empty()) bug("post_call_clean_up: no argument list allocated");
   ArgArea area = arg_areas.back();
   arg_areas.pop_back();
-  EMIT("\taddl\t$%d, %%esp", area.space);
+  // A function returning a structure or union popped its hidden argument:
+  // its result is in the slots pushed before the area.
+  const bool in_memory = ty_class(tag) == TC_AGGREGATE;
+  EMIT("\taddl\t$%d, %%esp", in_memory ? area.space - 4 : area.space);
   EMIT("\tmovl\t(%%esp), %%ecx");
   EMIT("\tmovl\t%%ecx, %%esp");
-  if (tag == TYVOID) return;
+  if (tag == TYVOID || in_memory) return;
   push_slot();
   switch (ty_class(tag)) {
     case TC_FLOAT: EMIT("\tfstps\t(%%esp)"); return;

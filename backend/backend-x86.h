@@ -146,6 +146,16 @@ void b_void_return();
 void b_func_epilogue(const char* name);
 void b_alloc_arglist(int32_t size);
 void b_load_arg(TYPETAG tag);
+// A call of a function that returns a structure or union (`tag` TYSTRUCT or
+// TYUNION, as the call operations get it): the result's slots are pushed
+// before b_alloc_arglist, and their address is the hidden first argument,
+// stored right after it (b_load_result_arg); the callee pops that argument
+// (ret $4), and the result is in its slots when the call returns.
+void b_alloc_struct_result(uint32_t size);
+void b_load_result_arg();
+// Pops a structure or union value into the next words of the argument area
+// (its size rounded up to a multiple of 4).
+void b_load_arg_struct(uint32_t size);
 void b_funcall_by_name(const char* name, TYPETAG tag);
 void b_funcall_by_ptr(TYPETAG tag);
 void post_call_clean_up(TYPETAG tag, bool by_name);  // internal to the two calls
@@ -156,6 +166,9 @@ void b_va_start(int32_t offset);
 // `tag` (an integer word, a pointer or a double) it points at, and the
 // va_list steps past that argument.
 void b_va_arg(TYPETAG tag);
+// va_arg of a structure or union of `size` bytes: the value the va_list
+// points at, which then steps past its words (x86_struct.cpp).
+void b_va_arg_struct(uint32_t size);
 
 // ---------------------------------------------------------------------------
 // Held output
@@ -169,6 +182,46 @@ void b_hold_begin();
 int32_t b_hold_end();
 void b_hold_release(int32_t handle);
 void b_hold_drop(int32_t handle);
+
+// A function that returns a structure or union: its hidden first parameter,
+// the address of the caller's result area (at 8(%ebp)); its returns copy
+// the value there, return the address in %eax and pop the parameter.
+int32_t b_result_pointer_param();
+// A structure or union parameter, in the caller's argument words (its size
+// rounded up to a multiple of 4): its frame offset.
+int32_t b_store_formal_struct_param(uint32_t size);
+void b_return_struct(uint32_t size);
+
+// ---------------------------------------------------------------------------
+// Structures, unions and bit-fields (x86_struct.cpp)
+//
+// A structure or union value takes as many slots as its bytes need (12
+// bytes take two), its bytes from (%esp) up.
+
+void b_member_offset(int32_t offset);  // the address on top moves `offset` bytes on
+void b_load_struct(uint32_t size);     // the address on top becomes the value it points to
+// The value on top goes to the object whose address is beneath it; the
+// value stays as the result.
+void b_assign_struct(uint32_t size);
+// The source object's address on top, the target's beneath: copies, pops both.
+void b_copy_struct(uint32_t size);
+void b_pop_struct(uint32_t size);  // drops a value
+// The value of `size` bytes on top becomes its member at `offset`: a scalar
+// of type `tag`, a structure or union of `member_size` bytes, or a bit-field.
+void b_value_member(uint32_t size, int32_t offset, TYPETAG tag);
+void b_value_member_struct(uint32_t size, int32_t offset, uint32_t member_size);
+void b_value_bitfield(uint32_t size, int32_t offset, TYPETAG unit, int32_t shift, int32_t width);
+// The index on top, an array value of `size` bytes beneath it: both become
+// the element of `element_size` bytes and type `tag` (a scalar, or an
+// aggregate or array copied whole).
+void b_value_element(uint32_t size, uint32_t element_size, TYPETAG tag);
+// A bit-field of `width` bits from bit `shift` of the unit of type `unit` at
+// the address on top: read (sign-extended for a signed unit type, as an
+// int), written (the value on top, the address beneath; the result is the
+// field's new value) and incremented or decremented in place.
+void b_deref_bitfield(TYPETAG unit, int32_t shift, int32_t width);
+void b_assign_bitfield(TYPETAG unit, int32_t shift, int32_t width);
+void b_inc_dec_bitfield(TYPETAG unit, IDOP kind, int32_t shift, int32_t width);
 
 // ---------------------------------------------------------------------------
 // Global data directives

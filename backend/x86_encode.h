@@ -711,6 +711,13 @@ constexpr Enc encode(std::string_view mn, const Opnd* o, size_t n) {
     while (!mn.empty() && mn[0] == ' ') mn = mn.substr(1);
     need(n == 0 && mn.substr(0, 3) != "rep");
   }
+  if (mn == "ret" && n == 1) {
+    // ret $N: return, and pop N bytes of arguments (C2 iw).
+    need(o[0].kind == OpndKind::IMM && o[0].imm.src != Src::SYMBOL);
+    set_opc(e, {0xC2}, false);
+    imm_full(e, o[0].imm, 2);
+    return e;
+  }
   for (const Fixed& f : kFixed) {
     if (mn != f.name) continue;
     need(n == 0);

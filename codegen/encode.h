@@ -25,9 +25,13 @@ void encode_fcn_entry(const char* name, bool exported);
 // Names the function being compiled without writing anything ("" for a body
 // whose declaration was in error).
 void encode_set_fcn_name(const char* name);
-// Places the next parameter (a reference parameter as a pointer); returns the
-// frame offset at which the body finds it.
+// Places the next parameter (a reference parameter as a pointer, a
+// structure or union in the caller's words); returns the frame offset at
+// which the body finds it.
 int32_t store_formal_param(type_rec* type, int32_t is_ref);
+// The hidden first parameter of a function that returns a structure or
+// union: the address of the caller's result area.
+int32_t store_result_pointer();
 // Places the next parameter, a float that the caller passed as a double
 // (no prototype gave its type); returns its frame offset.
 int32_t store_promoted_float_param();
@@ -46,7 +50,8 @@ void encode_hold_release(int32_t held);
 void encode_hold_drop(int32_t held);
 
 // Evaluates `e` (or nothing for none or an error) and drops its value; a call
-// of a void function leaves nothing to drop.
+// of a void function leaves nothing to drop, and an assignment of a whole
+// structure from an object copies it without making its value.
 void encode_expr_statement(expr* e);
 void encode_label(const char* label);
 void encode_jump(const char* label);
@@ -67,8 +72,9 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label, TYPETAG 
 // ---- global data and initializers (encode_data.cpp) ----
 
 // Writes a global object's header and, when no initializer follows (`init`
-// 0), its zero fill; nothing for a function.  int a[3][4]; is aligned to 4
-// and 48 bytes long.
+// 0), its zero fill; nothing for a function or an object of a type without
+// a size.  int a[3][4]; is aligned to 4 and 48 bytes long; struct { char c;
+// double d; } s; to 4 (its largest member alignment) and 12.
 void encode_global_decl(const char* name, type_rec* type, int32_t init);
 // The same for a file-scope static object: no export.
 void encode_static_decl(const char* name, type_rec* type, int32_t init);
@@ -90,11 +96,23 @@ void encode_defer_init_data();
 void encode_write_deferred_data();
 void encode_drop_deferred_data();
 // One initializer value for an object or element of type `tag`, checked
-// against it: a value directive, or a diagnostic and nothing written.  An
-// integer constant's value is that of its type (an unsigned constant's is
+// against it: a value directive (true), or a diagnostic and nothing written.
+// An integer constant's value is that of its type (an unsigned constant's is
 // not negative); an integer object takes its low 32 bits.
-void encode_simple_init_int(TYPETAG tag, int64_t value);
-void encode_simple_init_double(TYPETAG tag, double value);
+bool encode_simple_init_int(TYPETAG tag, int64_t value);
+bool encode_simple_init_double(TYPETAG tag, double value);
+// The data of one object's initializer, after its header: the values at
+// their byte offsets from the object's start, in order of offset.  The
+// bytes before an offset that nothing has written become a zero fill, as do
+// those up to the offset given to encode_init_fill_to (the end of a brace
+// list's element or member).  A bit-field's bits (`width` bits from bit
+// `shift` of the unit at `offset`) are gathered into the bytes they share
+// with the bit-fields beside them, and written as bytes.
+void encode_init_begin();
+void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value);
+void encode_init_double(uint32_t offset, TYPETAG tag, double value);
+void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t value);
+void encode_init_fill_to(uint32_t offset);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.
 int32_t alloc_local_vars(int32_t size);

@@ -1,10 +1,14 @@
 // Global data and initializers.
 //
-// A global object is laid down as its header (alignment = the size of its
-// innermost element type, size = element size times the product of the
-// dimensions) followed either by a zero fill or, value by value, by the
-// directives of its initializer items, each checked against the object's or
-// element's type tag.
+// A global object is laid down as its header (alignment = that of its
+// innermost element type: a scalar's size, a structure's or union's largest
+// member alignment; size = element size times the product of the
+// dimensions) followed either by a zero fill or by its initializer's data.
+// The initializer (decl/initializer.cpp) hands over each item with the byte
+// offset where it lands; the data is written in order of offset, the bytes
+// between items (padding, members and elements left out) as zero fills,
+// each value checked against its type tag, and the bits of bit-fields
+// gathered into their bytes before they are written.
 #include "codegen/encode.h"
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include "backend/backend-x86.h"
 #include "driver/message.h"
 #include "symtab/utils.h"
+#include "types/aggregates.h"
 
 namespace {
 
@@ -37,9 +42,12 @@ bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
   const TYPETAG tag = ty_query(type);
   if (tag == TYFUNC) bug("encode_global_decl: cannot allocate array of functions");
   if (tag == TYVOID) bug("encode_global_decl: void data type");
-  const uint32_t size = get_size_basic(tag);
+  // An object of a type without a size (reported where it was declared)
+  // takes no storage.
+  if (!ty_is_complete(type)) return false;
+  const uint32_t size = ty_object_size(type);
   if (count * size > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
-  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(size)};
+  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(ty_object_align(type))};
   return true;
 }
 
@@ -54,12 +62,26 @@ struct datum {
 bool deferring = false;
 std::vector<datum> deferred;
 
+// The object whose initializer is being written: the bytes written so far
+// from its start, and the bytes that bit-fields are filling, from
+// `bits_start`, not yet written.
+uint32_t init_written = 0;
+uint32_t bits_start = 0;
+std::vector<uint8_t> bits;
+
+
 void put_gdata(TYPETAG tag, gdata_value value) {
   if (deferring) {
     deferred.push_back({false, tag, value, 0});
     return;
   }
   b_alloc_gdata(tag, value);
+}
+
+void flush_bits() {
+  for (uint8_t byte : bits) put_gdata(TYUNSIGNEDCHAR, {.ival = byte});
+  if (!bits.empty()) init_written = bits_start + static_cast<uint32_t>(bits.size());
+  bits.clear();
 }
 
 }  // namespace
@@ -107,6 +129,44 @@ void encode_init_skip(uint32_t bytes) {
 
 void encode_defer_init_data() { deferring = true; }
 
+void encode_init_begin() {
+  init_written = 0;
+  bits.clear();
+}
+
+void encode_init_fill_to(uint32_t offset) {
+  flush_bits();
+  if (offset <= init_written) return;
+  encode_init_skip(offset - init_written);
+  init_written = offset;
+}
+
+void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value) {
+  encode_init_fill_to(offset);
+  if (encode_simple_init_int(tag, value)) init_written = offset + get_size_basic(tag);
+}
+
+void encode_init_double(uint32_t offset, TYPETAG tag, double value) {
+  encode_init_fill_to(offset);
+  if (encode_simple_init_double(tag, value)) init_written = offset + get_size_basic(tag);
+}
+
+// The bits go into the bytes they cover, which a bit-field before may have
+// begun: int a : 3, b : 5; = {1, 2} makes the one byte 1 | 2 << 3 = 17.
+void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t value) {
+  const uint64_t first = uint64_t{offset} * 8 + static_cast<uint32_t>(shift);
+  const auto first_byte = static_cast<uint32_t>(first / 8);
+  const auto last_byte = static_cast<uint32_t>((first + static_cast<uint32_t>(width) - 1) / 8);
+  if (bits.empty() || first_byte >= bits_start + bits.size()) {
+    encode_init_fill_to(first_byte);
+    bits_start = first_byte;
+  }
+  if (last_byte >= bits_start + bits.size()) bits.resize(last_byte - bits_start + 1, 0);
+  const uint64_t field = (uint64_t{value} & ((uint64_t{1} << width) - 1)) << (first % 8);
+  for (uint32_t i = first_byte; i <= last_byte; ++i)
+    bits[i - bits_start] |= static_cast<uint8_t>(field >> (8 * (i - first_byte)));
+}
+
 void encode_write_deferred_data() {
   deferring = false;
   for (const datum& d : deferred) {
@@ -124,56 +184,58 @@ void encode_drop_deferred_data() {
   deferred.clear();
 }
 
-void encode_simple_init_int(TYPETAG tag, int64_t value) {
-  if (tag == TYERROR) return;
+bool encode_simple_init_int(TYPETAG tag, int64_t value) {
+  if (tag == TYERROR) return false;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
     case TC_LONG_DOUBLE:
       warning("converting integer to floating point in initializer");
       put_gdata(tag, {.dval = static_cast<double>(value)});
-      return;
+      return true;
     case TC_WORD:
     case TC_SHORT:
     case TC_CHAR:
       if (tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDLONGINT) {
         put_gdata(tag, {.lval = static_cast<int32_t>(value)});  // the word's pattern, with its sign
-        return;
+        return true;
       }
       // Not reduced to the type's range: unsigned char u = 300; writes 300.
       put_gdata(tag, {.ival = static_cast<int32_t>(value)});
-      return;
+      return true;
     case TC_POINTER:
       if (value == 0) {
         put_gdata(TYPTR, {.text = "0"});
-      } else {
-        error("type mismatch or nonzero pointer initializer");
+        return true;
       }
-      return;
+      error("type mismatch or nonzero pointer initializer");
+      return false;
     TC_NOT_SCALAR_CASES:
       break;
   }
   error("initializing illegal type");
+  return false;
 }
 
-void encode_simple_init_double(TYPETAG tag, double value) {
-  if (tag == TYERROR) return;
+bool encode_simple_init_double(TYPETAG tag, double value) {
+  if (tag == TYERROR) return false;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
     case TC_LONG_DOUBLE:
       put_gdata(tag, {.dval = value});
-      return;
+      return true;
     case TC_WORD:
     case TC_SHORT:
     case TC_CHAR:
     case TC_POINTER:
       error("type mismatch in initializer");
-      return;
+      return false;
     TC_NOT_SCALAR_CASES:
       break;
   }
   error("initializing illegal type");
+  return false;
 }
 
 int32_t alloc_local_vars(int32_t size) { return b_alloc_local_vars(size); }

@@ -27,6 +27,7 @@
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
+#include "types/aggregates.h"
 
 namespace {
 
@@ -109,6 +110,28 @@ TYPETAG tag_of(const expr* e) { return ty_query(e->type); }
 // The size of what a pointer-typed node points to (the step of its arithmetic).
 uint32_t pointee_size(const expr* e) { return ty_sizeof(ty_query_pointer(e->type, nullptr)); }
 
+// A structure or union: its values take several slots.
+bool is_aggregate(TYPETAG t) { return ty_class(t) == TC_AGGREGATE; }
+uint32_t size_of(const expr* e) { return ty_object_size(e->type); }
+
+// The type of a bit-field's unit, as the back end reads it: an
+// enumeration's is its compatible type.
+TYPETAG unit_of(const type_rec* field) {
+  const type_rec* base = ty_query(field->base) == TYENUM ? field->base->compat : field->base;
+  return ty_query(const_cast<type_rec*>(base));
+}
+
+// Drops a value evaluated for its effect only (a call of a void function
+// leaves none).
+void discard_value(const expr* e) {
+  const TYPETAG t = tag_of(e);
+  if (is_aggregate(t)) {
+    b_pop_struct(size_of(e));
+  } else if (t != TYVOID) {
+    b_internal_pop(true);
+  }
+}
+
 // Forced inline, as the other per-node writers below (see encode_bin_op).
 [[gnu::always_inline]] inline void encode_var_expr(expr* e) {
   switch (e->sc) {
@@ -143,11 +166,23 @@ void encode_fcall_expr(expr* e) {
   }
   int32_t total = 0;
   for (actual_arg* a = first; a != nullptr; a = a->next) {
+    if (is_aggregate(tag_of(a->arg))) {
+      total += static_cast<int32_t>((size_of(a->arg) + 3) / 4 * 4);  // whole words
+      continue;
+    }
     uint32_t size = get_size_basic(tag_of(a->arg));
     if (size != 4 && size != 8) bug("encode_fcall_expr: unpromoted argument type");
     total += static_cast<int32_t>(size);
   }
+  // A structure or union result is written by the callee into slots pushed
+  // here, whose address it receives first.
+  const bool in_memory = is_aggregate(tag_of(e));
+  if (in_memory) {
+    b_alloc_struct_result(size_of(e));
+    total += 4;
+  }
   b_alloc_arglist(total);
+  if (in_memory) b_load_result_arg();
   push_step(STEP_CALL, e);
   if (e->callee->tag != EX_VAR) push_step(STEP_NODE, e->callee);
   if (first != nullptr) push_argument(first);
@@ -198,7 +233,20 @@ void finish_fcall(expr* e) {
       b_bit_op(B_OR, l);
       return;
     case OP_ASSIGN:
-      b_assign(l);
+      if (is_aggregate(l)) {
+        b_assign_struct(size_of(e->left));
+      } else if (l == TYBITFIELD) {
+        const type_rec* f = e->left->type;
+        b_assign_bitfield(unit_of(f), f->shift, f->width);
+      } else {
+        b_assign(l);
+      }
+      return;
+    case OP_COPY:
+      b_copy_struct(size_of(e->left));
+      return;
+    case OP_VALUE_ELEMENT:
+      b_value_element(size_of(e->left), size_of(e), tag_of(e));
       return;
     case OP_MUL:
       b_arith_rel_op(B_MULT, l);
@@ -258,6 +306,8 @@ void finish_fcall(expr* e) {
     case OP_VA_START:
     case OP_VA_ARG:
     case OP_VA_END:
+    case OP_MEMBER:
+    case OP_VALUE_MEMBER:
       break;
   }
   bug("encode_bin_expr: illegal binary operator");
@@ -265,7 +315,25 @@ void finish_fcall(expr* e) {
 
 void encode_inc_dec(expr* e, IDOP kind) {
   TYPETAG t = tag_of(e->operand);
+  if (t == TYBITFIELD) {
+    const type_rec* f = e->operand->type;
+    b_inc_dec_bitfield(unit_of(f), kind, f->shift, f->width);
+    return;
+  }
   b_inc_dec(t, kind, t == TYPTR ? pointee_size(e->operand) : 0);
+}
+
+// A member of a structure or union value: the value's slots become the
+// member's.
+void encode_value_member(expr* e) {
+  const uint32_t size = size_of(e->operand);
+  if (e->field != nullptr) {
+    b_value_bitfield(size, e->offset, unit_of(e->field), e->field->shift, e->field->width);
+  } else if (is_aggregate(tag_of(e)) || tag_of(e) == TYARRAY) {
+    b_value_member_struct(size, e->offset, size_of(e));
+  } else {
+    b_value_member(size, e->offset, tag_of(e));
+  }
 }
 
 [[gnu::always_inline]] inline void encode_un_op(expr* e) {
@@ -275,13 +343,27 @@ void encode_inc_dec(expr* e, IDOP kind) {
       // A cast to void drops the value; an array or a function is already
       // on the stack as its address.
       if (tag_of(e) == TYVOID) {
-        if (t != TYVOID) b_internal_pop(true);
+        discard_value(e->operand);
         return;
       }
       if (t != TYARRAY && t != TYFUNC) b_convert(t, tag_of(e));
       return;
     case OP_DEREF:
-      b_deref(t);
+      if (is_aggregate(t)) {
+        b_load_struct(size_of(e->operand));
+      } else if (t == TYBITFIELD) {
+        const type_rec* f = e->operand->type;
+        b_deref_bitfield(unit_of(f), f->shift, f->width);
+      } else {
+        b_deref(t);
+      }
+      return;
+    case OP_MEMBER:
+      // A member at offset 0 has the object's address.
+      if (e->offset != 0) b_member_offset(e->offset);
+      return;
+    case OP_VALUE_MEMBER:
+      encode_value_member(e);
       return;
     case OP_POSTINC:
       encode_inc_dec(e, POST_INC);
@@ -312,7 +394,11 @@ void encode_inc_dec(expr* e, IDOP kind) {
       b_va_start(e->offset);
       return;
     case OP_VA_ARG:
-      b_va_arg(tag_of(e));
+      if (is_aggregate(tag_of(e))) {
+        b_va_arg_struct(size_of(e));
+      } else {
+        b_va_arg(tag_of(e));
+      }
       return;
     case OP_ASSIGN:
     case OP_SUBSCRIPT:
@@ -338,6 +424,8 @@ void encode_inc_dec(expr* e, IDOP kind) {
     case OP_COND:
     case OP_COLON:
     case OP_TARGET:
+    case OP_COPY:
+    case OP_VALUE_ELEMENT:
     case OP_VA_END:
       break;
   }
@@ -597,14 +685,17 @@ void encode_expr(expr* root) {
         done(s.e);
         break;
       case STEP_DISCARD:
-        // A call of a void function leaves no slot.
-        if (tag_of(s.e) != TYVOID) b_internal_pop(true);
+        discard_value(s.e);
         break;
       case STEP_ARGUMENT:
         push_args(s.a);
         break;
       case STEP_STORE_ARG:
-        b_load_arg(tag_of(s.e));
+        if (is_aggregate(tag_of(s.e))) {
+          b_load_arg_struct(size_of(s.e));
+        } else {
+          b_load_arg(tag_of(s.e));
+        }
         break;
       case STEP_CALL:
         finish_fcall(s.e);

@@ -9,6 +9,7 @@
 #include "codegen/control_stack.h"
 #include "decl/expr.h"
 #include "driver/message.h"
+#include "types/aggregates.h"
 
 namespace {
 // The function being compiled, from its entry to its exit; "" before the
@@ -28,8 +29,11 @@ void encode_fcn_entry(const char* name, bool exported) {
 void encode_set_fcn_name(const char* name) { global_static_fname = name; }
 
 int32_t store_formal_param(type_rec* type, int32_t is_ref) {
+  if (!is_ref && ty_class(ty_query(type)) == TC_AGGREGATE) return b_store_formal_struct_param(ty_object_size(type));
   return b_store_formal_param(is_ref ? TYPTR : ty_query(type));
 }
+
+int32_t store_result_pointer() { return b_result_pointer_param(); }
 
 int32_t store_promoted_float_param() { return b_store_promoted_float_param(); }
 
@@ -47,8 +51,14 @@ void encode_hold_drop(int32_t held) { b_hold_drop(held); }
 
 void encode_expr_statement(expr* e) {
   if (e == nullptr || e->tag == EX_ERROR) return;
+  e = discarded_value(e);
   encode_expr(e);
-  if (ty_query(e->type) != TYVOID) b_internal_pop(true);
+  const TYPETAG t = ty_query(e->type);
+  if (ty_class(t) == TC_AGGREGATE) {
+    b_pop_struct(ty_object_size(e->type));
+  } else if (t != TYVOID) {
+    b_internal_pop(true);
+  }
 }
 
 void encode_label(const char* label) { b_label(label); }
@@ -120,7 +130,11 @@ void encode_return(expr* e) {
   }
   if (e->tag != EX_ERROR) {
     encode_expr(e);
-    b_encode_return(ty_query(e->type));
+    if (ty_class(ty_query(e->type)) == TC_AGGREGATE) {
+      b_return_struct(ty_object_size(e->type));
+    } else {
+      b_encode_return(ty_query(e->type));
+    }
   }
   free_expr_tree(e);
 }

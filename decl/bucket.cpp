@@ -244,6 +244,8 @@ bool is_error_decl(bucket* b, declarator*) {
   return b->err != 0;
 }
 
+bool bucket_has_tag_type(const bucket* b) { return has_any(b->spec_mask, STRUCT_MASK | UNION_MASK | ENUM_MASK); }
+
 STORAGE_CLASS bucket_storage_class(const bucket* b) {
   if (b == nullptr) return NO_SC;
   const uint32_t m = b->spec_mask;
@@ -264,7 +266,7 @@ namespace {
 spec_qual* sq_free_list = nullptr;  // released nodes, most recent first
 }  // namespace
 
-spec_qual* sq_push(SPECIFIER code, spec_qual* rest) {
+spec_qual* sq_push(SPECIFIER code, type_rec* type, spec_qual* rest) {
   spec_qual* n = sq_free_list;
   if (n != nullptr) {
     sq_free_list = n->next;
@@ -273,8 +275,17 @@ spec_qual* sq_push(SPECIFIER code, spec_qual* rest) {
     if (n == nullptr) fatal("Ran out of mem in \"sq_push\"");
   }
   n->code = code;
+  n->type = type;
   n->next = rest;
   return n;
+}
+
+bucket* update_bucket_spec(bucket* b, spec_qual* spec) {
+  b = update_bucket(b, spec->code, spec->type);
+  if (spec->type != nullptr && ty_query(spec->type) == TYERROR) b->err = 1;
+  spec->next = nullptr;
+  sq_free(spec);
+  return b;
 }
 
 void sq_free(spec_qual* list) {
@@ -296,12 +307,10 @@ bucket* sq_bucket(spec_qual* list) {
     list = next;
   }
   bucket* b = nullptr;
-  for (spec_qual* n = reversed; n != nullptr; n = n->next) {
-    b = update_bucket(b, n->code, nullptr);
-    // struct, union and enum types are not translated (reported at their
-    // specifier): the type name is in error.
-    if (n->code >= STRUCT_SPEC && n->code <= TYPENAME_SPEC) b->err = 1;
+  while (reversed != nullptr) {
+    spec_qual* next = reversed->next;
+    b = update_bucket_spec(b, reversed);
+    reversed = next;
   }
-  sq_free(reversed);
   return b;
 }

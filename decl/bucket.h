@@ -65,21 +65,31 @@ void free_bucket(bucket* b);
 type_rec* build_base(bucket* b, declarator* d);
 // True when a specifier of the declaration was rejected.  `d` is not used.
 bool is_error_decl(bucket* b, declarator* d);
-// A specifier-qualifier list as written (in a type name, or after a '*'),
-// first specifier first.  It is kept unchecked until a type name asks for its
-// bucket, so the qualifiers after a '*' are accepted without any check.
+// A specifier as the grammar reads it: its code and, for a structure, union,
+// enumeration or type name, its type.  A specifier-qualifier list as
+// written (in a type name, a member declaration, or after a '*') is a chain
+// of them, first specifier first, kept unchecked until its bucket is asked
+// for, so the qualifiers after a '*' are accepted without any check.
 struct spec_qual {
   SPECIFIER code;
+  type_rec* type;
   spec_qual* next;
 };
-// Puts `code` in front of `rest`.
-spec_qual* sq_push(SPECIFIER code, spec_qual* rest);
+// Puts `code` (with `type`, or null) in front of `rest`.
+spec_qual* sq_push(SPECIFIER code, type_rec* type, spec_qual* rest);
+// Adds one specifier node to `b` (a new bucket when null) and releases the
+// node.  A specifier whose type is TYERROR (reported where it was read)
+// puts the declaration in error.
+bucket* update_bucket_spec(bucket* b, spec_qual* spec);
 // The bucket of a list, the specifiers applied right to left as in a
 // declaration (so the messages name combinations in the same order); the
 // list's nodes are released.
 bucket* sq_bucket(spec_qual* list);
 // Releases a list's nodes.
 void sq_free(spec_qual* list);
+// Whether the specifiers hold a structure, union or enumeration specifier
+// (a declaration without declarators may then declare its tag).
+bool bucket_has_tag_type(const bucket* b);
 // The storage class written among the specifiers (static, extern, auto,
 // typedef, register), or NO_SC when there is none.
 STORAGE_CLASS bucket_storage_class(const bucket* b);

@@ -101,30 +101,31 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
 // `init` is 1 when an initializer follows.
 void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
 // A file-scope declarator with its storage class (extern declares without
-// storage, static writes no export) once it is read, before its
-// initializer when `init` is 1.  An array declared without a size is
-// completed by end_global_declaration when its initializer list ends, or is
-// an array of one.
+// storage, static writes no export, typedef declares a type name) once it is
+// read, before its initializer when `init` is 1 (whose items then go to
+// decl/initializer.h).  An array declared without a size is completed by
+// end_global_declaration when its initializer list ends, or is an array of
+// one.
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
 // Whether `id` names a function declared static at file scope: its
 // definition is local to the file, whatever its own specifiers say.
 bool declared_static(hash_rec* id);
-// After the initializer of `node` (null when in error): `items` is the item
-// count of a brace list, -1 for a single expression.
+// After the initializer of `node` (null when in error): `items` is the
+// top-level element count of a brace list, -1 for a single expression.
 void end_global_declaration(decl_list* node, int32_t items);
 // Binds a block's declarator at once, so that its scope begins right after
-// it; install_alloc_local_decls gives it its place.
+// it (a typedef's type name too); install_alloc_local_decls gives it its
+// place.
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
 // The initializer of a block's declarator `node` (null when in error):
-// begin after the '=', one item per expression (`type` the object's or
-// element's type), open and close per brace pair, end after it with the
-// item count as for end_global_declaration.  The assignments they build run
-// when the block's storage is allocated.
+// begin after the '=' (the items then go to decl/initializer.h, whose
+// assignments come back through add_local_assignment), end after it with
+// the top-level element count as for end_global_declaration.  The
+// assignments run when the block's storage is allocated, after the object
+// is zeroed if the initializer leaves some of it out.
 void begin_local_initializer(decl_list* node);
 bool local_initializer_active();
-void local_init_item(type_rec* type, expr* e);
-int32_t local_init_open_brace(type_rec* type);
-void local_init_close_brace(int32_t n, int32_t k, type_rec* element);
+void add_local_assignment(expr* assign);
 void end_local_initializer(int32_t items);
 // Lays out one block's locals in its frame area, installs them, then runs
 // their initializers in order; the list's nodes are released.

@@ -30,8 +30,10 @@
 #include "decl/bucket.h"
 #include "decl/expr.h"
 #include "decl/fdecl.h"
+#include "decl/initializer.h"
 #include "driver/message.h"
 #include "symtab/symtab.h"
+#include "types/aggregates.h"
 
 namespace {
 
@@ -117,7 +119,10 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
 }
 
 // Bytes and alignment of one local: an array is the product of its
-// dimensions times its innermost element's size, aligned to that element.
+// dimensions times its innermost element's size, aligned to that element
+// (a scalar to its size, a structure or union to its largest member
+// alignment).  An object of a type without a size (reported where it was
+// declared) takes none.
 struct local_layout {
   uint64_t size;
   uint32_t align;
@@ -136,8 +141,8 @@ local_layout layout_of_local(type_rec* type) {
     count *= static_cast<uint32_t>(dim);
     if (count > INT32_MAX) return {count, 1};  // too large in any case
   }
-  const uint32_t size = get_size_basic(ty_query(type));
-  return {count * size, size};
+  if (!ty_is_complete(type)) return {0, 1};
+  return {count * ty_object_size(type), ty_object_align(type)};
 }
 
 
@@ -158,6 +163,17 @@ void assume_one_element(decl_list* node) {
   node->type = sized_array(node->type, 1);
 }
 
+// An object defined with a type that has no size.
+bool lacks_size(const decl_list* node) {
+  type_rec* core = node->type;
+  while (ty_query(core) == TYARRAY) core = ty_query_array(core, nullptr, nullptr);
+  const TYPETAG tag = ty_query(core);
+  if (tag != TYSTRUCT && tag != TYUNION && tag != TYENUM) return false;
+  if (ty_is_complete(node->type) || is_unsized_array(node->type)) return false;
+  error("storage size of `%s' is not known", st_get_id_str(node->ident));
+  return true;
+}
+
 stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset) {
   stdr* r = stdr_alloc();
   r->tag = tag;
@@ -167,6 +183,21 @@ stdr* new_record(type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset)
   r->is_ref = 0;
   r->err = 0;
   return r;
+}
+
+// typedef: a type name bound in the current block.  Declaring a name again
+// as a type name of the same type is allowed (C11); anything else bound to
+// it in the block is reported.  A typedef writes no data.
+void declare_typedef(decl_list* node) {
+  stdr* r = new_record(node->type, TYPENAME, TYPEDEF_SC, 0);
+  if (st_install(node->ident, r)) {
+    node->rec = r;
+    return;
+  }
+  const stdr* previous = st_lookup(node->ident, nullptr);
+  if (previous->tag != TYPENAME || !ty_test_equality(previous->type, node->type))
+    error("duplicate declaration for %s", st_get_id_str(node->ident));
+  stdr_release_local(r);
 }
 
 // ---- file scope ----
@@ -192,6 +223,7 @@ STORAGE_CLASS unsized_global_sc = NO_SC;
 
 // The storage of a file-scope definition, then its record.
 void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  lacks_size(node);
   int block = 0;
   stdr* previous = st_lookup(node->ident, &block);
   const bool replaces = previous != nullptr && block == 0 && extern_only.count(previous) != 0 &&
@@ -255,6 +287,7 @@ bool static_local_unsized = false;
 // its zero fill).  A name bound already in the block is reported here: the
 // declarator takes no part in laying out the block.
 void bind_static_local(decl_list* node, int32_t init) {
+  lacks_size(node);
   const int32_t number = static_local_count++;
   node->offset = number;
   stdr* r = new_record(node->type, LDECL, STATIC_SC, number);
@@ -272,9 +305,11 @@ void bind_static_local(decl_list* node, int32_t init) {
   static_local_unsized = is_unsized_array(node->type);
   if (static_local_unsized) {
     encode_defer_init_data();  // the items' data waits for the header
-    return;
+  } else {
+    encode_static_local_decl(label, node->type, 1);
   }
-  encode_static_local_decl(label, node->type, 1);
+  init_begin(ty_is_complete(node->type) || static_local_unsized ? node->type : ty_build_basic(TYERROR), nullptr,
+             INIT_DATA);
 }
 
 // After a static local's initializer (`items` as for end_global_declaration):
@@ -300,22 +335,12 @@ void end_static_local(decl_list* node, int32_t items) {
   encode_end_static_local_data();
 }
 
-// One brace level of a local initializer: its element count (-1 unknown, 0
-// after an error), the next element, and whether its items are stored at
-// all (not inside a surplus item).
-struct init_level {
-  int32_t n;
-  int32_t index;
-  bool live;
-};
-
-// The initializer being read: the local it initializes (null when its
-// items are only checked) and its brace levels.
+// The initializer being read: whether it is an automatic local's, the
+// local (null when its items are only checked) and where the local's zero
+// fill stands among the block's actions.
 bool init_active = false;
 decl_list* init_target = nullptr;
-std::vector<init_level> init_levels;
 size_t init_fill_action = 0;
-bool init_needs_fill = false;
 
 // What runs when the block's storage exists, in source order: an assignment,
 // or the zero fill of an array whose list leaves elements out.
@@ -374,21 +399,6 @@ void note_local_references(expr* e) {
     }
     bug("note_local_references: bad expression tag");
   }
-}
-
-// The element of the initialized local that the brace levels point at:
-// a, a[i], a[i][j], ...
-expr* init_element() {
-  expr* t = make_var_expr(init_target->ident);
-  lookup_var(t);
-  for (const init_level& l : init_levels) t = make_bin_expr(t, make_int_const_expr(l.index), OP_SUBSCRIPT);
-  return t;
-}
-
-bool next_item_live() {
-  if (init_levels.empty()) return init_target != nullptr;
-  const init_level& l = init_levels.back();
-  return l.live && (l.n < 0 || l.index < l.n);
 }
 
 void run_local_actions() {
@@ -589,6 +599,12 @@ void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
 }
 
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  if (sc == TYPEDEF_SC) {
+    if (init) error("typedef `%s' is initialized", st_get_id_str(node->ident));
+    declare_typedef(node);
+    if (init) init_begin(ty_build_basic(TYERROR), nullptr, INIT_DATA);
+    return;
+  }
   const bool function = ty_query(node->type) == TYFUNC;
   if (function) fdecl_note_declaration(node->ident, node->is_inline != 0, sc);
   // A function declared without a storage class is declared as if extern
@@ -604,11 +620,13 @@ void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
       unsized_global = node;
       unsized_global_sc = sc;
       encode_defer_init_data();
+      init_begin(node->type, nullptr, INIT_DATA);
       return;
     }
     assume_one_element(node);
   }
   define_global(node, sc, init);
+  if (init) init_begin(ty_is_complete(node->type) ? node->type : ty_build_basic(TYERROR), nullptr, INIT_DATA);
 }
 
 bool declared_static(hash_rec* id) { return static_functions.count(id) != 0; }
@@ -635,7 +653,13 @@ void end_global_declaration(decl_list* node, int32_t items) {
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   node->sc = sc;
   node->rec = nullptr;
+  if (sc == TYPEDEF_SC) {
+    if (init) error("typedef `%s' is initialized", st_get_id_str(node->ident));
+    declare_typedef(node);
+    return;
+  }
   const bool global_like = is_global_like(node);
+  if (!global_like) lacks_size(node);
   if (!global_like && !init && is_unsized_array(node->type)) assume_one_element(node);
   if (is_static_local(node)) {
     bind_static_local(node, init);
@@ -649,71 +673,43 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
 
 void begin_local_initializer(decl_list* node) {
   init_target = nullptr;
-  init_levels.clear();
-  init_needs_fill = false;
   // A static local's initializer is data, read as at file scope.
   init_active = node == nullptr || node != static_local;
-  if (!init_active || node->rec == nullptr) return;
+  if (!init_active) return;
+  type_rec* checked_only = ty_build_basic(TYERROR);
+  if (node == nullptr || node->rec == nullptr || node->sc == TYPEDEF_SC) {
+    init_begin(checked_only, nullptr, INIT_ASSIGN);
+    return;
+  }
   if (is_global_like(node) && ty_query(node->type) != TYFUNC) {
     error("initializer for extern declaration in a block");
+    init_begin(checked_only, nullptr, INIT_ASSIGN);
     return;
   }
   init_target = node;
-  if (ty_query(node->type) == TYARRAY) {
+  const TYPETAG tag = ty_query(node->type);
+  if (tag == TYARRAY || tag == TYSTRUCT || tag == TYUNION) {
     init_fill_action = local_actions.size();
     local_actions.push_back({nullptr, node});
   }
+  init_begin(ty_is_complete(node->type) || is_unsized_array(node->type) ? node->type : checked_only, node->ident,
+             INIT_ASSIGN);
 }
 
 bool local_initializer_active() { return init_active; }
 
-void local_init_item(type_rec* type, expr* e) {
-  const bool live = next_item_live();
-  const TYPETAG tag = ty_query(type);
-  if (tag == TYARRAY || tag == TYFUNC) error("initializing illegal type");
-  expr* a = nullptr;
-  if (live && tag != TYARRAY && tag != TYFUNC && tag != TYERROR) {
-    a = make_bin_expr(init_element(), e, OP_ASSIGN);
-  } else {
-    free_expr_tree(e);
-  }
-  if (!init_levels.empty()) ++init_levels.back().index;
-  if (a == nullptr) return;
-  if (a->tag == EX_ERROR) {
-    free_expr_tree(a);
-    return;
-  }
-  note_local_references(a);
-  local_actions.push_back({a, nullptr});
-}
-
-int32_t local_init_open_brace(type_rec* type) {
-  const bool live = next_item_live();
-  int32_t n = 0;
-  if (ty_query(type) == TYARRAY) {
-    DIMFLAG flag;
-    ty_query_array(type, &flag, &n);
-    if (flag == NO_DIMENSION) n = -1;
-  } else {
-    error("initializer list for non-array type");
-  }
-  init_levels.push_back({n, 0, live});
-  return n;
-}
-
-void local_init_close_brace(int32_t n, int32_t k, type_rec*) {
-  init_levels.pop_back();
-  if (n > 0 && k > n) error("too many items in initializer");
-  if (n > 0 && k < n) init_needs_fill = true;
-  if (!init_levels.empty()) ++init_levels.back().index;
+void add_local_assignment(expr* assign) {
+  note_local_references(assign);
+  local_actions.push_back({assign, nullptr});
 }
 
 void end_local_initializer(int32_t items) {
   decl_list* node = init_target;
   init_active = false;
   init_target = nullptr;
-  init_levels.clear();
-  if (node == nullptr || ty_query(node->type) != TYARRAY) return;
+  if (node == nullptr) return;
+  const TYPETAG tag = ty_query(node->type);
+  if (tag != TYARRAY && tag != TYSTRUCT && tag != TYUNION) return;
   if (is_unsized_array(node->type)) {
     if (items > 0) {
       node->type = sized_array(node->type, items);
@@ -722,7 +718,7 @@ void end_local_initializer(int32_t items) {
     }
     node->rec->type = node->type;
   }
-  if (!init_needs_fill) local_actions[init_fill_action].fill = nullptr;
+  if (!init_leaves_gaps()) local_actions[init_fill_action].fill = nullptr;
 }
 
 // The area's first variable lies at its lowest address and each later one
@@ -734,7 +730,7 @@ void end_local_initializer(int32_t items) {
 void install_alloc_local_decls(decl_list* list) {
   uint64_t total = 0;
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (is_global_like(n) || is_static_local(n)) continue;
+    if (is_global_like(n) || is_static_local(n) || n->sc == TYPEDEF_SC) continue;
     const local_layout l = layout_of_local(n->type);
     total += (l.align - total % l.align) % l.align;
     n->offset = static_cast<int32_t>(total);
@@ -743,7 +739,7 @@ void install_alloc_local_decls(decl_list* list) {
   }
   const int32_t base = alloc_local_vars(static_cast<int32_t>(total));
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (is_static_local(n)) continue;  // bound and laid down already
+    if (is_static_local(n) || n->sc == TYPEDEF_SC) continue;  // bound (and laid down) already
     if (n->rec != nullptr) {
       if (n->rec->tag == LDECL) n->rec->offset = base + n->offset;
     } else if (is_global_like(n)) {

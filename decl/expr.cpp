@@ -25,6 +25,7 @@
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
+#include "types/aggregates.h"
 
 using namespace tree_detail;
 
@@ -33,13 +34,38 @@ namespace {
 // The type of an identifier's node until lookup_var completes it.
 type_rec* provisional_type = nullptr;
 
+// The type of a bit-field's value: int, which holds every value of a
+// narrower field, or unsigned int for an unsigned field of 32 bits.
+type_rec* bitfield_value_type(const type_rec* field) {
+  type_rec* base = field->base;
+  if (ty_query(base) == TYENUM) base = base->compat;
+  if (field->width == 32 && ty_is_unsigned(ty_query(base))) return basic(TYUNSIGNEDINT);
+  return basic(TYSIGNEDINT);
+}
+
+// The type of the value an assignment to `target` leaves: the target's, but
+// for a bit-field the type of its value.
+type_rec* assignment_type(type_rec* target) {
+  return ty_query(target) == TYBITFIELD ? bitfield_value_type(target) : target;
+}
+
+// An array that is a value, not an object: an array member of a structure
+// value, or an element of such an array that is an array itself.
+bool is_array_value(const expr* e) {
+  if (e->tag == EX_ERROR || ty_query(e->type) != TYARRAY) return false;
+  return (e->tag == EX_UNOP && e->op == OP_VALUE_MEMBER) || (e->tag == EX_BINOP && e->op == OP_VALUE_ELEMENT);
+}
+
+// Whether a structure or union has a size, reported (naming it) when not.
+bool aggregate_complete(type_rec* t) { return ty_is_complete(t) || ty_sizeof(t) != 0; }
+
 // make_unary_conversion(rvalue(e)), the value of an operand, with its
 // common cases done here: a variable or an indirection of such a type gets
 // its load, a value of such a type stays as it is.  Anything else (an error,
 // a comma expression, an array, a char, ...) goes the long way.  Forced
 // inline: every binary operator asks for two operands.
 [[gnu::always_inline]] inline expr* operand_value(expr* e) {
-  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) {
+  if (is_address_node(e)) {
     if (is_unconverted_value_tag(tag_of(e))) return add_deref(e);
   } else if (e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
     if (is_unconverted_value_tag(tag_of(e))) return e;
@@ -51,6 +77,29 @@ type_rec* provisional_type = nullptr;
 // converted (a float becomes a double, a short an int, an array its address).
 expr* test_value(expr* e) { return operand_value(e); }
 
+// a[i] of an array value: its element, taken out of the value by the index
+// (which must be an integer).
+expr* make_value_element(expr* a, expr* index) {
+  index = operand_value(index);
+  if (index->tag == EX_ERROR) {
+    free_expr_tree(a);
+    return index;
+  }
+  expr* n = new_node();
+  if (!ty_is_int_word(tag_of(index))) {
+    error("noninteger added to pointer");
+    return fail_node(n, a, index);
+  }
+  n->tag = EX_BINOP;
+  n->op = OP_VALUE_ELEMENT;
+  n->type = ty_query_array(a->type, nullptr, nullptr);
+  n->left = a;
+  n->right = index;
+  n->is_float = 0;
+  return n;
+}
+
+
 // make_assign_conversion(rvalue(e), t), the value stored by an assignment,
 // with its common case done here: an operand already of the target's type
 // record (the targets that make_assign_conversion passes unchanged then)
@@ -58,13 +107,13 @@ expr* test_value(expr* e) { return operand_value(e); }
 expr* assigned_value(expr* e, type_rec* t) {
   if (e->type == t && e->tag != EX_ERROR && !(e->tag == EX_BINOP && e->op == OP_COMMA)) {
     const TYPETAG tag = tag_of(e);
-    if (ty_is_arith(tag) || tag == TYPTR)
-      return e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR) ? add_deref(e) : e;
+    if ((ty_is_arith(tag) && tag != TYENUM) || tag == TYPTR) return is_address_node(e) ? add_deref(e) : e;
   }
   return make_assign_conversion(rvalue(e), t);
 }
 
 expr* check_inc_dec(expr* e) {
+  if (tag_of(e) == TYBITFIELD) return e;  // a member of an object: an l-value
   if (!is_scalar(e->type)) {
     error("cannot increment or decrement nonscalar type");
     return nullptr;
@@ -88,6 +137,10 @@ expr* check_inc_dec(expr* e) {
 
 expr* check_addr(expr* e) {
   TYPETAG t = tag_of(e);
+  if (t == TYBITFIELD) {
+    error("cannot take the address of a bit-field");
+    return nullptr;
+  }
   if (t == TYARRAY) {
     warning("`&' before array ignored");
     return e;
@@ -174,7 +227,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_LOGOR:
       return basic(TYSIGNEDINT);
     case OP_ASSIGN:
-      return l->type;
+      return assignment_type(l->type);
     case OP_CONVERT:
     case OP_DEREF:
     case OP_POSTINC:
@@ -194,6 +247,10 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_VA_START:
     case OP_VA_ARG:
     case OP_VA_END:
+    case OP_MEMBER:
+    case OP_VALUE_MEMBER:
+    case OP_COPY:
+    case OP_VALUE_ELEMENT:
       break;
   }
   bug("make_bin_expr: illegal binary operator");
@@ -216,6 +273,7 @@ expr* first_error(expr* a, expr* b, expr* c) {
 // null after reporting a mismatch.
 type_rec* cond_type(expr*& a, expr*& b) {
   if (tag_of(a) == TYVOID && tag_of(b) == TYVOID) return a->type;
+  if (is_aggregate_tag(tag_of(a)) && a->type == b->type) return a->type;
   if (is_pointer(a) || is_pointer(b)) {
     if (is_pointer(a) && is_pointer(b) && ty_compatible(a->type, b->type)) return a->type;
     if (is_pointer(a) && b->tag == EX_INTCONST && b->ival == 0) {
@@ -236,21 +294,22 @@ type_rec* cond_type(expr*& a, expr*& b) {
 }
 
 // The bytes of an object of type t, or 0 for a function, void, an array of
-// unknown size or one larger than 2^32 - 1 bytes.
-uint32_t object_size(type_rec* t) {
-  uint64_t count = 1;
-  while (ty_query(t) == TYARRAY) {
-    DIMFLAG flag = NO_DIMENSION;
-    int32_t dim = 0;
-    t = ty_query_array(t, &flag, &dim);
-    if (flag == NO_DIMENSION) return 0;
-    count *= static_cast<uint32_t>(dim);
-    if (count > UINT32_MAX) return 0;
+// unknown size, a bit-field or one larger than 2^32 - 1 bytes, after
+// reporting "illegal sizeof operand" (or, for an incomplete structure, union
+// or enumeration, that it has no size).
+uint32_t sizeof_size(type_rec* t) {
+  if (const uint32_t size = ty_object_size(t); size != 0) return size;
+  type_rec* core = t;
+  while (ty_query(core) == TYARRAY) core = ty_query_array(core, nullptr, nullptr);
+  const TYPETAG tag = ty_query(core);
+  if (tag == TYSTRUCT || tag == TYUNION || tag == TYENUM) {
+    if (!ty_is_complete(core)) {
+      ty_sizeof(core);  // reports it
+      return 0;
+    }
   }
-  const TYPETAG tag = ty_query(t);
-  if (!is_scalar(t)) return 0;
-  const uint64_t size = count * get_size_basic(tag);
-  return size > UINT32_MAX ? 0 : static_cast<uint32_t>(size);
+  error("illegal sizeof operand");
+  return 0;
 }
 
 // The bytes of a string literal's array: its characters with the escapes
@@ -302,6 +361,11 @@ expr* convert_argument(expr* v, const plist* p) {
     return new_unop(OP_ADDR, ty_build_ptr(object->type, NO_QUAL), object);
   }
   const TYPETAG param = ty_query(p->type), arg = tag_of(v);
+  if (is_aggregate_tag(param) || is_aggregate_tag(arg)) {
+    if (v->type == p->type) return v;
+    error("type mismatch in argument");
+    return become_error(v);
+  }
   if (!ty_is_arith(param) || !ty_is_arith(arg)) return v;
   if (param == TYFLOAT) {
     // The value arrives as a double (the unary conversions): narrowed as it
@@ -332,6 +396,29 @@ void count_arguments(const expr* f, int32_t given, int32_t wanted, bool ellipsis
   } else {
     error("too %s arguments to function", which);
   }
+}
+
+// A member of a structure or union value: the value, then the member's
+// bytes taken out of it; a member of a member's value is one step.  An
+// array member is a value too (its elements are taken out of it by index),
+// not an address: the value lies on the stack only for the moment.
+expr* value_member(expr* e, type_rec* type, uint32_t offset) {
+  e = rvalue(e);
+  if (e->tag == EX_ERROR) return e;
+  expr* n = e;
+  if (e->tag == EX_UNOP && e->op == OP_VALUE_MEMBER) {
+    n->offset += static_cast<int32_t>(offset);
+  } else {
+    n = new_unop(OP_VALUE_MEMBER, type, e);
+    n->offset = static_cast<int32_t>(offset);
+  }
+  n->type = type;
+  n->field = nullptr;
+  if (ty_query(type) == TYBITFIELD) {
+    n->field = type;
+    n->type = bitfield_value_type(type);
+  }
+  return n;
 }
 
 // Takes the erroneous arguments (reported already) out of a call's list,
@@ -365,7 +452,8 @@ int32_t leave_out_erroneous(actual_arg*& args) {
 // Converts the arguments that meet a prototype's parameters (the rest, past
 // its ellipsis or not given one, pass with the default argument promotions
 // they already have); false after reporting a wrong number of arguments to
-// a prototype, counting the `left_out' erroneous ones as given.
+// a prototype, counting the `left_out' erroneous ones as given, or an
+// argument that cannot be passed (a structure of another type).
 bool convert_arguments(const expr* f, actual_arg* args, type_rec* func, int32_t left_out) {
   PARAMSTYLE style = PROTOTYPE;
   plist* params = nullptr;
@@ -373,6 +461,7 @@ bool convert_arguments(const expr* f, actual_arg* args, type_rec* func, int32_t 
   if (style == OLDSTYLE) return true;
   int32_t given = left_out, wanted = 0;
   for (const plist* p = params; p != nullptr; p = p->next) ++wanted;
+  bool passed = true;  // no argument is a structure of another type
   if (args != nullptr) {
     actual_arg* first = args->next;
     actual_arg* a = first;
@@ -380,6 +469,7 @@ bool convert_arguments(const expr* f, actual_arg* args, type_rec* func, int32_t 
     do {
       if (p != nullptr) {
         a->arg = convert_argument(a->arg, p);
+        passed = passed && a->arg->tag != EX_ERROR;
         p = p->next;
       }
       ++given;
@@ -387,7 +477,7 @@ bool convert_arguments(const expr* f, actual_arg* args, type_rec* func, int32_t 
     } while (a != first);
   }
   count_arguments(f, given, wanted, style == ELLIPSIS_PROTO);
-  return given == wanted || (given > wanted && style == ELLIPSIS_PROTO);
+  return passed && (given == wanted || (given > wanted && style == ELLIPSIS_PROTO));
 }
 }  // namespace
 
@@ -459,6 +549,21 @@ void lookup_var(expr* e) {
   if (ty_query(r->type) == TYFUNC) fdecl_note_use(e->ident);
 }
 
+namespace {
+
+// The node of a name that stands for no object: the provisional type and
+// cleared fields, in error.
+expr* unbound_identifier(expr* e) {
+  e->type = provisional_type;
+  e->sc = NO_SC;
+  e->offset = 0;
+  e->is_ref = 0;
+  e->tag = EX_ERROR;
+  return e;
+}
+
+}  // namespace
+
 // make_var_expr and lookup_var in one: the node is written once, with the
 // binding's fields, and the provisional type and cleared fields only on the
 // node of an undefined name (whose fields are then those the two would
@@ -470,13 +575,18 @@ expr* make_identifier_expr(hash_rec* id) {
   e->right = nullptr;
   const stdr* r = st_lookup(id, nullptr);
   if (r == nullptr) {
-    e->type = provisional_type;
-    e->sc = NO_SC;
-    e->offset = 0;
-    e->is_ref = 0;
     error("`%s' is undefined", st_get_id_str(id));
-    e->tag = EX_ERROR;
+    return unbound_identifier(e);
+  }
+  if (r->tag == ECONST) {
+    e->tag = EX_INTCONST;
+    e->type = basic(TYSIGNEDINT);
+    e->ival = r->value;
     return e;
+  }
+  if (r->tag == TYPENAME) {
+    error("type name `%s' used as a value", st_get_id_str(id));
+    return unbound_identifier(e);
   }
   e->tag = EX_VAR;
   e->type = r->type;
@@ -508,6 +618,10 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
     free_arg_list(args);
     return fail_node(n, f, nullptr);
   }
+  if (is_aggregate_tag(ty_query(result)) && !aggregate_complete(result)) {
+    free_arg_list(args);
+    return fail_node(n, f, nullptr);
+  }
   const int32_t left_out = leave_out_erroneous(args);
   if (!convert_arguments(f, args, t, left_out)) {
     free_arg_list(args);
@@ -525,7 +639,12 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
 // An erroneous argument stays in the list until make_fcall_expr, which
 // counts it as written and then leaves it out.
 actual_arg* insert_actual_arg(expr* e, actual_arg* list) {
-  return insert_builtin_arg(e->tag == EX_ERROR ? e : operand_value(e), list);
+  if (e->tag != EX_ERROR) {
+    // A structure or union is passed whole, as its value.
+    e = is_aggregate_tag(tag_of(e)) ? rvalue(e) : operand_value(e);
+    if (e->tag != EX_ERROR && is_aggregate_tag(tag_of(e)) && !aggregate_complete(e->type)) e = become_error(e);
+  }
+  return insert_builtin_arg(e, list);
 }
 
 actual_arg* insert_builtin_arg(expr* e, actual_arg* list) {
@@ -687,8 +806,12 @@ expr* make_va_arg_expr(expr* ap, type_rec* t) {
     case TC_FUNCTION:
       error("second argument to `va_arg' is a function type");
       return become_error(ap);
-    case TC_LONG_DOUBLE:
     case TC_AGGREGATE:
+      // A structure or union lies in the arguments' words as it was passed.
+      if (!aggregate_complete(t)) return become_error(ap);
+      return new_unop(OP_VA_ARG, t, ap);
+    case TC_LONG_DOUBLE:
+    case TC_BITFIELD:
     case TC_NEVER_BUILT:
     case TC_ERROR:
       break;
@@ -710,11 +833,18 @@ expr* rvalue(expr* e) {
   }
   TYPETAG t = tag_of(e);
   if (t == TYFUNC || t == TYARRAY) return e;
-  if (e->tag == EX_VAR || (e->tag == EX_UNOP && e->op == OP_INDIR)) return add_deref(e);
+  if (is_address_node(e)) return add_deref(e);
   return e;
 }
 
-expr* add_deref(expr* e) { return new_unop(OP_DEREF, e->type, e); }
+// The load's type is that of the value: an enumeration object's value is of
+// its compatible type, a bit-field's int; the operand keeps the object's.
+expr* add_deref(expr* e) {
+  type_rec* t = e->type;
+  if (ty_query(t) == TYENUM) t = t->compat;
+  if (ty_query(t) == TYBITFIELD) t = bitfield_value_type(t);
+  return new_unop(OP_DEREF, t, e);
+}
 
 int is_scalar(type_rec* t) { return ty_is_scalar(ty_query(t)) ? 1 : 0; }
 
@@ -740,18 +870,29 @@ expr* make_unary_conversion(expr* e) {
         return e;
       }
       return make_convert_expr(e, basic(TYSIGNEDINT));
-    case TC_DOUBLE:
     case TC_WORD:
+      // An enumeration value (a call's, an assignment's) is a value of its
+      // compatible type: the same word.
+      if (tag_of(e) == TYENUM) e->type = e->type->compat;
+      return e;
+    case TC_DOUBLE:
     case TC_POINTER:
       return e;
     case TC_ARRAY:
+      if (is_array_value(e)) {
+        error("an array in a structure or union value has no address");
+        return become_error(e);
+      }
       return make_convert_expr(e, ty_build_ptr(ty_query_array(e->type, nullptr, nullptr), NO_QUAL));
     case TC_FUNCTION:
       return make_convert_expr(e, ty_build_ptr(e->type, NO_QUAL));
+    case TC_AGGREGATE:
+      error("`%s' value used where a scalar is required", ty_tag_text(e->type));
+      return become_error(e);
     case TC_VOID:
     case TC_LONG_DOUBLE:
-    case TC_AGGREGATE:
     case TC_NEVER_BUILT:
+    case TC_BITFIELD:
     case TC_ERROR:
       break;
   }
@@ -763,12 +904,19 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
   if (e->tag == EX_ERROR) return e;
   TYPETAG target = ty_query(t);
   switch (ty_class(target)) {
+    case TC_BITFIELD:
+      return make_assign_conversion(e, t->base);  // the field keeps the value's low bits
+    case TC_AGGREGATE:
+      if (e->type != t) break;
+      return aggregate_complete(t) ? e : become_error(e);
     case TC_FLOAT:
     case TC_DOUBLE:
     case TC_WORD:
     case TC_SHORT:
     case TC_CHAR: {
       if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
+      // An enumeration object takes a value of its compatible type.
+      if (target == TYENUM) return make_assign_conversion(e, t->compat);
       if (!is_scalar(e->type) || is_pointer(e)) {
         error("type mismatch in assignment");
         return become_error(e);
@@ -796,7 +944,11 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
     case TC_LONG_DOUBLE:
       error("assignment to long double is not implemented");
       return become_error(e);
-    TC_NOT_SCALAR_CASES:
+    case TC_VOID:
+    case TC_ARRAY:
+    case TC_FUNCTION:
+    case TC_NEVER_BUILT:
+    case TC_ERROR:
       break;
   }
   error("type mismatch in assignment");
@@ -893,6 +1045,10 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_VA_START:
     case OP_VA_ARG:
     case OP_VA_END:
+    case OP_MEMBER:
+    case OP_VALUE_MEMBER:
+    case OP_COPY:
+    case OP_VALUE_ELEMENT:
       bug("make_un_expr: illegal unary operator");
   }
   n->tag = EX_UNOP;
@@ -910,7 +1066,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
   } else if (op == OP_LOGNOT) {
     n->type = basic(TYSIGNEDINT);
   } else {
-    n->type = e->type;
+    n->type = assignment_type(e->type);  // ++ of a bit-field is a value of its type
   }
   return n;
 }
@@ -923,6 +1079,10 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   if (r->tag == EX_ERROR) {
     free_expr_tree(l);
     return r;
+  }
+  if (op == OP_SUBSCRIPT && (is_array_value(l) || is_array_value(r))) {
+    if (is_array_value(r)) std::swap(l, r);  // i[a]
+    return make_value_element(l, r);
   }
   if (op != OP_ASSIGN) {
     if (l->tag == EX_STRCONST || r->tag == EX_STRCONST) {
@@ -1023,6 +1183,7 @@ expr* make_comma_expr(expr* l, expr* r) {
     free_expr_tree(l);
     return r;
   }
+  l = discarded_value(l);
   expr* n = new_node();
   n->tag = EX_BINOP;
   n->type = r->type;
@@ -1038,7 +1199,9 @@ expr* make_cond_expr(expr* c, expr* a, expr* b) {
   c = test_value(c);
   a = rvalue(a);
   b = rvalue(b);
-  if (tag_of(a) != TYVOID || tag_of(b) != TYVOID) {
+  // Two structures or unions of one type give that type's value.
+  const bool whole = is_aggregate_tag(tag_of(a)) && a->type == b->type;
+  if (!whole && (tag_of(a) != TYVOID || tag_of(b) != TYVOID)) {
     a = make_unary_conversion(a);
     b = make_unary_conversion(b);
   }
@@ -1087,7 +1250,7 @@ expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op) {
   if (value->tag == EX_ERROR) return value;
   expr* n = new_node();
   n->tag = EX_BINOP;
-  n->type = l->type;
+  n->type = assignment_type(l->type);
   n->op = OP_ASSIGN;
   n->left = l;
   n->right = value;
@@ -1097,8 +1260,10 @@ expr* make_compound_assign_expr(expr* l, expr* r, EXPR_OP op) {
 
 expr* make_cast_expr(type_rec* t, expr* e) {
   if (e->tag == EX_ERROR) return e;
+  if (ty_query(t) == TYENUM) t = t->compat;  // a value of the enumeration is one of this type
   const TYPETAG to = ty_query(t);
   if (to == TYERROR) return become_error(e);
+  if (to == TYVOID) e = discarded_value(e);
   e = rvalue(e);
   TYPETAG from = tag_of(e);
   if (from == TYARRAY || from == TYFUNC) {
@@ -1129,23 +1294,75 @@ expr* make_sizeof_expr(expr* e) {
   if (e->tag == EX_ERROR) return e;
   const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str)
                         : float_valued(e)        ? get_size_basic(TYFLOAT)
-                                                 : object_size(e->type);
+                                                 : sizeof_size(e->type);
   free_expr_tree(e);
-  if (size == 0) {
-    error("illegal sizeof operand");
-    return fail_node(new_node(), nullptr, nullptr);
-  }
+  if (size == 0) return fail_node(new_node(), nullptr, nullptr);
   return make_size_const(size);
 }
 
 expr* make_sizeof_type_expr(type_rec* t) {
   if (ty_query(t) == TYERROR) return fail_node(new_node(), nullptr, nullptr);
-  const uint32_t size = object_size(t);
-  if (size == 0) {
-    error("illegal sizeof operand");
-    return fail_node(new_node(), nullptr, nullptr);
-  }
+  const uint32_t size = sizeof_size(t);
+  if (size == 0) return fail_node(new_node(), nullptr, nullptr);
   return make_size_const(size);
+}
+
+expr* make_member_of(expr* object, type_rec* type, uint32_t offset) {
+  // A member of a member of an object is one step from the object.
+  if (object->tag == EX_UNOP && object->op == OP_MEMBER) {
+    object->offset += static_cast<int32_t>(offset);
+    object->type = type;
+    return object;
+  }
+  expr* n = new_unop(OP_MEMBER, type, object);
+  n->offset = static_cast<int32_t>(offset);
+  return n;
+}
+
+// s.m on an object stands for the member's address (an l-value, unless the
+// member is an array); on a value (f().m) it is the member's value.  p->m
+// is (*p).m.
+expr* make_member_expr(expr* e, hash_rec* member, bool arrow) {
+  if (e->tag == EX_ERROR) return e;
+  const char* name = st_get_id_str(member);
+  if (arrow) {
+    // A structure is not converted first: s->m is the member request's
+    // fault, not a scalar's.
+    if (!is_aggregate_tag(tag_of(e))) e = operand_value(e);
+    if (e->tag == EX_ERROR) return e;
+    if (!is_pointer(e) || !is_aggregate_tag(ty_query(ty_query_pointer(e->type, nullptr)))) {
+      error("request for member `%s' in something not a pointer to a structure or union", name);
+      return become_error(e);
+    }
+    e = new_unop(OP_INDIR, ty_query_pointer(e->type, nullptr), e);
+  } else if (!is_aggregate_tag(tag_of(e))) {
+    error("request for member `%s' in something not a structure or union", name);
+    return become_error(e);
+  }
+  type_rec* agg = e->type;
+  if (!ty_is_complete(agg)) {
+    error("use of incomplete type `%s'", ty_tag_text(agg));
+    return become_error(e);
+  }
+  uint32_t offset = 0;
+  const memlist* m = ty_find_member(agg, member, &offset);
+  if (m == nullptr) {
+    error("`%s' has no member named `%s'", ty_tag_text(agg), name);
+    return become_error(e);
+  }
+  if (is_address_node(e)) return make_member_of(e, m->type, offset);
+  return value_member(e, m->type, offset);
+}
+
+expr* discarded_value(expr* e) {
+  if (e == nullptr || e->tag != EX_BINOP || e->op != OP_ASSIGN || !is_aggregate_tag(tag_of(e))) return e;
+  expr* load = e->right;
+  if (load->tag != EX_UNOP || load->op != OP_DEREF || !is_address_node(load->operand)) return e;
+  e->op = OP_COPY;
+  e->right = load->operand;
+  e_free(load);
+  e->type = basic(TYVOID);
+  return e;
 }
 
 expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c) {

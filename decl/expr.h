@@ -73,6 +73,20 @@ enum EXPR_OP : int32_t {
   OP_VA_ARG = 37,
   // va_end(ap): void, and no operand; there is nothing to do.
   OP_VA_END = 38,
+  // A member of a structure or union object: the address `offset` bytes
+  // into the object whose address the operand stands for; an l-value, like
+  // OP_INDIR (s.m, p->m, and the elements an initializer assigns).
+  OP_MEMBER = 39,
+  // A member of a structure or union value (a call's result, an
+  // assignment's, ...): the operand's value, `offset` bytes into it, is the
+  // member's value; a bit-field member's is read as `field` says.
+  OP_VALUE_MEMBER = 40,
+  // An assignment of a whole structure or union whose value is not used,
+  // from an object: left the target's address, right the source's; void.
+  OP_COPY = 41,
+  // An element of an array that is a value (an array member of a
+  // structure value, f().a[i]): left the array's value, right the index.
+  OP_VALUE_ELEMENT = 42,
 };
 
 // One node of an expression tree.  Which fields are meaningful depends on
@@ -95,9 +109,14 @@ struct expr {
     expr* operand;     // EX_UNOP
     expr* next_free;   // on the free list
   };
-  expr* right;     // EX_BINOP
-  int32_t offset;  // EX_VAR: the frame offset with AUTO_SC, the label's number with STATIC_SC;
-                   // OP_VA_START: the frame offset of the variable arguments
+  union {
+    expr* right;      // EX_BINOP
+    type_rec* field;  // OP_VALUE_MEMBER of a bit-field: the bit-field (the node's type is its value's)
+  };
+  // EX_VAR: the frame offset with AUTO_SC, the label's number with
+  // STATIC_SC; OP_MEMBER, OP_VALUE_MEMBER: the member's offset in bytes;
+  // OP_VA_START: the frame offset of the variable arguments.
+  int32_t offset;
   union {
     int32_t is_ref;  // EX_VAR: a reference parameter (its word holds an address)
     // Any other node of type double: its C type is float.  Float arithmetic
@@ -191,6 +210,18 @@ expr* make_sizeof_type_expr(type_rec* t);
 // The comma operator: an OP_COMMA node of the right operand's type; an
 // erroneous or absent left operand gives the right one.
 expr* make_comma_expr(expr* l, expr* r);
+// Member access: e.m (`arrow` false) on a structure or union, an object or
+// a value; e->m on a pointer to one.  Reports a member that the type does
+// not have, naming both, or an operand that is no such aggregate.
+expr* make_member_expr(expr* e, hash_rec* member, bool arrow);
+// The member of type `type` at `offset` bytes into the structure or union
+// object `object` (an l-value): an OP_MEMBER node (the member access and
+// the initializers' assignments build them).
+expr* make_member_of(expr* object, type_rec* type, uint32_t offset);
+// The tree of an expression whose value is not used (an expression
+// statement, a for loop's first and third expressions): an assignment of a
+// whole structure or union from an object becomes an OP_COPY.
+expr* discarded_value(expr* e);
 // A construct that has no translation: reports "<what> is not implemented"
 // unless an operand is already EX_ERROR, releases the operands (any may be
 // null) and returns an EX_ERROR node.

@@ -36,13 +36,22 @@ inline bool float_valued(const expr* e) {
   return e->tag != EX_VAR && e->tag != EX_ERROR && tag_of(e) == TYDOUBLE && e->is_float != 0;
 }
 
-// An EX_VAR node or an indirection whose type is neither a function nor an
-// array: a node that stands for the address of an object.
+// An EX_VAR node, an indirection or a member of an object: a node that
+// stands for an address.
+inline bool is_address_node(const expr* e) {
+  return e->tag == EX_VAR || (e->tag == EX_UNOP && (e->op == OP_INDIR || e->op == OP_MEMBER));
+}
+
+// An address node whose type is neither a function nor an array: a node
+// that stands for the address of an object.
 inline bool is_lvalue(const expr* e) {
-  if (e->tag != EX_VAR && !(e->tag == EX_UNOP && e->op == OP_INDIR)) return false;
+  if (!is_address_node(e)) return false;
   TYPETAG t = tag_of(e);
   return t != TYFUNC && t != TYARRAY;
 }
+
+// A structure or union.
+inline bool is_aggregate_tag(TYPETAG t) { return ty_class(t) == TC_AGGREGATE; }
 
 // The type whose values the back end neither converts nor stores: a long
 // double is declared, never computed with.
@@ -59,11 +68,12 @@ inline bool float_result(const expr* a, const expr* b) {
 inline bool is_unsigned_word(TYPETAG t) { return ty_is_int_word(t) && ty_is_unsigned(t); }
 
 // The types that the unary conversions leave as they are: double, pointers
-// and the integer words, as one bit test (every tag is below 32).
+// and the integer words (not an enumeration, which computes as its
+// compatible type), as one bit test (every tag is below 32).
 constexpr uint32_t kUnconvertedTags = [] {
   uint32_t mask = 0;
   for (int32_t t = 0; t <= TYERROR; ++t)
-    if (ty_is_word_value(TYPETAG(t)) || ty_class(TYPETAG(t)) == TC_DOUBLE) mask |= 1u << t;
+    if ((ty_is_word_value(TYPETAG(t)) || ty_class(TYPETAG(t)) == TC_DOUBLE) && t != TYENUM) mask |= 1u << t;
   return mask;
 }();
 inline bool is_unconverted_value_tag(TYPETAG t) { return ((kUnconvertedTags >> (static_cast<uint32_t>(t) & 31)) & 1) != 0; }
@@ -90,7 +100,8 @@ inline TYPETAG common_tag(TYPETAG a, TYPETAG b) {
 // ty_sizeof reports it ("no defined size for incomplete array type").
 inline bool pointee_has_size(const expr* e) {
   type_rec* target = ty_query_pointer(e->type, nullptr);
-  if (ty_query(target) != TYARRAY) return true;
+  const TYPETAG t = ty_query(target);
+  if (t != TYARRAY && t != TYSTRUCT && t != TYUNION && t != TYENUM) return true;
   return ty_sizeof(target) != 0;
 }
 

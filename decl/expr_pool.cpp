@@ -265,7 +265,8 @@ constexpr const char* kOpNames[] = {
     "OP_MOD",     "OP_ADD",   "OP_SUB",    "OP_LT",      "OP_GT",     "OP_LE",     "OP_GE",
     "OP_EQ",      "OP_NE",    "OP_LOGAND", "OP_LOGOR",   "OP_COMMA",  "OP_BITNOT", "OP_LOGNOT",
     "OP_SHL",     "OP_SHR",   "OP_BITAND", "OP_BITXOR",  "OP_BITOR",  "OP_COND",   "OP_COLON",
-    "OP_TARGET",  "OP_VA_START", "OP_VA_ARG", "OP_VA_END",
+    "OP_TARGET",  "OP_VA_START", "OP_VA_ARG", "OP_VA_END", "OP_MEMBER", "OP_VALUE_MEMBER", "OP_COPY",
+    "OP_VALUE_ELEMENT",
 };
 
 }  // namespace
@@ -301,7 +302,7 @@ void print_expr_tree(expr* root) {
         break;
       case EX_BINOP:
       case EX_UNOP:
-        msgn(" %s", e->op >= 0 && e->op <= OP_VA_END ? kOpNames[e->op] : "?");
+        msgn(" %s", e->op >= 0 && e->op <= OP_VALUE_ELEMENT ? kOpNames[e->op] : "?");
         break;
       case EX_FCALL:
       case EX_ERROR:

@@ -16,6 +16,7 @@
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
+#include "types/aggregates.h"
 #include "types/types.h"
 
 namespace {
@@ -323,6 +324,13 @@ void open_fcn(decl_list* d, plist* params) {
   // A static definition, or one of a name declared static before, is local
   // to the file.
   encode_fcn_entry(st_symbol_name(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
+  // A structure or union result goes to the caller's area, whose address
+  // comes first.
+  type_rec* result = ty_query_func(type, nullptr, nullptr);
+  if (ty_class(ty_query(result)) == TC_AGGREGATE) {
+    if (!ty_is_complete(result)) error("return type of `%s' is an incomplete type", st_get_id_str(d->ident));
+    store_result_pointer();
+  }
   install_store_params(params, type);
   // va_start belongs to a definition that writes the `...' itself.
   if (style_of(d->type) == ELLIPSIS_PROTO) {
@@ -331,7 +339,7 @@ void open_fcn(decl_list* d, plist* params) {
     current_varargs = fdecl_varargs{true, next_param_offset(), last != nullptr ? last->id : nullptr, last_offset};
   }
   push_control(CT_FUNCTION);
-  control_top()->return_type = ty_query_func(type, nullptr, nullptr);
+  control_top()->return_type = result;
 }
 
 // A parameter declared as an array or a function is a pointer to its element
@@ -366,6 +374,10 @@ void install_store_params(plist* list, type_rec* ftype) {
     type_rec* type = adjusted_param_type(p);
     const bool as_double = !prototype || (passing != nullptr && ty_query(passing->type) == TYDOUBLE);
     if (passing != nullptr) passing = passing->next;
+    if (!p->is_ref && !ty_is_complete(type) && ty_query(type) != TYERROR) {
+      error("parameter `%s' has incomplete type", p->id != nullptr ? st_get_id_str(p->id) : "(anonymous)");
+      continue;
+    }
     int32_t offset = place_param(type, p->is_ref, as_double);
     last_offset = offset;
     // An unnamed parameter of a definition takes its place in the frame

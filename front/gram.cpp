@@ -18,8 +18,10 @@
 #include "codegen/control.h"
 #include "codegen/encode.h"
 #include "decl/attributes.h"
+#include "decl/aggregates.h"
 #include "decl/bucket.h"
 #include "decl/fdecl.h"
+#include "decl/initializer.h"
 #include "decl/tree.h"
 #include "driver/message.h"
 #include "driver/options.h"
@@ -98,20 +100,6 @@ static void open_function_definition(bucket* b, declarator* chain, decl_list* de
         d_free_chain(v[2].decl);
       }
       break;
-    case 172:  // initializer : '{' open_brace element_type initializer_list comma_opt '}'
-      // n elements, k items: the surplus is already written; missing
-      // trailing elements are zero-filled.  The value is k.
-      result.ival = v[4].ival;
-      if (local_initializer_active()) {
-        local_init_close_brace(v[2].ival, v[4].ival, v[3].type);
-        break;
-      }
-      if (v[2].ival == -1) break;  // the array takes its size from k
-      if (const auto n = static_cast<uint32_t>(v[2].ival), k = static_cast<uint32_t>(v[4].ival); n != 0) {
-        if (k > n) error("too many items in initializer");
-        if (k < n) encode_init_skip(ty_sizeof(v[3].type) * (n - k));
-      }
-      break;
     case 186:  // case_entry : (empty)
       {
         place_statement_labels(below(v, kCaseEntryAt));
@@ -169,10 +157,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ex = make_fcall_expr(v[1].ex, v[3].args);
       break;
     case 10:  // postfix_expression : postfix_expression '.' identifier
-      result.ex = make_unimplemented_expr("member access", v[1].ex, nullptr, nullptr);
+      result.ex = make_member_expr(v[1].ex, v[3].id, false);
       break;
     case 11:  // postfix_expression : postfix_expression ARROW identifier
-      result.ex = make_unimplemented_expr("member access", v[1].ex, nullptr, nullptr);
+      result.ex = make_member_expr(v[1].ex, v[3].id, true);
       break;
     case 12:  // postfix_expression : postfix_expression INC
       result.ex = make_un_expr(v[1].ex, OP_POSTINC);
@@ -365,7 +353,9 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 79:  // expression_opt : expression
       break;
     case 80:  // declaration : declaration_specifiers ';'
-      error("no declarator in declaration");
+      // struct s { ... }; struct s; enum { A }; declare their tags (and
+      // enumerators); anything else declares nothing.
+      if (!bucket_has_tag_type(v[1].bk)) error("no declarator in declaration");
       free_bucket(v[1].bk);
       result.dlist = nullptr;
       break;
@@ -381,16 +371,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
       break;
     case 84:  // declaration_specifiers : type_specifier
-      result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
-      // struct, union and enum types are not translated (reported at their
-      // specifier): the declaration installs and writes nothing.
-      if (v[1].ival >= STRUCT_SPEC && v[1].ival <= TYPENAME_SPEC) result.bk->err = 1;
+      result.bk = update_bucket_spec(nullptr, static_cast<spec_qual*>(v[1].ptr));
       break;
     case 85:  // declaration_specifiers : type_specifier declaration_specifiers
-      result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
-      // struct, union and enum types are not translated (reported at their
-      // specifier): the declaration installs and writes nothing.
-      if (v[1].ival >= STRUCT_SPEC && v[1].ival <= TYPENAME_SPEC) result.bk->err = 1;
+      result.bk = update_bucket_spec(v[2].bk, static_cast<spec_qual*>(v[1].ptr));
       break;
     case 86:  // declaration_specifiers : type_qualifier
       result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
@@ -429,7 +413,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 92:  // declare_initialized : (empty)
       // v[-2] is the bucket, v[-1] the declarator, v[0] the '='.
       // A local's initializer becomes assignments, run once the block's
-      // storage exists; the name is in scope from here on.
+      // storage exists; the name is in scope from here on.  The items go to
+      // the initializer (decl/initializer.h), which the declaration begins.
       check_identifier_lists(v[-1].decl, nullptr);
       result.dlist = insert_decl(v[-2].bk, v[-1].decl);
       d_free_chain(v[-1].decl);
@@ -438,20 +423,23 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
         begin_local_initializer(result.dlist);
       } else if (result.dlist != nullptr) {
         begin_global_declaration(result.dlist, bucket_storage_class(v[-2].bk), 1);
+      } else {
+        init_begin(ty_build_basic(TYERROR), nullptr, INIT_DATA);  // checked only
       }
       break;
     case 93:  // initializer_type : (empty)
-      result.type = v[0].dlist != nullptr ? v[0].dlist->type : ty_build_basic(TYERROR);
       break;
     case 94:  // init_declarator : declarator '=' declare_initialized initializer_type initializer
-      // v[5]: the initializer's item count, -1 for a single expression.
-      result.dlist = v[3].dlist;
-      if (local_initializer_active()) {
-        end_local_initializer(v[5].ival);
-      } else {
-        end_global_declaration(v[3].dlist, v[5].ival);
-        dl_free(v[3].dlist);
-        result.dlist = nullptr;
+      {
+        const int32_t items = init_end();  // top-level elements, -1 for a single expression
+        result.dlist = v[3].dlist;
+        if (local_initializer_active()) {
+          end_local_initializer(items);
+        } else {
+          end_global_declaration(v[3].dlist, items);
+          dl_free(v[3].dlist);
+          result.dlist = nullptr;
+        }
       }
       break;
     case 95:  // storage_class_specifier : TYPEDEF
@@ -470,48 +458,53 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ival = REGISTER_SPEC;
       break;
     case 100:  // type_specifier : VOID
-      result.ival = VOID_SPEC;
+      result.ptr = sq_push(VOID_SPEC, nullptr, nullptr);
       break;
     case 101:  // type_specifier : CHAR
-      result.ival = CHAR_SPEC;
+      result.ptr = sq_push(CHAR_SPEC, nullptr, nullptr);
       break;
     case 102:  // type_specifier : SHORT
-      result.ival = SHORT_SPEC;
+      result.ptr = sq_push(SHORT_SPEC, nullptr, nullptr);
       break;
     case 103:  // type_specifier : INT
-      result.ival = INT_SPEC;
+      result.ptr = sq_push(INT_SPEC, nullptr, nullptr);
       break;
     case 104:  // type_specifier : LONG
-      result.ival = LONG_SPEC;
+      result.ptr = sq_push(LONG_SPEC, nullptr, nullptr);
       break;
     case 105:  // type_specifier : FLOAT
-      result.ival = FLOAT_SPEC;
+      result.ptr = sq_push(FLOAT_SPEC, nullptr, nullptr);
       break;
     case 106:  // type_specifier : DOUBLE
-      result.ival = DOUBLE_SPEC;
+      result.ptr = sq_push(DOUBLE_SPEC, nullptr, nullptr);
       break;
     case 107:  // type_specifier : SIGNED
-      result.ival = SIGNED_SPEC;
+      result.ptr = sq_push(SIGNED_SPEC, nullptr, nullptr);
       break;
     case 108:  // type_specifier : UNSIGNED
-      result.ival = UNSIGNED_SPEC;
+      result.ptr = sq_push(UNSIGNED_SPEC, nullptr, nullptr);
       break;
     case 109:  // type_specifier : struct_or_union_specifier
-      error("struct and union types are not implemented");
-      result.ival = v[1].ival;  // STRUCT_SPEC or UNION_SPEC
+      // The specifier's type; TYERROR (after a reported error) counts as a
+      // structure, and puts the declaration in error.
+      result.ptr = sq_push(ty_query(v[1].type) == TYUNION ? UNION_SPEC : STRUCT_SPEC, v[1].type, nullptr);
       break;
     case 110:  // type_specifier : enum_specifier
-      error("enum types are not implemented");
-      result.ival = ENUM_SPEC;
+      result.ptr = sq_push(ENUM_SPEC, v[1].type, nullptr);
       break;
     case 111:  // type_specifier : TYPEDEF_NAME
-      result.ival = TYPENAME_SPEC;
+      result.ptr = sq_push(TYPENAME_SPEC, v[1].type, nullptr);  // the engine gave the type
       break;
-    case 112:  // struct_or_union_specifier : struct_or_union '{' struct_declaration_list '}'
+    case 112:  // struct_or_union_specifier : struct_or_union '{' open_struct struct_declaration_list '}'
+      result.type = close_struct();
       break;
-    case 113:  // struct_or_union_specifier : struct_or_union identifier '{' struct_declaration_list '}'
+    case 113:  // struct_or_union_specifier : struct_or_union identifier '{' open_struct_tag struct_declaration_list '}'
+      result.type = close_struct();
       break;
     case 114:  // struct_or_union_specifier : struct_or_union identifier
+      // Reduced with the next token in hand: struct s ; declares the tag
+      // alone.
+      result.type = tag_reference(v[1].ival == UNION_SPEC ? TYUNION : TYSTRUCT, v[2].id, yy_lookahead() == ';');
       break;
     case 115:  // struct_or_union : STRUCT
       result.ival = STRUCT_SPEC;
@@ -524,12 +517,14 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 118:  // struct_declaration_list : struct_declaration_list struct_declaration
       break;
     case 119:  // struct_declaration : specifier_qualifier_list struct_declarator_list ';'
+      add_struct_members(static_cast<spec_qual*>(v[1].ptr), v[2].members);
       break;
     case 120:  // specifier_qualifier_list : type_specifier specifier_qualifier_list_opt
-      result.ptr = sq_push(static_cast<SPECIFIER>(v[1].ival), static_cast<spec_qual*>(v[2].ptr));
+      result.ptr = v[1].ptr;  // the specifier's node heads the list
+      static_cast<spec_qual*>(v[1].ptr)->next = static_cast<spec_qual*>(v[2].ptr);
       break;
     case 121:  // specifier_qualifier_list : type_qualifier specifier_qualifier_list_opt
-      result.ptr = sq_push(static_cast<SPECIFIER>(v[1].ival), static_cast<spec_qual*>(v[2].ptr));
+      result.ptr = sq_push(static_cast<SPECIFIER>(v[1].ival), nullptr, static_cast<spec_qual*>(v[2].ptr));
       break;
     case 122:  // specifier_qualifier_list_opt : (empty)
       result.ptr = nullptr;
@@ -539,26 +534,35 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 124:  // struct_declarator_list : struct_declarator
       break;
     case 125:  // struct_declarator_list : struct_declarator_list ',' struct_declarator
+      result.members = member_list_append(v[1].members, v[3].members);
       break;
     case 126:  // struct_declarator : declarator
+      result.members = member_declarator(v[1].decl, nullptr);
       break;
     case 127:  // struct_declarator : ':' constant_expression
+      result.members = member_declarator(nullptr, v[2].ex);
       break;
     case 128:  // struct_declarator : declarator ':' constant_expression
+      result.members = member_declarator(v[1].decl, v[3].ex);
       break;
-    case 129:  // enum_specifier : ENUM '{' enumerator_list '}'
+    case 129:  // enum_specifier : ENUM '{' open_enum enumerator_list comma_opt '}'
+      result.type = close_enumeration();
       break;
-    case 130:  // enum_specifier : ENUM identifier '{' enumerator_list '}'
+    case 130:  // enum_specifier : ENUM identifier '{' open_enum_tag enumerator_list comma_opt '}'
+      result.type = close_enumeration();
       break;
     case 131:  // enum_specifier : ENUM identifier
+      result.type = tag_reference(TYENUM, v[2].id, yy_lookahead() == ';');
       break;
     case 132:  // enumerator_list : enumerator
       break;
     case 133:  // enumerator_list : enumerator_list ',' enumerator
       break;
     case 134:  // enumerator : identifier
+      add_enumerator(v[1].id, nullptr);
       break;
     case 135:  // enumerator : identifier '=' constant_expression
+      add_enumerator(v[1].id, v[3].ex);
       break;
     case 136:  // type_qualifier : CONST
       result.ival = CONST_SPEC;
@@ -687,55 +691,27 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 169:  // initializer : assignment_expression
-      // v[0]: the type this item initializes.  Constants arrive folded.
+      // Constants arrive folded; the initializer knows where the item lands.
       if (v[1].ex == nullptr) bug("null expression for initializer constant");
-      result.ival = -1;  // a single expression, not a list
-      if (local_initializer_active()) {
-        local_init_item(v[0].type, v[1].ex);
-        break;
-      }
-      if (v[1].ex->tag == EX_INTCONST) {
-        const TYPETAG t = ty_query(v[1].ex->type);
-        const bool is_unsigned = t == TYUNSIGNEDINT || t == TYUNSIGNEDLONGINT;
-        const int32_t word = v[1].ex->ival;
-        encode_simple_init_int(ty_query(v[0].type), is_unsigned ? int64_t(uint32_t(word)) : int64_t(word));
-      } else if (v[1].ex->tag == EX_FLOATCONST) {
-        encode_simple_init_double(ty_query(v[0].type), v[1].ex->fval);
-      } else {
-        error("nonnumerical constant in initializer");
-      }
-      free_expr_tree(v[1].ex);
+      init_expression(v[1].ex);
       break;
     case 170:  // open_brace : (empty)
-      // v[-1]: the type the braces initialize; the value is its element
-      // count (-1 for an array declared without a size, whose size is the
-      // item count), or 0 so that the items are checked against TYERROR.
-      if (local_initializer_active()) {
-        result.ival = local_init_open_brace(v[-1].type);
-      } else if (ty_query(v[-1].type) == TYARRAY) {
-        DIMFLAG flag;
-        ty_query_array(v[-1].type, &flag, &result.ival);
-        if (flag == NO_DIMENSION) result.ival = -1;
-      } else {
-        error("initializer list for non-array type");
-        result.ival = 0;
-      }
+      init_open_brace();
       break;
     case 171:  // element_type : (empty)
-      result.type = v[0].ival != 0 ? ty_query_array(v[-2].type, nullptr, nullptr) : ty_build_basic(TYERROR);
+      break;
+    case 172:  // initializer : '{' open_brace element_type initializer_list comma_opt '}'
+      init_close_brace();
       break;
     case 173:  // comma_opt : (empty)
       break;
     case 174:  // comma_opt : ','
       break;
     case 175:  // initializer_list : initializer
-      result.ival = 1;
       break;
     case 176:  // carry_element_type : (empty)
-      result.type = v[-2].type;  // the element_type left of the initializer_list
       break;
     case 177:  // initializer_list : initializer_list ',' carry_element_type initializer
-      result.ival = v[1].ival + 1;
       break;
     case 178:  // statement : labeled_statement
       break;
@@ -963,7 +939,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ival = INLINE_SPEC;
       break;
     case 241:  // type_specifier : BUILTIN_VA_LIST
-      result.ival = VA_LIST_SPEC;
+      result.ptr = sq_push(VA_LIST_SPEC, nullptr, nullptr);
       break;
     case 242:  // postfix_expression : BUILTIN_VA_START '(' builtin_argument_list_opt ')'
       result.ex = make_va_start_expr(v[3].args);
@@ -993,51 +969,68 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 251:  // old_style_declarator : pointer old_style_declarator
       result.decl = build_decl(DK_POINTER, nullptr, v[1].ival, v[2].decl, nullptr, nullptr);
+        break;
+    case 252:  // open_struct : (empty)
+      // v[0] is the '{', v[-1] the struct_or_union.
+      open_struct(v[-1].ival == UNION_SPEC ? TYUNION : TYSTRUCT, nullptr);
+      break;
+    case 253:  // open_struct_tag : (empty)
+      // v[-1] is the tag, v[-2] the struct_or_union.
+      open_struct(v[-2].ival == UNION_SPEC ? TYUNION : TYSTRUCT, v[-1].id);
+      break;
+    case 254:  // open_enum : (empty)
+      open_enumeration(nullptr);
+      break;
+    case 255:  // open_enum_tag : (empty)
+      open_enumeration(v[-1].id);  // v[-1] is the tag
+      break;
+    case 256:  // struct_declaration : specifier_qualifier_list ';'
+      add_anonymous_member(static_cast<spec_qual*>(v[1].ptr));
       break;
     // Kept apart, so that their registers are not saved for every action.
-    case 153: case 154: case 156: case 172: case 186: case 210:
+    case 153: case 154: case 156: case 186: case 210:
       return more_actions(prod, v, result);
-    case 252:  // declaration_specifiers : ATTRIBUTE
+    case 257:  // declaration_specifiers : ATTRIBUTE
       result.bk = bucket_add_attributes(nullptr, v[1].attrs);
       break;
-    case 253:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
+    case 258:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
       result.bk = bucket_add_attributes(v[2].bk, v[1].attrs);
       break;
-    case 254:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+    case 259:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
       // The attributes of a type name or a member change nothing onecc
       // translates (attr_check has reported those it does not know).
       result.ptr = v[2].ptr;
       break;
-    case 255:  // declarator : direct_declarator declarator_attributes
+    case 260:  // declarator : direct_declarator declarator_attributes
       result.decl = add_declarator_attributes(v[1].decl, v[2].attrs);
       break;
-    case 256:  // declarator_attributes : declarator_attribute
+    case 261:  // declarator_attributes : declarator_attribute
       break;
-    case 257:  // declarator_attributes : declarator_attributes declarator_attribute
+    case 262:  // declarator_attributes : declarator_attributes declarator_attribute
       result.attrs = attr_join(v[1].attrs, v[2].attrs);
       break;
-    case 258:  // declarator_attribute : ATTRIBUTE
+    case 263:  // declarator_attribute : ATTRIBUTE
       break;
-    case 259:  // declarator_attribute : ASM
+    case 264:  // declarator_attribute : ASM
       break;
-    case 260:  // external_declaration : ASM ';'
+    case 265:  // external_declaration : ASM ';'
       error("asm statements are not supported");
       break;
-    case 261:  // statement : ASM ';'
+    case 266:  // statement : ASM ';'
       place_statement_labels(v);
       error("asm statements are not supported");
       break;
-    case 262:  // kr_declaration_specifiers : storage_class_specifier
+    case 267:  // kr_declaration_specifiers : storage_class_specifier
       return gram_action(82, v, result);
-    case 263:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+    case 268:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
       return gram_action(83, v, result);
-    case 264:  // kr_declaration_specifiers : type_specifier
+    case 269:  // kr_declaration_specifiers : type_specifier
       return gram_action(84, v, result);
-    case 265:  // kr_declaration_specifiers : type_specifier declaration_specifiers
+    case 270:  // kr_declaration_specifiers : type_specifier declaration_specifiers
       return gram_action(85, v, result);
-    case 266:  // kr_declaration_specifiers : type_qualifier
+    case 271:  // kr_declaration_specifiers : type_qualifier
       return gram_action(86, v, result);
-    case 267:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
+    case 272:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
       return gram_action(87, v, result);
     default:
       break;

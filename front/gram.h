@@ -15,6 +15,10 @@ int yyparse();
 // scanner's column.
 void yyerror(const char* text);
 
+// The token code of the lookahead, for an action reduced with one in hand
+// (the last token read).
+int yy_lookahead();
+
 // The translation actions (gram.cpp): v[1] is $1; `result` comes in as the
 // value a production without an action passes on (v[1], or zero for an
 // empty production) and goes out as the production's value.  By value both

@@ -36,6 +36,9 @@
 %token AND_ASSIGN 281
 %token XOR_ASSIGN 282
 %token OR_ASSIGN 283
+# An identifier that names a type where it is read: the parse engine asks
+# the symbol table as it reads each IDENTIFIER (gram_engine.cpp), and its
+# value is the type.
 %token TYPEDEF_NAME 284
 %token TYPEDEF 285
 %token EXTERN 286
@@ -178,7 +181,7 @@
 90 init_declarator_list : init_declarator_list ',' carry_specifiers init_declarator
 91 init_declarator : declarator
 92 declare_initialized :
-93 initializer_type :
+93 initializer_type : %pass
 94 init_declarator : declarator '=' declare_initialized initializer_type initializer
 95 storage_class_specifier : TYPEDEF
 96 storage_class_specifier : EXTERN
@@ -197,30 +200,30 @@
 109 type_specifier : struct_or_union_specifier
 110 type_specifier : enum_specifier
 111 type_specifier : TYPEDEF_NAME
-112 struct_or_union_specifier : struct_or_union '{' struct_declaration_list '}' %pass
-113 struct_or_union_specifier : struct_or_union identifier '{' struct_declaration_list '}' %pass
-114 struct_or_union_specifier : struct_or_union identifier %pass
+112 struct_or_union_specifier : struct_or_union '{' open_struct struct_declaration_list '}'
+113 struct_or_union_specifier : struct_or_union identifier '{' open_struct_tag struct_declaration_list '}'
+114 struct_or_union_specifier : struct_or_union identifier
 115 struct_or_union : STRUCT
 116 struct_or_union : UNION
 117 struct_declaration_list : struct_declaration %pass
 118 struct_declaration_list : struct_declaration_list struct_declaration %pass
-119 struct_declaration : specifier_qualifier_list struct_declarator_list ';' %pass
+119 struct_declaration : specifier_qualifier_list struct_declarator_list ';'
 120 specifier_qualifier_list : type_specifier specifier_qualifier_list_opt
 121 specifier_qualifier_list : type_qualifier specifier_qualifier_list_opt
 122 specifier_qualifier_list_opt :
 123 specifier_qualifier_list_opt : specifier_qualifier_list %pass
 124 struct_declarator_list : struct_declarator %pass
-125 struct_declarator_list : struct_declarator_list ',' struct_declarator %pass
-126 struct_declarator : declarator %pass
-127 struct_declarator : ':' constant_expression %pass
-128 struct_declarator : declarator ':' constant_expression %pass
-129 enum_specifier : ENUM '{' enumerator_list '}' %pass
-130 enum_specifier : ENUM identifier '{' enumerator_list '}' %pass
-131 enum_specifier : ENUM identifier %pass
+125 struct_declarator_list : struct_declarator_list ',' struct_declarator
+126 struct_declarator : declarator
+127 struct_declarator : ':' constant_expression
+128 struct_declarator : declarator ':' constant_expression
+129 enum_specifier : ENUM '{' open_enum enumerator_list comma_opt '}'
+130 enum_specifier : ENUM identifier '{' open_enum_tag enumerator_list comma_opt '}'
+131 enum_specifier : ENUM identifier
 132 enumerator_list : enumerator %pass
 133 enumerator_list : enumerator_list ',' enumerator %pass
-134 enumerator : identifier %pass
-135 enumerator : identifier '=' constant_expression %pass
+134 enumerator : identifier
+135 enumerator : identifier '=' constant_expression
 136 type_qualifier : CONST
 137 type_qualifier : VOLATILE
 138 declarator : direct_declarator %pass
@@ -256,13 +259,13 @@
 168 direct_abstract_declarator : direct_abstract_declarator '(' parameter_type_list ')'
 169 initializer : assignment_expression
 170 open_brace :
-171 element_type :
+171 element_type : %pass
 172 initializer : '{' open_brace element_type initializer_list comma_opt '}'
 173 comma_opt : %pass
 174 comma_opt : ',' %pass
-175 initializer_list : initializer
-176 carry_element_type :
-177 initializer_list : initializer_list ',' carry_element_type initializer
+175 initializer_list : initializer %pass
+176 carry_element_type : %pass
+177 initializer_list : initializer_list ',' carry_element_type initializer %pass
 178 statement : labeled_statement %pass
 179 enter_block :
 180 statement : enter_block compound_statement
@@ -345,25 +348,34 @@
 249 builtin_argument_list : builtin_argument_list ',' assignment_expression
 250 old_style_declarator : direct_declarator '(' identifier_list ')'
 251 old_style_declarator : pointer old_style_declarator
+# The markers after the '{' of a structure, union or enumeration definition
+# (tagged or not), which open it before its members or enumerators are read,
+# and a member declaration without a declarator (an anonymous structure or
+# union, C11).
+252 open_struct :
+253 open_struct_tag :
+254 open_enum :
+255 open_enum_tag :
+256 struct_declaration : specifier_qualifier_list ';'
 # GNU C: attribute lists (each __attribute__ ((...)) is one ATTRIBUTE token)
 # among the declaration specifiers and the specifiers of a type name, and
 # attribute lists and asm names (an ASM token) after a declarator; an asm
 # statement at file scope or in a block.
-252 declaration_specifiers : ATTRIBUTE
-253 declaration_specifiers : ATTRIBUTE declaration_specifiers
-254 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
-255 declarator : direct_declarator declarator_attributes
-256 declarator_attributes : declarator_attribute %pass
-257 declarator_attributes : declarator_attributes declarator_attribute
-258 declarator_attribute : ATTRIBUTE %pass
-259 declarator_attribute : ASM %pass
-260 external_declaration : ASM ';'
-261 statement : ASM ';'
+257 declaration_specifiers : ATTRIBUTE
+258 declaration_specifiers : ATTRIBUTE declaration_specifiers
+259 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+260 declarator : direct_declarator declarator_attributes
+261 declarator_attributes : declarator_attribute %pass
+262 declarator_attributes : declarator_attributes declarator_attribute
+263 declarator_attribute : ATTRIBUTE %pass
+264 declarator_attribute : ASM %pass
+265 external_declaration : ASM ';'
+266 statement : ASM ';'
 # An old-style parameter declaration begins with a specifier, not with an
 # attribute list: after f(a) an attribute list belongs to the declarator.
-262 kr_declaration_specifiers : storage_class_specifier
-263 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
-264 kr_declaration_specifiers : type_specifier
-265 kr_declaration_specifiers : type_specifier declaration_specifiers
-266 kr_declaration_specifiers : type_qualifier
-267 kr_declaration_specifiers : type_qualifier declaration_specifiers
+267 kr_declaration_specifiers : storage_class_specifier
+268 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+269 kr_declaration_specifiers : type_specifier
+270 kr_declaration_specifiers : type_specifier declaration_specifiers
+271 kr_declaration_specifiers : type_qualifier
+272 kr_declaration_specifiers : type_qualifier declaration_specifiers

@@ -1,5 +1,6 @@
 // The parse engine: a table-driven LALR(1) parser over the tables that
-// tools/lalrgen generates from gram.y.
+// tools/lalrgen generates from gram.y.  It also tells typedef names from
+// other identifiers (identifier_token, below).
 //
 // The engine keeps a stack of automaton states and a parallel stack of
 // semantic values.  A state whose only action is one reduction reduces
@@ -38,9 +39,54 @@
 
 #include "driver/message.h"
 #include "front/scanner.h"
+#include "symtab/symtab.h"
+#include "symtab/utils.h"
 
 namespace {
 #include "front/gram_tables.inc"
+
+// The scanner returns every identifier as IDENTIFIER; the engine interns it
+// as it reads it and decides whether it is a TYPEDEF_NAME, from the symbol
+// table and its own state.  An identifier bound to a type name where it is
+// read (the innermost binding visible, as the actions left the table before
+// the token was read) is a TYPEDEF_NAME where the automaton can take one and
+// not an IDENTIFIER.  Where it can take both, a declarator is being begun
+// (int T; hides a type name T) when the symbols on the stack are a
+// declaration's type specifier (with qualifiers or a storage class after
+// it), a pointer's '*' (with its qualifiers), or the tag of a structure,
+// union or enumeration; anywhere else (the start of a declaration or a
+// statement, after a '(' that may begin a cast) it is the type name.
+using namespace yy_tables;
+
+const int kIdentifierColumn = translate[IDENTIFIER];
+const int kTypedefNameColumn = translate[TYPEDEF_NAME];
+
+int16_t symbol_of(int32_t state) { return accessing[state / kRowWidth]; }
+
+bool declarator_expected(const int32_t* sp, const int32_t* bottom) {
+  int16_t s = symbol_of(*sp);
+  while (sp > bottom && (s == ~NT_type_qualifier || s == ~NT_storage_class_specifier)) s = symbol_of(*--sp);
+  if (s == ~NT_type_specifier || s == '*') return true;
+  if (s != ~NT_identifier || sp == bottom) return false;
+  const int16_t below = symbol_of(sp[-1]);
+  return below == ~NT_struct_or_union || below == ENUM;
+}
+
+// The token of the identifier whose scanned text `value` holds; for a
+// TYPEDEF_NAME the value becomes its type.  An identifier is interned when
+// it is reduced (production 225), not here: one never seen before names no
+// type.
+[[gnu::always_inline]] inline int identifier_token(YYSTYPE& value, const uint32_t* row, const int32_t* sp,
+                                                   const int32_t* bottom) {
+  const yy_id_key key = yy_identifier_key(value.text);
+  const stdr* r = st_lookup(st_find_id_hashed(value.text, key.len, key.hash), nullptr);
+  if (r == nullptr || r->tag != TYPENAME) [[likely]]
+    return IDENTIFIER;
+  if (row[kTypedefNameColumn] == kError) return IDENTIFIER;
+  if (row[kIdentifierColumn] != kError && declarator_expected(sp, bottom)) return IDENTIFIER;
+  value.type = r->type;
+  return TYPEDEF_NAME;
+}
 
 constexpr int kInitialDepth = 200;
 constexpr int kMaxDepth = 10000;
@@ -49,6 +95,8 @@ constexpr int kMaxDepth = 10000;
 constexpr int kGuard = 2;
 
 yy_reduce_hook reduce_hook = nullptr;
+
+int last_token = END;  // the code of the last token read
 
 // The two stacks, grown together: 200, 400, ... 6400, then 10000 entries.
 // The parse loop keeps pointers to the top entries in locals and comes here
@@ -123,8 +171,11 @@ int parse(ParseStack& stack) {
   for (;;) {
     unsigned entry = row[term];
     if (entry == kRead) {
-      term = column_of(yylex());
+      int code = yylex();
       lookahead_value = *token_value;
+      if (code == IDENTIFIER) code = identifier_token(lookahead_value, row, sp, stack.states);
+      last_token = code;
+      term = column_of(code);
       entry = row[term];
     }
     ptrdiff_t prod = 0;
@@ -221,6 +272,8 @@ int parse(ParseStack& stack) {
 }  // namespace
 
 void yy_set_reduce_hook(yy_reduce_hook hook) { reduce_hook = hook; }
+
+int yy_lookahead() { return last_token; }
 
 void yyerror(const char* text) { error("%s (column %d)", text, yy_column()); }
 

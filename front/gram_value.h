@@ -12,6 +12,7 @@ struct declarator;
 struct decl_list;
 struct expr;
 struct actual_arg;
+struct member_decl;
 struct gnu_attr;
 
 // The semantic value of one parser stack entry: a pointer, a 32-bit int or a
@@ -21,13 +22,14 @@ union YYSTYPE {
   void* ptr;
   char* text;  // IDENTIFIER, STRING_LITERAL text; label names
   hash_rec* id;
-  type_rec* type;
+  type_rec* type;  // TYPEDEF_NAME: the type it names
   plist* params;
   bucket* bk;
   declarator* decl;
   decl_list* dlist;
   expr* ex;
   actual_arg* args;
+  member_decl* members;  // the declarators of a member declaration
   gnu_attr* attrs;  // ATTRIBUTE, ASM: an attribute list
   int32_t ival;
   double dval;

@@ -2,9 +2,12 @@
 // as a hash_rec in one of 997 bucket chains (newest first, the order the
 // dump shows); each identifier carries its own stack of bindings, innermost
 // first, and each open block lists the bindings made in it, so closing a
-// block pops exactly those.  Bindings of closed blocks are recycled through
-// a free list, and so are the data records of their locals and parameters
-// (stdr_release_local), which nothing reads once the block has closed.
+// block pops exactly those.  Tags (of structures, unions and enumerations)
+// are bound the same way on a second stack per identifier, their own name
+// space.  Bindings of closed blocks are recycled through a free list, and so
+// are the data records of their locals, parameters, type names, tags and
+// enumeration constants (stdr_release_local), which nothing reads once the
+// block has closed.
 //
 // The 997 chains keep the table's observable order, but with hundreds of
 // thousands of identifiers they grow long, so interning finds a text through
@@ -219,6 +222,14 @@ namespace {
 
 }  // namespace
 
+hash_rec* st_find_id_hashed(const char* text, size_t len, uint64_t hash) {
+  for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
+    const index_slot& s = text_index[i];
+    if (s.hash == hash && s.len == len && (len <= 8 || memcmp(s.rec->id, text, len) == 0)) return s.rec;
+  }
+  return nullptr;
+}
+
 hash_rec* st_enter_id_hashed(const char* text, size_t len, uint64_t hash) {
   if (len > 8) return enter_long_id(text, len, hash);
   for (size_t i = size_t(hash >> index_shift); text_index[i].rec != nullptr; i = (i + 1) & (index_cap - 1)) {
@@ -240,19 +251,32 @@ void st_set_symbol_name(hash_rec* id, const char* name) { id->asm_name = name; }
 
 char* st_save_string(const char* text) { return alloc_str(text, strlen(text)); }
 
-int st_install(hash_rec* id, stdr* data) {
-  if (id == nullptr) bug("null id passed to \"st_install\"");
-  if (id->var_stack != nullptr && id->var_stack->block_num == cur_block) return 0;
+namespace {
+// A new binding of `kind` at the head of `stack` (the identifier's variable
+// or tag stack) and of the current block's list.
+int install_binding(hash_rec* id, stack_rec*& stack, BINDING_KIND kind, stdr* data) {
+  if (stack != nullptr && stack->block_num == cur_block) return 0;
   stack_rec* s = alloc_stack_rec();
-  s->next_in_stack = id->var_stack;
+  s->next_in_stack = stack;
   s->block_num = cur_block;
   s->next_in_block = block_stack[cur_block];
-  s->kind = VAR_BINDING;
+  s->kind = kind;
   s->data = data;
   s->home_bucket = id;
   block_stack[cur_block] = s;
-  id->var_stack = s;
+  stack = s;
   return 1;
+}
+}  // namespace
+
+int st_install(hash_rec* id, stdr* data) {
+  if (id == nullptr) bug("null id passed to \"st_install\"");
+  return install_binding(id, id->var_stack, VAR_BINDING, data);
+}
+
+int st_install_tag(hash_rec* id, stdr* data) {
+  if (id == nullptr) bug("null id passed to \"st_install_tag\"");
+  return install_binding(id, id->tag_stack, TAG_BINDING, data);
 }
 
 int st_replace(hash_rec* id, stdr* data) {
@@ -282,6 +306,7 @@ void st_exit_block() {
       case TAG_BINDING:
         s->home_bucket->tag_stack = s->next_in_stack;
         if (free_tag_func != nullptr) free_tag_func(s->data);
+        stdr_release_local(s->data);  // the type lives on; its tag record is done with
         break;
       default:
         bug("Invalild Stack Record in \"st_exit_block\".\n");

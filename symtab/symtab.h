@@ -16,7 +16,7 @@ enum BINDING_KIND : int32_t { VAR_BINDING = 0, TAG_BINDING = 1 };
 struct hash_rec {
   char* id;                 // the text, a copy in the string pool
   stack_rec* var_stack;     // innermost variable binding, or null
-  stack_rec* tag_stack;     // innermost tag binding, or null (never used)
+  stack_rec* tag_stack;     // innermost tag binding (structure, union, enumeration), or null
   hash_rec* next_in_chain;  // next identifier in the same hash bucket
   const char* asm_name;     // the symbol an asm label gave the name, or null
 };
@@ -42,6 +42,9 @@ hash_rec* st_enter_id(const char* text);
 // st_text_hash is `hash`: the scanner measures and hashes an identifier as
 // it reads it, so interning it does neither again.
 hash_rec* st_enter_id_hashed(const char* text, size_t len, uint64_t hash);
+// The record of that text when it is interned already, else null (nothing
+// is interned).
+hash_rec* st_find_id_hashed(const char* text, size_t len, uint64_t hash);
 // The hash by which interning finds a text: its bytes in words of eight, in
 // the machine's byte order, the last word padded with zero bytes, folded by
 // st_text_hash_step starting from 0.  A text of at most eight bytes is one
@@ -75,6 +78,14 @@ inline stdr* st_lookup(hash_rec* id, int* block) {
 }
 // Points the innermost binding at `data`: 1, or 0 for a null or unbound id.
 int st_replace(hash_rec* id, stdr* data);
+// The same for the tags of structures, unions and enumerations, which have
+// a name space of their own with the same blocks.
+int st_install_tag(hash_rec* id, stdr* data);
+inline stdr* st_lookup_tag(hash_rec* id, int* block) {
+  if (id == nullptr || id->tag_stack == nullptr) return nullptr;
+  if (block != nullptr) *block = id->tag_stack->block_num;
+  return id->tag_stack->data;
+}
 
 // Opens the next inner block (at most block 10).
 void st_enter_block();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "driver/message.h"
+#include "types/aggregates.h"
 
 // Released records, linked through their first bytes.
 namespace {
@@ -30,7 +31,7 @@ stdr* stdr_alloc() {
 }
 
 void stdr_release_local(stdr* r) {
-  if (r == nullptr || (r->tag != LDECL && r->tag != PDECL)) return;
+  if (r == nullptr || r->tag == GDECL || r->tag == FDECL) return;
   stdr_free_list = new (r) free_stdr{stdr_free_list};
 }
 
@@ -113,6 +114,11 @@ uint32_t get_size_basic(TYPETAG tag) {
 // Arrays multiply out: an array of 3 arrays of 4 ints is 3 * (4 * 4) = 48.
 uint32_t ty_sizeof(type_rec* t) {
   TYPETAG tag = ty_query(t);
+  if (tag == TYSTRUCT || tag == TYUNION || tag == TYENUM) {
+    if (ty_is_complete(t)) return tag == TYENUM ? 4 : t->size;
+    error("no defined size for incomplete type `%s'", ty_tag_text(t));
+    return 0;
+  }
   if (const uint32_t size = ty_basic_size(tag); size != 0) return size;
   if (tag != TYARRAY) bug("ty_size_of: unsupported typetag");
   DIMFLAG dimflag = NO_DIMENSION;

@@ -8,13 +8,13 @@
 
 // The kind of entity a symbol data record describes.
 enum STDR_TAG : int32_t {
-  ECONST = 0,    // enumeration constant (never installed)
+  ECONST = 0,    // enumeration constant
   GDECL = 1,     // global variable, or a function declared without a body
   LDECL = 2,     // local variable
   PDECL = 3,     // parameter of a function definition
   FDECL = 4,     // function definition
-  TAG = 5,       // structure, union or enumeration tag (never installed)
-  TYPENAME = 6,  // type name (never installed)
+  TAG = 5,       // structure, union or enumeration tag (bound in the tag name space)
+  TYPENAME = 6,  // type name, declared with typedef
 };
 
 // The data record bound to a name.
@@ -33,8 +33,9 @@ struct stdr {
 // A new record, all fields zero; the installer sets every field.  The most
 // recently released record is handed out first.
 stdr* stdr_alloc();
-// Takes back the record of a local variable or parameter whose block has
-// closed (nothing reads it again); other records are left alone.
+// Takes back the record of a local variable, parameter, type name, tag or
+// enumeration constant whose block has closed (nothing reads it again: uses
+// copy what they need); other records are left alone.
 void stdr_release_local(stdr* r);
 // Writes the record's dump lines; the symbol table's dump hook.
 void stdr_dump(stdr* r);
@@ -47,7 +48,8 @@ void plist_free(plist* p);
 
 // Size (and alignment) in bytes of a basic tag, TYENUM or TYPTR.
 uint32_t get_size_basic(TYPETAG tag);
-// Size in bytes of an object of type `t`; 0 after reporting an incomplete array.
+// Size in bytes of an object of type `t`; 0 after reporting an incomplete
+// array, structure, union or enumeration.
 uint32_t ty_sizeof(type_rec* t);
 
 // ==== global data dispatch ====

@@ -943,13 +943,13 @@ TEST(BackendCalls, Errors) {
          b_load_arg(TYSIGNEDCHAR);
        },
        "\t\t\t\t# b_load_arg (signed char)\n", "unpromoted function argument in b_load_arg"},
-      {"structure result by name", true,
+      {"function result by name", true,
        [] {
          b_alloc_arglist(0);
          emit("%s", kMark);
-         b_funcall_by_name("f", TYSTRUCT);
+         b_funcall_by_name("f", TYFUNC);
        },
-       "\t\t\t\t# b_funcall_by_name (f, structure)\n\tcall\tf\n\taddl\t$0, %esp\n\tmovl\t(%esp), %ecx\n"
+       "\t\t\t\t# b_funcall_by_name (f, function)\n\tcall\tf\n\taddl\t$0, %esp\n\tmovl\t(%esp), %ecx\n"
        "\tmovl\t%ecx, %esp\n" +
            PUSH,
        "unsupported type in b_funcall_by_name"},

@@ -235,7 +235,7 @@ TEST(DebugLines, DiagnosticsKeepTheScannersLines) {
 // The examples: with -g and without markers, the text is the text without
 // -g plus the debugging lines.
 TEST(DebugLines, ExamplesGainOnlyDebuggingLines) {
-  for (const char* name : {"arrays", "doubles", "hello", "pointers", "recursion", "switch", "words"}) {
+  for (const char* name : {"arrays", "doubles", "hello", "pointers", "records", "recursion", "switch", "words"}) {
     RunResult src = run_command(std::string("cat ") + ONECC_SOURCE_DIR + "/examples/" + name + ".c");
     ASSERT_EQ(src.status, 0);
     RunResult with = run_onecc(src.out, "-g");

@@ -69,14 +69,17 @@ const ProgramCase kFileScope[] = {
      obj("a", 4, 12, true) + word(1) + word(2) + word(3) + word(4) + kLine2, err("too many items in initializer")},
     {"NestedBraceLists", "int a[2][2] = {{1}, {3, 4}};",
      obj("a", 4, 16, true) + word(1) + zero(4) + word(3) + word(4) + kLine2, ""},
-    {"ScalarItemsAgainstArrayElements", "int a[2][2] = {1, 2, 3, 4};", obj("a", 4, 16, true) + kLine2,
-     err("initializing illegal type") + err("initializing illegal type") + err("initializing illegal type") +
-         err("initializing illegal type") + err("too many items in initializer")},
+    // Without inner braces the items fill the rows in order (brace elision).
+    {"ScalarItemsFillTheRowsInOrder", "int a[2][2] = {1, 2, 3, 4};",
+     obj("a", 4, 16, true) + word(1) + word(2) + word(3) + word(4) + kLine2, ""},
+    {"ElidedRowLeftShortIsZeroFilled", "int a[2][2] = {1, 2, 3};",
+     obj("a", 4, 16, true) + word(1) + word(2) + word(3) + zero(4) + kLine2, ""},
     {"MissingInnerListIsZeroFilled", "short m[3][2] = {{1, 2}, {3}};",
      obj("m", 2, 12, true) + half(1) + half(2) + half(3) + zero(2) + zero(4) + kLine2, ""},
     {"TrailingCommaAccepted", "char s[4] = {'a', 'b',};", obj("s", 1, 4, true) + byte(97) + byte(98) + zero(2) + kLine2,
      ""},
-    {"BracesAroundAScalarItem", "int a[2] = {{1}};", obj("a", 4, 8, true) + zero(4) + kLine2,
+    // The element the braced item stood for is zero, with the rest.
+    {"BracesAroundAScalarItem", "int a[2] = {{1}};", obj("a", 4, 8, true) + zero(8) + kLine2,
      err("initializer list for non-array type")},
     {"BraceListForAScalar", "int x = {1};", obj("x", 4, 4, true) + kLine2, err("initializer list for non-array type")},
     {"VariableIsNotAConstant", "int y; int x = y;", obj("y", 4, 4, true) + zero(4) + obj("x", 4, 4) + kLine2,
@@ -114,17 +117,21 @@ const ProgramCase kFileScope[] = {
     // static writes no export and extern no storage; the others have no
     // effect.  The static object's header enters the data section, so the
     // next header finds it entered already.
+    // A typedef declares a type name and writes nothing.
     {"QualifiersHaveNoEffectStaticAndExternDo",
      "static int a; extern char b; const int c = 3; volatile double d; int * const p; register short r; "
      "typedef int t;",
      static_obj("a", 4, 4, true) + zero(4) + obj("c", 4, 4) + word(3) + obj("d", 8, 8) +
-         zero(8) + obj("p", 4, 4) + zero(4) + obj("r", 2, 2) + zero(2) + obj("t", 4, 4) + zero(4) + kLine2,
+         zero(8) + obj("p", 4, 4) + zero(4) + obj("r", 2, 2) + zero(2) + kLine2,
      ""},
-    {"StructUnionEnumAreNotTranslated",
-     "struct s { int x; } v; enum e { A, B = 2 } w; union u *y; int ok; const struct s z;",
-     obj("ok", 4, 4, true) + zero(4) + kLine2,
-     err("struct and union types are not implemented") + err("enum types are not implemented") +
-         err("struct and union types are not implemented") + err("struct and union types are not implemented")},
+    // A structure is aligned to its largest member alignment (a double member
+    // counts 4) and as large as its members with their padding; an
+    // enumeration is an int; a pointer to an incomplete union is a pointer.
+    {"StructUnionEnumObjects",
+     "struct s { char c; double d; } v; enum e { A, B = 2 } w; union u *y; int ok; const struct s z;",
+     obj("v", 4, 12, true) + zero(12) + obj("w", 4, 4) + zero(4) + obj("y", 4, 4) + zero(4) + obj("ok", 4, 4) +
+         zero(4) + obj("z", 4, 12) + zero(12) + kLine2,
+     ""},
     {"DeclaratorShapesAndErrors",
      "int a[0]; int b[-1]; int c[2+3]; int d[2.0]; int f()(); int g[3](); int h()[3]; int (*k())(); "
      "int *&p; int e['a']; int *q[2]; int (*r)[2];",
@@ -657,8 +664,7 @@ const DiagCase kDiag[] = {
     {"LocalSurplusItems", "int main() { int a[2] = {1, 2, 3}; return 0; }", err("too many items in initializer")},
     {"LocalSurplusInnerList", "int main() { int a[1][2] = {{1}, {2}}; return 0; }",
      err("too many items in initializer")},
-    {"LocalScalarItemsForArrayElements", "int main() { int m[2][2] = {1, 2}; return 0; }",
-     err("initializing illegal type") + err("initializing illegal type")},
+    {"LocalItemsFillTheRowsInOrder", "int main() { int m[2][2] = {1, 2}; return 0; }", ""},
     {"LocalArrayFromAScalar", "int main() { int a[3] = 5; return 0; }", err("initializing illegal type")},
     {"LocalArrayWithoutSize", "int main() { int a[]; a[0] = 1; return 0; }",
      warn("array `a' assumed to have one element")},

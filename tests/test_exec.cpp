@@ -41,6 +41,7 @@ const ExecCase kPrograms[] = {
     {"convention", "convention_extra.c"},
     {"examples/hello", ""},      {"examples/recursion", ""}, {"examples/arrays", ""},
     {"examples/doubles", ""},    {"examples/switch", ""},    {"examples/words", ""},
+    {"examples/records", ""},
 };
 
 std::string case_name(const testing::TestParamInfo<ExecCase>& i) {

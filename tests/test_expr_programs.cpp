@@ -61,8 +61,8 @@ TEST(ExprPrograms, DiagnosticsOfExpressions) {
        "line 1: ERROR -- division by zero in floating point constant folding\n"},
       {"x = 7 % 2.0;",
        "line 1: ERROR -- mod operation illegal on floating point constant operands\n"},
-      {"x.m;", "line 1: ERROR -- member access is not implemented\n"},
-      {"p->m;", "line 1: ERROR -- member access is not implemented\n"},
+      {"x.m;", "line 1: ERROR -- request for member `m' in something not a structure or union\n"},
+      {"p->m;", "line 1: ERROR -- request for member `m' in something not a pointer to a structure or union\n"},
       // Translated: constant && and || fold, the others compile.
       {"x = 1 && 2; x = 1 || 0; x = sizeof x; x = sizeof(int); x = (int) d; x = ~x; x = !x;", ""},
       {"x = x << 1; x = x >> 1; x = x & 1; x = x ^ 1; x = x | 1; x = x && y; x = 1 || y;", ""},

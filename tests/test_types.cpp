@@ -416,15 +416,15 @@ TEST_F(Types, BasicNames) {
   for (int32_t tag = 0; tag < 12; ++tag) EXPECT_EQ(printed(basic(static_cast<TYPETAG>(tag))), names[tag]) << tag;
 }
 
-TEST_F(Types, KindsNeverBuiltStillPrint) {
-  // Records made by hand: nothing in the compiler builds these kinds.
+TEST_F(Types, AggregateKindsPrint) {
+  // Records made by hand, with and without members.
   type_rec s{};
   s.tag = TYSTRUCT;
   s.tag_id = st_enter_id("point");
   EXPECT_EQ(printed(&s), "structure point\n\n\tmember list is <null>\n");
   EXPECT_EQ(capture([&] { print_type_c(&s, 0); }), "structure point\n");
-  memlist second{st_enter_id("y"), basic(TYDOUBLE), nullptr};
-  memlist first{st_enter_id("x"), basic(TYSIGNEDINT), &second};
+  memlist second{st_enter_id("y"), basic(TYDOUBLE), nullptr, 0};
+  memlist first{st_enter_id("x"), basic(TYSIGNEDINT), &second, 0};
   s.tag = TYUNION;
   s.members = &first;
   EXPECT_EQ(printed(&s), "union point\n\n\tmember: id x; type signed int\n\tmember: id y; type double");

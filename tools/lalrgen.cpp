@@ -11,7 +11,8 @@
 // %pass has none: it passes its first symbol's value on), where each goto ends after the unit productions without an
 // action that follow it, so that the engine skips such chains in one step,
 // and, for each shift into a state that only reduces, the run of reductions
-// that follows it, as far as it is known beforehand.
+// that follows it, as far as it is known beforehand; and the symbol that
+// enters each state, so that the engine can read what stands on its stack.
 //
 // A state has a default reduction only when its one and only action is a
 // single reduction; every other state needs the lookahead, and a terminal
@@ -807,6 +808,27 @@ void write_tables(const Grammar& g, const Automaton& a, FILE* out, const std::st
     row.resize(width, -1);
     write_row(out, row);
   }
+  fprintf(out, "};\n\n");
+  // The symbol each state is entered by, so that the engine can read the
+  // symbols standing on its stack: a terminal's token code, or ~N for
+  // nonterminal N (the start state has none, -32768).
+  std::vector<int> accessing(nstates, -32768);
+  for (size_t si = 0; si < nstates; ++si) {
+    for (auto& [sym, target] : a.states[si].next) {
+      const int code = g.symbols[sym].terminal ? g.symbols[sym].code : ~g.number[sym];
+      if (accessing[size_t(target)] != -32768 && accessing[size_t(target)] != code)
+        die("a state entered by two symbols");
+      accessing[size_t(target)] = code;
+    }
+  }
+  fprintf(out, "// The nonterminals by number.\n");
+  fprintf(out, "enum Nonterminal : int16_t {\n");
+  for (size_t n = 0; n < nnt; ++n) fprintf(out, "  NT_%s = %zu,\n", g.symbols[g.nonterminals[n]].name.c_str(), n);
+  fprintf(out, "};\n\n");
+  fprintf(out, "// The symbol that enters each state (by state number, the offset divided by\n");
+  fprintf(out, "// kRowWidth): a terminal's token code, or ~N for nonterminal N.\n");
+  fprintf(out, "const int16_t accessing[kStates] = {\n");
+  write_row(out, accessing);
   fprintf(out, "};\n\n}  // namespace yy_tables\n");
 }
 

@@ -123,6 +123,9 @@ const char* id_text(const hash_rec* id) {
   return text == nullptr ? "(null)" : text;
 }
 
+// The tag of a structure, union or enumeration, or "<untagged>".
+const char* tag_text(const type_rec* t) { return t->tag_id != nullptr ? id_text(t->tag_id) : "<untagged>"; }
+
 void print_members(const memlist* m) {
   if (m == nullptr) {
     msg("%s", "");
@@ -208,6 +211,9 @@ void ty_query_pointer_not_pointer() { bug("illegal type in \"ty_query_pointer\""
 int ty_test_equality(type_rec* a, type_rec* b) {
   if (a == nullptr || b == nullptr) bug("Null argument(s) to \"ty_test_equality\"");
   if (a == b) return 1;
+  // An enumeration is compatible with its compatible integer type.
+  if (a->tag == TYENUM && a->compat == b) return 1;
+  if (b->tag == TYENUM && b->compat == a) return 1;
   if (a->tag != b->tag) return 0;
   if (a->tag == TYFUNC) {
     if (!ty_test_equality(a->result, b->result) || a->paramstyle != b->paramstyle) return 0;
@@ -219,7 +225,8 @@ int ty_test_equality(type_rec* a, type_rec* b) {
     if (!ty_test_equality(a->element, b->element)) return 0;
     return a->dimflag == DIMENSION_PRESENT && b->dimflag == DIMENSION_PRESENT && a->dim != b->dim ? 0 : 1;
   }
-  // Kinds of which no two records are built: distinct records are unequal.
+  // Structures, unions and enumerations are one record per definition,
+  // and the other kinds are never built twice: distinct records are unequal.
   return 0;
 }
 
@@ -307,11 +314,11 @@ void print_type_c(type_rec* t, int32_t member_flag) {
       return;
     case TYSTRUCT:
     case TYUNION:
-      msg(t->tag == TYSTRUCT ? "structure %s" : "union %s", id_text(t->tag_id));
+      msg(t->tag == TYSTRUCT ? "structure %s" : "union %s", tag_text(t));
       if (member_flag != 0) print_members(t->members);
       return;
     case TYENUM:
-      msgn("enumeration %s", id_text(t->tag_id));
+      msgn("enumeration %s", tag_text(t));
       return;
     case TYBITFIELD:
       print_type_c(t->base, member_flag);

@@ -45,15 +45,19 @@ enum TYPE_CLASS : int32_t {
   TC_POINTER = 7,
   TC_ARRAY = 8,
   TC_FUNCTION = 9,
-  TC_AGGREGATE = 10,   // structures and unions: no declaration builds them yet
-  TC_NEVER_BUILT = 11, // enumerations, sets, subranges, bit fields
+  TC_AGGREGATE = 10,   // structures and unions: copied whole, never computed with
+  TC_NEVER_BUILT = 11, // sets and subranges
   TC_ERROR = 12,
+  TC_BITFIELD = 13,    // a bit-field member: a few bits of a unit of its declared type
 };
 
 // One row per tag, in tag order: the class, the signedness and the size in
 // bytes of an object of a basic type (0 for a tag whose size is not its own:
-// an array's is counted from its element, a function has none).  void counts
-// as one byte, as in pointer steps; an enumeration as an int.
+// an array's is counted from its element, a structure's from its members, a
+// function has none).  void counts as one byte, as in pointer steps.  An
+// enumeration is held as a word; it computes as its compatible type (int, or
+// unsigned int when no enumerator is negative), which the expressions give
+// its values, so the row's signedness is never read.
 struct type_class_row {
   TYPE_CLASS cls;
   bool is_unsigned;
@@ -74,12 +78,12 @@ inline constexpr type_class_row kTypeClasses[TYERROR + 1] = {
     {TC_CHAR, false, 1},         // TYSIGNEDCHAR
     {TC_AGGREGATE, false, 0},    // TYSTRUCT
     {TC_AGGREGATE, false, 0},    // TYUNION
-    {TC_NEVER_BUILT, false, 4},  // TYENUM
+    {TC_WORD, false, 4},         // TYENUM
     {TC_ARRAY, false, 0},        // TYARRAY
     {TC_NEVER_BUILT, false, 0},  // TYSET
     {TC_FUNCTION, false, 0},     // TYFUNC
     {TC_POINTER, false, 4},      // TYPTR
-    {TC_NEVER_BUILT, false, 0},  // TYBITFIELD
+    {TC_BITFIELD, false, 0},     // TYBITFIELD
     {TC_NEVER_BUILT, false, 0},  // TYSUBRANGE
     {TC_ERROR, false, 0},        // TYERROR
 };
@@ -93,6 +97,7 @@ inline constexpr type_class_row kTypeClasses[TYERROR + 1] = {
   case TC_FUNCTION:         \
   case TC_AGGREGATE:        \
   case TC_NEVER_BUILT:      \
+  case TC_BITFIELD:         \
   case TC_ERROR
 
 // The class of a tag; a value outside the enumeration is never built.
@@ -168,11 +173,14 @@ struct plist {
   int32_t ellipsis;
 };
 
-// One member of a structure or union (no such type is built).
+struct member_index;
+
+// One member of a structure or union, in declaration order.
 struct memlist {
-  hash_rec* id;
-  type_rec* type;
+  hash_rec* id;     // null: an unnamed bit-field, or an anonymous structure or union member
+  type_rec* type;   // a bit-field's is its TYBITFIELD record
   memlist* next;
+  uint32_t offset;  // bytes from the aggregate's start; a bit-field's, its unit's
 };
 
 // A type: its tag and the fields of its kind.  Records are shared: a derived
@@ -190,12 +198,20 @@ struct type_rec {
   // TYPTR
   TYPE_QUALIFIER qualifier;
   type_rec* target;
-  // TYSTRUCT, TYUNION, TYENUM (never built)
-  hash_rec* tag_id;
-  memlist* members;
-  // TYBITFIELD (never built)
+  // TYSTRUCT, TYUNION, TYENUM: one record per definition (types/aggregates.h)
+  hash_rec* tag_id;     // null when untagged
+  memlist* members;     // TYSTRUCT, TYUNION
+  member_index* index;  // a large aggregate's members by name
+  uint32_t size;        // bytes, once complete
+  uint32_t align;       // as an object and as a member, once complete
+  bool complete;
+  bool flexible;        // the last member is a flexible array
+  type_rec* compat;     // TYENUM: int, or unsigned int when no enumerator is negative
+  // TYBITFIELD: `width` bits from bit `shift` of a unit of type `base` at
+  // the member's offset
   type_rec* base;
   int32_t width;
+  int32_t shift;
 };
 
 // Sets up the basic records and empties the storage lists; first of all.

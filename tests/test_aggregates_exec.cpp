@@ -1,0 +1,63 @@
+// Structures, unions, enumerations, bit-fields and typedef names in whole
+// programs (tests/programs/struct_*.c): each is compiled by onecc, linked
+// with gcc -m32 (with a file of gcc's where it has one) and run, and what it
+// prints is compared with the same program built by gcc.  The layout table,
+// member access on every path, whole-structure assignment, a linked list and
+// a tree, enumerations, typedef scoping, bit-fields, initializers, anonymous
+// and flexible members, the calling convention with gcc's code both ways,
+// and qsort with onecc's comparators.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/run.h"
+
+namespace {
+
+std::string program(const std::string& name) {
+  std::ifstream in(std::string(ONECC_SOURCE_DIR) + "/tests/programs/" + name);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct AggregateProgram {
+  const char* name;   // tests/programs/NAME.c
+  const char* extra;  // a file of gcc's linked in, or ""
+};
+
+void PrintTo(const AggregateProgram& c, std::ostream* os) { *os << c.name; }
+
+class AggregatesSameAsGcc : public testing::TestWithParam<AggregateProgram> {};
+
+TEST_P(AggregatesSameAsGcc, PrintsWhatGccsBuildPrints) {
+  const AggregateProgram& c = GetParam();
+  const std::string source = program(std::string(c.name) + ".c");
+  ASSERT_FALSE(source.empty()) << c.name;
+  const std::string extra = *c.extra ? program(c.extra) : "";
+  RunResult compiled = run_onecc(source);
+  EXPECT_EQ(compiled.status, 0);
+  EXPECT_EQ(compiled.err, "");
+  RunResult expected = gcc_and_run(source, extra);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  RunResult got = compile_and_run(source, extra);
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.out, expected.out);
+  EXPECT_FALSE(got.out.empty());
+}
+
+const AggregateProgram kPrograms[] = {
+    {"struct_layout", ""},    {"struct_access", ""},    {"struct_lists", ""},
+    {"struct_enums", ""},     {"struct_typedefs", ""},  {"struct_bitfields", ""},
+    {"struct_init", ""},      {"struct_anonymous", ""}, {"struct_abi", "struct_abi_extra.c"},
+    {"struct_qsort", "struct_qsort_extra.c"}, {"struct_values", ""},
+    {"struct_functions", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, AggregatesSameAsGcc, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<AggregateProgram>& i) { return std::string(i.param.name); });
+
+}  // namespace
