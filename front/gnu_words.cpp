@@ -6,11 +6,14 @@
 // after it has taken the word; they read the tokens after it with yylex.
 #include "front/gnu_words.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/message.h"
 #include "front/scanner.h"
+#include "types/aggregates.h"
 
 namespace {
 
@@ -115,4 +118,68 @@ int yy_read_asm(YYSTYPE* value) {
   if (plain) attr_add_arg(a, {AA_STRING, 0, strdup(name.c_str())});
   value->ptr = a;
   return ASM;
+}
+
+namespace {
+
+// The packing in force and the values pushed before it (0: none).
+std::vector<uint32_t> pack_stack;
+uint32_t pack_now = 0;
+
+void skip_blanks(std::string_view& s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+}
+
+// The word or number at the front of `s`, taken off it.
+std::string_view take_item(std::string_view& s) {
+  skip_blanks(s);
+  size_t n = 0;
+  while (n < s.size() && (isalnum(static_cast<unsigned char>(s[n])) || s[n] == '_')) ++n;
+  std::string_view item = s.substr(0, n);
+  s.remove_prefix(n);
+  skip_blanks(s);
+  return item;
+}
+
+// Sets the packing to the number `item`; false for one gcc does not take
+// (it warns and leaves the packing alone).
+bool set_pack(std::string_view item) {
+  uint32_t n = 0;
+  for (char c : item) {
+    if (c < '0' || c > '9' || n > 1000) return false;
+    n = n * 10 + uint32_t(c - '0');
+  }
+  if (n == 0 || n > 16 || (n & (n - 1)) != 0) {
+    warning("alignment must be a small power of two, not %.*s", int(item.size()), item.data());
+    return false;
+  }
+  pack_now = n;
+  return true;
+}
+
+}  // namespace
+
+void yy_pragma(std::string_view text) {
+  if (take_item(text) != "pack" || text.empty() || text.front() != '(') return;
+  text.remove_prefix(1);
+  std::string_view first = take_item(text);
+  if (first == "push" || first == "pop") {
+    if (first == "push") {
+      pack_stack.push_back(pack_now);
+    } else if (!pack_stack.empty()) {
+      pack_now = pack_stack.back();
+      pack_stack.pop_back();
+    }
+    // An optional identifier, then an optional number: pack (push, id, 4).
+    while (!text.empty() && text.front() == ',') {
+      text.remove_prefix(1);
+      std::string_view item = take_item(text);
+      if (!item.empty() && item.front() >= '0' && item.front() <= '9' && first == "push") set_pack(item);
+    }
+  } else if (first.empty()) {
+    pack_now = 0;
+  } else {
+    set_pack(first);
+  }
+  ty_set_pack(pack_now);
 }

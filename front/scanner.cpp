@@ -796,6 +796,7 @@ int op(int c) {
 // Consumes white space and comments from pos to the start of the next
 // lexeme, reading more input as needed; false at the end of the input.
 bool line_marker();
+bool directive_line();
 
 bool skip_layout() {
   for (;;) {
@@ -832,7 +833,7 @@ bool skip_layout() {
       case K_PERIOD:
       case K_OPERATOR:
       case K_HASH:
-        if (line_marker()) continue;
+        if (line_marker() || directive_line()) continue;
         return true;
       case K_PUNCT:
       case K_QUOTE:
@@ -893,9 +894,38 @@ bool line_marker() {
   return true;
 }
 
+// A directive the preprocessor passes on, at the start of a line:
+// "#pragma ..." (what _Pragma gives too) and "#ident ...".  #pragma pack
+// sets the packing of the structures that follow (yy_pragma_pack); the
+// other pragmas are ignored without a word, as gcc does without -Wall.  pos
+// moves to the newline that ends the line.  False, with nothing consumed,
+// for anything else.
+bool directive_line() {
+  if (column_at(in.pos) != 0) return false;
+  size_t k = 1;
+  for (;; ++k) {
+    int c = peek(k);
+    if (c == '\n' || c < 0) break;
+    if (c == 0) return false;
+  }
+  std::string_view line(in.pos + 1, k - 1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  auto word_is = [&](std::string_view w) {
+    return line.substr(0, w.size()) == w &&
+           (line.size() == w.size() || !(cls(line[w.size()]) & C_IDCHAR));
+  };
+  if (word_is("pragma")) {
+    yy_pragma(line.substr(6));
+  } else if (!word_is("ident")) {
+    return false;
+  }
+  in.pos += k;
+  return true;
+}
+
 // A '#': with -g a line marker and the token after it, else the token '#'.
 [[gnu::noinline]] int hash() {  // out of line: see yylex
-  if (line_marker()) return token_after_layout();
+  if (line_marker() || directive_line()) return token_after_layout();
   return take(1, '#');
 }
 

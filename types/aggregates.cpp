@@ -91,6 +91,15 @@ bool bitfield_ok(const hash_rec* id, type_rec* type, int32_t width) {
   return true;
 }
 
+// The packing of #pragma pack in force (0: none).
+uint32_t pack_now = 0;
+
+// A member's alignment `align` under the layout's packing: #pragma pack (2)
+// makes an int member's 4 a 2, and leaves a char's 1.
+uint32_t capped(const ty_layout& l, uint32_t align) {
+  return l.max_align != 0 && align > l.max_align ? l.max_align : align;
+}
+
 // int a : 4 after char c: the field's four bits fit in the int unit at
 // offset 0, from bit 8, so it goes there.  int b : 30 after it would cross
 // bit 32 and goes to bit 32, the next int boundary.
@@ -100,7 +109,7 @@ void add_bitfield(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
   if (l.agg->tag == TYUNION) {
     if (width > 0) append_member(l, id, ty_build_bitfield(type, width, 0), 0);
     if (static_cast<uint64_t>(width) > l.bit) l.bit = static_cast<uint64_t>(width);
-    if (id != nullptr) l.align = std::max(l.align, ty_field_align(type));
+    if (id != nullptr) l.align = std::max(l.align, capped(l, ty_field_align(type)));
     return;
   }
   if (width == 0) {
@@ -114,7 +123,7 @@ void add_bitfield(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
   append_member(l, id, ty_build_bitfield(type, width, shift), static_cast<uint32_t>(unit_bit / 8));
   l.bit += w;
   if (id != nullptr) {
-    l.align = std::max(l.align, ty_field_align(type));
+    l.align = std::max(l.align, capped(l, ty_field_align(type)));
     l.named = true;
   }
 }
@@ -156,9 +165,12 @@ type_rec* ty_build_bitfield(type_rec* base, int32_t width, int32_t shift) {
   return t;
 }
 
+void ty_set_pack(uint32_t n) { pack_now = n; }
+
 void ty_layout_begin(ty_layout& l, type_rec* agg) {
   l = ty_layout{};
   l.agg = agg;
+  l.max_align = pack_now;
   agg->members = nullptr;
 }
 
@@ -201,7 +213,7 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
     error("field `%s' has incomplete type", member_text(id));
     return;
   }
-  const uint32_t align = ty_field_align(type);
+  const uint32_t align = capped(l, ty_field_align(type));
   l.align = std::max(l.align, align);
   if (l.agg->tag == TYUNION) {
     append_member(l, id, type, 0);
