@@ -20,6 +20,7 @@
 #include "decl/attributes.h"
 #include "decl/aggregates.h"
 #include "decl/bucket.h"
+#include "decl/builtins.h"
 #include "decl/fdecl.h"
 #include "decl/initializer.h"
 #include "decl/tree.h"
@@ -1032,6 +1033,9 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       return gram_action(86, v, result);
     case 272:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
       return gram_action(87, v, result);
+    case 273:  // postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+      result.ex = make_builtin_call(v[1].text, v[3].args);
+      break;
     default:
       break;
   }

@@ -81,6 +81,7 @@
 %token BUILTIN_VA_COPY 323
 %token ATTRIBUTE 340
 %token ASM 341
+%token BUILTIN 342
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -379,3 +380,6 @@
 270 kr_declaration_specifiers : type_specifier declaration_specifiers
 271 kr_declaration_specifiers : type_qualifier
 272 kr_declaration_specifiers : type_qualifier declaration_specifiers
+# The GNU built-in functions other than the va_ ones: a BUILTIN token is
+# a word beginning with __builtin_, its text the token's value.
+273 postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'

@@ -175,10 +175,13 @@ constexpr Keyword kLongKeywords[] = {
 };
 
 // The token of a word beginning with "__" that is not in the keyword table:
-// one of kLongKeywords, or IDENTIFIER.
+// one of kLongKeywords, BUILTIN for another word beginning with
+// "__builtin_" (its text saved as the token's value), or IDENTIFIER.
 [[gnu::noinline]] int long_keyword(const char* p, size_t len) {
   for (const Keyword& k : kLongKeywords)
     if (k.text.size() == len && memcmp(k.text.data(), p, len) == 0) return k.token;
+  constexpr std::string_view kBuiltin = "__builtin_";
+  if (len > kBuiltin.size() && memcmp(p, kBuiltin.data(), kBuiltin.size()) == 0) return BUILTIN;
   return IDENTIFIER;
 }
 
@@ -941,6 +944,9 @@ bool directive_line() {
       return yy_read_attribute(&yylval);
     case W_ASM:
       return yy_read_asm(&yylval);
+    case BUILTIN:
+      yylval.text = st_save_string(std::string(yytext, len).c_str());
+      return BUILTIN;
     default:
       return token;
   }
