@@ -47,6 +47,11 @@ bool in_main = false;
 int32_t caller_offset = 8;        // next incoming argument word
 int32_t double_base_offset = 0;   // lowest floating-parameter copy
 int32_t loc_var_offset = 0;       // lowest storage taken so far
+// The name under which a function that allocates variable-length arrays
+// finds its frame's lowest offset (set at its end), or none yet.
+int32_t vla_base_count = 0;
+bool vla_base_used = false;
+char vla_base_name[24];
 bool returns_struct = false;      // a hidden result pointer lies at 8(%ebp)
 
 // One pending call whose arguments are being evaluated: the 4-byte words
@@ -453,6 +458,7 @@ void prologue_start(const char* name) {
   returns_struct = false;
   double_base_offset = 0;
   loc_var_offset = 0;
+  vla_base_used = false;
   caller_offset = 8;
   if (asm_section != SECTION_TEXT) {
     EMIT("\t.text");
@@ -550,6 +556,44 @@ int32_t b_alloc_local_vars(int32_t size) {
   return loc_var_offset;
 }
 
+int32_t b_reserve_local_vars(int32_t size) {
+  EMIT("\t\t\t\t# b_reserve_local_vars ( size = %d )", size);
+  if (size < 0) bug("negative size given to b_reserve_local_vars");
+  loc_var_offset = wrap_sub(loc_var_offset, next_multiple(size, 8));
+  return loc_var_offset;
+}
+
+// Variable-length arrays lie below all the frame's block storage, whose
+// lowest offset is known at the function's end: the symbol .Lvla<n> that
+// b_func_epilogue sets.
+void b_vla_base() {
+  if (!vla_base_used) {
+    vla_base_used = true;
+    snprintf(vla_base_name, sizeof vla_base_name, ".Lvla%d", ++vla_base_count);
+  }
+  EMIT("\t\t\t\t# b_vla_base ()\n"
+       "\tleal\t%s(%%ebp), %%esp",
+       vla_base_name);
+}
+
+// The size in bytes is in the top slot; the storage below %esp, aligned
+// down to 16, and its address stored in the frame slot at `offset`.
+void b_vla_alloc(int32_t offset) {
+  EMIT("\t\t\t\t# b_vla_alloc (offset = %d)\n"
+       "\tmovl\t(%%esp), %%eax\n"
+       "\taddl\t$8, %%esp\n"
+       "\tsubl\t%%eax, %%esp\n"
+       "\tandl\t$-16, %%esp\n"
+       "\tmovl\t%%esp, %d(%%ebp)",
+       offset, offset);
+}
+
+void b_vla_restore(int32_t offset) {
+  EMIT("\t\t\t\t# b_vla_restore (offset = %d)\n"
+       "\tmovl\t%d(%%ebp), %%esp",
+       offset, offset);
+}
+
 void b_restore_stack(int32_t offset) {
   EMIT("\t\t\t\t# b_restore_stack (offset = %d)", offset);
   EMIT("\tleal\t%d(%%ebp), %%esp", offset);
@@ -634,6 +678,7 @@ void b_func_epilogue(const char* name) {
   EMIT("\t\t\t\t# b_func_epilogue (%s)", name);
   if (in_main) EMIT("\tmovl\t$0, %%eax");
   leave_and_return(b_debug::CFI_LAST_LEFT, b_debug::CFI_END);
+  if (vla_base_used) EMIT("\t.set\t%s, %d", vla_base_name, loc_var_offset);
   EMIT("\t.size\t%s, .-%s", name, name);
   in_main = false;
   returns_struct = false;

@@ -134,8 +134,19 @@ int32_t b_next_param_offset();
 // Takes block storage; the result is the frame offset where it starts, and
 // %esp is set just below it.
 int32_t b_alloc_local_vars(int32_t size);
+// Takes block storage as b_alloc_local_vars does, without moving %esp
+// (which lies below variable-length arrays, below all block storage).
+int32_t b_reserve_local_vars(int32_t size);
 // Sets %esp to `offset` below %ebp (the innermost entered block's storage).
 void b_restore_stack(int32_t offset);
+// Variable-length arrays.  b_vla_base moves %esp below all of the frame's
+// block storage (before the first array that lives); b_vla_alloc takes the
+// bytes in the top slot (popped) from the stack, aligned down to 16, and
+// stores the address in the frame slot at `offset`; b_vla_restore sets
+// %esp to the address in that slot, giving back the arrays below it.
+void b_vla_base();
+void b_vla_alloc(int32_t offset);
+void b_vla_restore(int32_t offset);
 // Zeroes `size` bytes of frame storage from frame offset `offset` up (a
 // local array whose brace list leaves elements out); registers other than
 // the scratch ones and the evaluation stack are left as they were.

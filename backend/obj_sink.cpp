@@ -139,6 +139,7 @@ struct Sym {
   bool local_common = false;  // .local, then .comm: room in .bss at the end
   bool has_size = false;
   bool size_dot = false;
+  bool absolute = false;  // .set NAME, N: its value is `size`, in no section
   ObjSymType type = OBJ_NOTYPE;
   uint64_t size = 0;
   Place size_end;          // .size NAME, .-BASE: the position of the "."
@@ -824,6 +825,15 @@ void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align) {
   local_commons.push_back(uint32_t(&s - syms.data()));
 }
 
+void b_obj_set(const char* name, size_t len, int64_t value) {
+  ++b_obj_events;
+  uint32_t id = symbol(name, len);
+  if (is_label(id) || !syms[id].temp) fatal("only a .L name may be set to a value: `%.*s'", int(len), name);
+  Sym& s = syms[id];
+  if (s.place.defined() || s.absolute) fatal("symbol `%.*s' is already defined", int(len), name);
+  s.absolute = true;
+  s.size = uint64_t(value);
+}
 
 namespace {
 
@@ -866,10 +876,14 @@ void relax(std::vector<uint32_t>& ext) {
 }
 
 // How a reference is written: resolved, against a section's symbol (a
-// local target; its offset goes into the field), or against the symbol.
-enum Way { RESOLVED, VIA_SECTION, VIA_SYMBOL };
+// local target; its offset goes into the field), against the symbol, or
+// as the value of an absolute symbol.
+enum Way { RESOLVED, VIA_SECTION, VIA_SYMBOL, ABSOLUTE };
+
+bool is_absolute(uint32_t id) { return !is_label(id) && syms[id].absolute; }
 
 Way way_of(int section, uint32_t id, ObjReloc kind) {
+  if (is_absolute(id)) return ABSOLUTE;
   if (!is_local(id)) return VIA_SYMBOL;
   return kind == OBJ_PC32 && place_of(id).section() == section ? RESOLVED : VIA_SECTION;
 }
@@ -882,6 +896,7 @@ int64_t field_value(const Fixup& f, uint64_t at) {
     case RESOLVED: return int64_t(place_of(f.sym).value) + f.addend - int64_t(at + 4);
     case VIA_SECTION: return int64_t(place_of(f.sym).value) + f.addend - pc;
     case VIA_SYMBOL: return f.addend - pc;
+    case ABSOLUTE: return int64_t(syms[f.sym].size) + f.addend - (f.kind == OBJ_PC32 ? int64_t(at + 4) : 0);
   }
   return 0;
 }
@@ -1052,7 +1067,7 @@ void b_obj_finish() {
     if (!place_of(f.sym).defined() && is_label(f.sym)) bug("label %s is never placed", shown_name(f.sym).c_str());
   }
   for (const Sym& s : syms) {
-    if (s.temp && !s.place.defined()) bug("label %.*s is never placed", int(s.name_len), names.data() + s.name_begin);
+    if (s.temp && !s.place.defined() && !s.absolute) bug("label %.*s is never placed", int(s.name_len), names.data() + s.name_begin);
   }
 
   // -g: the debugging sections, which name .text's symbol.
@@ -1076,7 +1091,7 @@ void b_obj_finish() {
   for (const Fixup& f : fixups) {
     Way w = way_of(f.section, f.sym, f.kind);
     if (w == VIA_SECTION) sections[place_of(f.sym).section()].symbol_used = true;
-    if (w != RESOLVED) ++rel_count[f.section];
+    if (w != RESOLVED && w != ABSOLUTE) ++rel_count[f.section];
   }
 
   // The sections, and the symbol table: the local symbols in order of
@@ -1181,7 +1196,7 @@ void b_obj_finish() {
     } else {
       store32(s.base + (f.offset - s.origin), value);
     }
-    if (w == RESOLVED) continue;
+    if (w == RESOLVED || w == ABSOLUTE) continue;
     uint32_t sym = w == VIA_SECTION ? section_sym[place_of(f.sym).section()] : syms[f.sym].elf_index;
     uint32_t type = f.kind == OBJ_PC32 ? R_386_PC32 : R_386_32;
     obj.sections[size_t(elf_section[f.section])].rels.push_back(ElfRel{f.offset, sym << 8 | type});

@@ -91,6 +91,9 @@ void b_obj_zero(int64_t bytes);  // .zero N
 // reads them.
 void b_obj_string(const char* text, size_t len, bool nul);
 void b_obj_comm(const char* name, size_t len, int64_t size, int64_t align);  // .comm NAME, SIZE, ALIGN
+// .set NAME, N for a name beginning with ".L": an absolute value that the
+// references to it (before or after, within the function) take as they are.
+void b_obj_set(const char* name, size_t len, int64_t value);
 
 // Held output.  What the lines of a stretch of code mean (a function whose
 // symbol is decided only later) can be held back: from b_obj_hold_begin to

@@ -137,6 +137,7 @@ enum class OpKind : uint8_t {
   ZERO,       // .zero N
   STRING,     // .string / .ascii of a literal's text
   COMM,       // .comm NAME, SIZE, ALIGN
+  SET,        // .set NAME, N: an absolute symbol
 };
 
 // Where an immediate, a displacement or a directive's operand comes from.
@@ -1123,6 +1124,11 @@ constexpr Op directive(Cursor& c, const Scanned<N>& s) {
     if (!take(c, "\"")) template_directive_not_supported();
     op.a = name_field(c, s);
     if (!take(c, "\"")) template_directive_not_supported();
+  } else if (d == ".set") {
+    op.kind = OpKind::SET;
+    op.a = name_field(c, s);
+    comma(c);
+    op.b = number_field(c, s);
   } else if (d == ".comm") {
     op.kind = OpKind::COMM;
     op.a = name_field(c, s);
@@ -1424,6 +1430,9 @@ template <BTemplate T, size_t K, typename Args>
   } else if constexpr (op.kind == OpKind::STRING) {
     TextArg t = hole_text<T, op.a.hole>(args);
     b_obj_string(t.text, t.len, op.nul);
+  } else if constexpr (op.kind == OpKind::SET) {
+    TextArg t = hole_text<T, op.a.hole>(args);
+    b_obj_set(t.text, t.len, field_number<T, op.b>(args));
   } else {
     static_assert(op.kind == OpKind::COMM);
     TextArg t = hole_text<T, op.a.hole>(args);

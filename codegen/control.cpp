@@ -117,9 +117,16 @@ void add_default_to_switch(char* label) {
 // below the storage of the switch's own block.  When the body opened blocks
 // with storage before this label (switch (x) { int t; case 1: ... }), their
 // variables would lie below %esp, so the stack pointer is lowered past them.
+//
+// A variable-length array allocated since the switch's head may not be
+// jumped past; one that lived there lives here too, and %esp goes back to
+// the newest one.
 void restore_stack_at_case() {
   control_rec* sw = control_find(CT_SWITCH);
   if (sw == nullptr) return;
+  if (vla_newest() >= sw->vla_allocated)
+    error("switch jumps into scope of identifier with variably modified type");
+  if (encode_vla_reset_stack()) return;
   int32_t now = b_loc_var_offset();
   if (now < sw->stack_offset) b_restore_stack(now);
 }
@@ -171,6 +178,12 @@ struct user_label {
   char* name;   // its ".LC" name
   bool placed;
   bool used;    // named by a goto
+  // The variable-length arrays living where it is placed (their count and
+  // the newest one's number), and the arrays allocated in the function at
+  // the first goto that comes before it.
+  int32_t vla_live = 0;
+  int32_t vla_newest = -1;
+  int32_t vla_at_goto = 0;
 };
 
 // The labels of the function being compiled, in the order they were first
@@ -234,7 +247,7 @@ bool erase_mark(const void* value) {
 
 user_label& label_of(hash_rec* id) {
   auto [it, fresh] = label_index.try_emplace(id, labels.size());
-  if (fresh) labels.push_back({id, new_symbol(), false, false});
+  if (fresh) labels.push_back({id, new_symbol(), false, false, 0, -1, 0});
   return labels[it->second];
 }
 
@@ -244,7 +257,14 @@ bool is_mark(const YYSTYPE& v) {
 
 // Places the label of `id`, then lowers %esp below every block storage
 // taken so far, so that a jump from anywhere, into or out of blocks, finds
-// the variables of the blocks around the label above %esp.
+// the variables of the blocks around the label above %esp; while
+// variable-length arrays live, %esp goes back to the newest one instead.
+// A goto before it may not jump past the allocation of an array living
+// here.  The storage a declaration after the label takes in a block around
+// it lies below %esp when a goto comes back to the label: such a variable
+// lives on (C gives it the whole block), but it can only be reached there
+// through a pointer taken before the jump, and what the code between the
+// label and the declaration pushes may overwrite it.
 void place_user_label(hash_rec* id) {
   user_label& l = label_of(id);
   if (l.placed) {
@@ -253,6 +273,10 @@ void place_user_label(hash_rec* id) {
   }
   l.placed = true;
   encode_label(l.name);
+  l.vla_live = vla_live_count();
+  l.vla_newest = vla_newest();
+  if (l.used && l.vla_newest >= l.vla_at_goto) error("jump into scope of identifier with variably modified type");
+  if (encode_vla_reset_stack()) return;
   control_rec* fn = control_find(CT_FUNCTION);
   int32_t now = b_loc_var_offset();
   if (fn != nullptr && now < fn->stack_offset) b_restore_stack(now);
@@ -300,8 +324,20 @@ void end_labeled_statement(hash_rec* id) {
   open_labels.pop_back();
 }
 
+// A goto back to a label gives back the variable-length arrays allocated
+// since the label (the arrays living there must still live); one ahead of
+// its label leaves that to the label.
 void encode_goto(hash_rec* id) {
   user_label& l = label_of(id);
+  if (l.placed) {
+    if (l.vla_live > 0 && !vla_lives_at(l.vla_newest, l.vla_live)) {
+      error("jump into scope of identifier with variably modified type");
+    } else {
+      encode_vla_unwind(l.vla_live);
+    }
+  } else if (!l.used) {
+    l.vla_at_goto = vla_allocated_count();
+  }
   l.used = true;
   encode_jump(l.name);
 }

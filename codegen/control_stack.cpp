@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "backend/backend-x86.h"
+#include "codegen/encode.h"
 #include "driver/message.h"
 
 namespace {
@@ -53,6 +54,8 @@ case_rec* l_alloc() {
 
 // The labels of a new record, by its kind.
 static void make_labels(control_rec* r) {
+  r->vla_live = vla_live_count();
+  r->vla_allocated = vla_allocated_count();
   switch (r->tag) {
     case CT_FUNCTION:
       r->exit_label = new_symbol();

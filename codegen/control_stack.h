@@ -32,6 +32,8 @@ struct control_rec {
                             // CT_FUNCTION: the same after the parameter copies
   uint32_t switch_number;   // CT_SWITCH: tells its case values from other switches'
   int32_t value_tag;        // CT_SWITCH: the TYPETAG of the value the dispatch compares
+  int32_t vla_live;         // the variable-length arrays living at the statement's head
+  int32_t vla_allocated;    // and allocated in the function so far
 };
 
 // Pushes a record of `tag` with fresh labels (the loop's continue label

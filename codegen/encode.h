@@ -74,10 +74,11 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label, TYPETAG 
 // Writes a global object's header and, when no initializer follows (`init`
 // 0), its zero fill; nothing for a function or an object of a type without
 // a size.  int a[3][4]; is aligned to 4 and 48 bytes long; struct { char c;
-// double d; } s; to 4 (its largest member alignment) and 12.
-void encode_global_decl(const char* name, type_rec* type, int32_t init);
+// double d; } s; to 4 (its largest member alignment) and 12.  `align`, when
+// larger, replaces the alignment (_Alignas).
+void encode_global_decl(const char* name, type_rec* type, int32_t init, uint32_t align = 0);
 // The same for a file-scope static object: no export.
-void encode_static_decl(const char* name, type_rec* type, int32_t init);
+void encode_static_decl(const char* name, type_rec* type, int32_t init, uint32_t align = 0);
 // The assembler name of the static local `name` numbered `number`, as gcc
 // names them: n.0, n.1, ... (valid until the next call).
 const char* encode_static_local_label(const char* name, int32_t number);
@@ -85,7 +86,7 @@ const char* encode_static_local_label(const char* name, int32_t number);
 // function's code: its header as encode_static_decl's, then (without an
 // initializer) the zero fill and the way back to the code.  After an
 // initializer's data, encode_end_static_local_data goes back.
-void encode_static_local_decl(const char* label, type_rec* type, int32_t init);
+void encode_static_local_decl(const char* label, type_rec* type, int32_t init, uint32_t align = 0);
 void encode_end_static_local_data();
 // The zero fill of the elements an initializer list leaves out.
 void encode_init_skip(uint32_t bytes);
@@ -116,5 +117,48 @@ void encode_init_fill_to(uint32_t offset);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.
 int32_t alloc_local_vars(int32_t size);
+// The frame offset of the lowest block storage taken so far.
+int32_t frame_lowest_offset();
 // Zeroes `bytes` bytes of block storage from frame offset `offset` up.
 void encode_local_zero_fill(int32_t offset, uint32_t bytes);
+
+// ---- blocks and variable-length arrays (encode_vla.cpp) ----
+//
+// A variable-length array lives below all of its function's block storage
+// (the first one of a function moves %esp down to the frame's lowest
+// offset, which the function's end makes known), and while one lives,
+// %esp stays at the lowest byte of the newest one: block storage taken
+// meanwhile does not move it, and a label or case reached while arrays
+// live sets it there again.  Leaving a block gives back the arrays the
+// block allocated; a jump out of blocks (break, continue, a goto back)
+// gives back those it leaves; return leaves the frame whole.
+
+// At the opening and the closing of each block (a function's own, a
+// compound statement, the scope of a for loop's declaration).
+void encode_block_enter();
+void encode_block_exit();
+// At a function's start and end: nothing lives.
+void encode_vla_function_start();
+// Reserves `size` bytes of block storage for a block's variables or a
+// declaration's hidden words, as alloc_local_vars does, without moving
+// %esp while an array lives; the frame offset of the lowest byte.
+int32_t encode_reserve_block_storage(int32_t size);
+// Allocates a variable-length array: `size` (an unsigned int value, the
+// bytes) is computed, the storage taken and its address stored in the
+// frame slot at `pointer_offset`.  The array lives until its block ends.
+void encode_vla_allocate(expr* size, int32_t pointer_offset);
+// How many arrays live now, and the number of arrays allocated so far in
+// the function (each has its number, in the order allocated).
+int32_t vla_live_count();
+int32_t vla_allocated_count();
+// The number of the newest living array, or -1.
+int32_t vla_newest();
+// Whether array number `id` lives as the `count`-th living one (so that
+// the arrays living where it was the newest still live).
+bool vla_lives_at(int32_t id, int32_t count);
+// Writes the code that gives back the arrays allocated since `count` lived
+// (a jump out of their blocks); they still live for the code that follows.
+void encode_vla_unwind(int32_t count);
+// At a label or case reached while arrays live: %esp back at the newest
+// one.  False (nothing written) when none lives.
+bool encode_vla_reset_stack();

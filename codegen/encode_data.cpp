@@ -29,7 +29,7 @@ struct global_layout {
   int32_t align;
 };
 
-bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
+bool layout_of_global(const char* name, type_rec* type, global_layout* out, uint32_t align) {
   if (ty_query(type) == TYFUNC) return false;
   uint64_t count = 1;
   while (ty_query(type) == TYARRAY) {
@@ -47,7 +47,8 @@ bool layout_of_global(const char* name, type_rec* type, global_layout* out) {
   if (!ty_is_complete(type)) return false;
   const uint32_t size = ty_object_size(type);
   if (count * size > UINT32_MAX) fatal("global object %s is larger than %u bytes", name, UINT32_MAX);
-  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(ty_object_align(type))};
+  const uint32_t natural = ty_object_align(type);
+  *out = {static_cast<uint32_t>(count * size), static_cast<int32_t>(align > natural ? align : natural)};
   return true;
 }
 
@@ -86,16 +87,16 @@ void flush_bits() {
 
 }  // namespace
 
-void encode_global_decl(const char* name, type_rec* type, int32_t init) {
+void encode_global_decl(const char* name, type_rec* type, int32_t init, uint32_t align) {
   global_layout l;
-  if (!layout_of_global(name, type, &l)) return;
+  if (!layout_of_global(name, type, &l, align)) return;
   b_global_decl(name, l.align, l.bytes);
   if (!init) b_skip(l.bytes);
 }
 
-void encode_static_decl(const char* name, type_rec* type, int32_t init) {
+void encode_static_decl(const char* name, type_rec* type, int32_t init, uint32_t align) {
   global_layout l;
-  if (!layout_of_global(name, type, &l)) return;
+  if (!layout_of_global(name, type, &l, align)) return;
   b_static_decl(name, l.align, l.bytes);
   if (!init) b_skip(l.bytes);
 }
@@ -108,9 +109,9 @@ const char* encode_static_local_label(const char* name, int32_t number) {
   return label.c_str();
 }
 
-void encode_static_local_decl(const char* label, type_rec* type, int32_t init) {
+void encode_static_local_decl(const char* label, type_rec* type, int32_t init, uint32_t align) {
   global_layout l;
-  if (!layout_of_global(label, type, &l)) return;
+  if (!layout_of_global(label, type, &l, align)) return;
   b_static_decl(label, l.align, l.bytes);
   if (init) return;
   b_skip(l.bytes);
@@ -238,7 +239,9 @@ bool encode_simple_init_double(TYPETAG tag, double value) {
   return false;
 }
 
-int32_t alloc_local_vars(int32_t size) { return b_alloc_local_vars(size); }
+int32_t alloc_local_vars(int32_t size) { return encode_reserve_block_storage(size); }
+
+int32_t frame_lowest_offset() { return b_loc_var_offset(); }
 
 // The back end's own fill, so a program's function named memset is never
 // called in its place.

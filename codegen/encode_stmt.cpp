@@ -97,6 +97,7 @@ void encode_break() {
   switch (top->tag) {
     case CT_LOOP:
     case CT_SWITCH:
+      encode_vla_unwind(top->vla_live);
       encode_jump(top->break_label);
       return;
     case CT_FUNCTION:
@@ -109,6 +110,7 @@ void encode_break() {
 void encode_continue() {
   for (control_rec* r = control_top(); r != nullptr && r->tag != CT_FUNCTION; r = r->next) {
     if (r->tag == CT_LOOP) {
+      encode_vla_unwind(r->vla_live);
       encode_jump(r->continue_label);
       return;
     }

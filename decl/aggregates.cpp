@@ -109,7 +109,7 @@ int32_t bitfield_width(expr* width, const hash_rec* id) {
   return -1;
 }
 
-void add_member(bucket* b, member_decl* m) {
+void add_member(bucket* b, member_decl* m, uint32_t align) {
   declarator* chain = m->chain != nullptr ? m->chain : build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr);
   decl_list* node = insert_decl(b, chain);
   d_free_chain(chain);
@@ -122,10 +122,21 @@ void add_member(bucket* b, member_decl* m) {
     }
   }
   if (node == nullptr) return;
+  if (!fits_a_member(node)) {
+    dl_free(node);
+    return;
+  }
+  if (align != 0 && width >= 0) {
+    error("alignment specified for bit-field `%s'", member_text(node->ident));
+    align = 0;
+  } else if (align != 0 && ty_query(node->type) != TYERROR && align < ty_field_align(node->type)) {
+    error("`_Alignas' cannot reduce the alignment of `%s'", member_text(node->ident));
+    align = 0;
+  }
   if (node->is_ref) {
     error("member `%s' declared as a reference", st_get_id_str(node->ident));
   } else {
-    ty_layout_add(current_struct(), node->ident, node->type, width);
+    ty_layout_add(current_struct(), node->ident, node->type, width, align);
   }
   dl_free(node);
 }
@@ -167,11 +178,11 @@ void open_struct(TYPETAG kind, hash_rec* tag) {
   ty_layout_begin(open_structs.back(), t);
 }
 
-void add_struct_members(spec_qual* specifiers, member_decl* list) {
+void add_struct_members(spec_qual* specifiers, member_decl* list, uint32_t align) {
   bucket* b = sq_bucket(specifiers);
   while (list != nullptr) {
     member_decl* next = list->next;
-    add_member(b, list);
+    add_member(b, list, align);
     list->next = member_free_list;
     member_free_list = list;
     list = next;

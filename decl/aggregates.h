@@ -37,7 +37,8 @@ type_rec* tag_reference(TYPETAG kind, hash_rec* tag, bool alone);
 // declarations added in order, closed after its '}' with the complete type.
 void open_struct(TYPETAG kind, hash_rec* tag);
 // specifier_qualifier_list struct_declarator_list ';' (the nodes are released).
-void add_struct_members(spec_qual* specifiers, member_decl* list);
+// `align`, when not 0, is the alignment _Alignas asks for each member.
+void add_struct_members(spec_qual* specifiers, member_decl* list, uint32_t align = 0);
 // specifier_qualifier_list ';': an anonymous structure or union member.
 void add_anonymous_member(spec_qual* specifiers);
 type_rec* close_struct();

@@ -207,6 +207,9 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
       break;
     case INLINE_SPEC:
       break;  // inline may be repeated
+    case NORETURN_SPEC:
+      b->noreturn = 1;  // and may be repeated
+      return b;
     default:  // codes 2, 3 and anything outside the table
       bug("illegal specifier in update_bucket");
   }
@@ -221,6 +224,8 @@ void free_bucket(bucket* b) {
 }
 
 type_rec* build_base(bucket* b, declarator*) {
+  // Plain char is signed char, written back with a note that it was plain.
+  if (has_any(b->spec_mask, CHAR_MASK) && !has_any(b->spec_mask, SIGN_MASK)) b->plain_char = 1;
   if (!has_any(b->spec_mask, BASE_MASK)) b->spec_mask |= INT_MASK;
   if (!has_any(b->spec_mask, SIGN_MASK) && has_any(b->spec_mask, INT_MASK | CHAR_MASK)) {
     b->spec_mask |= SIGNED_MASK;
@@ -237,6 +242,23 @@ type_rec* build_base(bucket* b, declarator*) {
   }
   if (has_any(b->spec_mask, STRUCT_MASK | UNION_MASK | ENUM_MASK | TYPENAME_MASK)) return b->type;
   bug("Illegal Declaration in build_base_type");
+}
+
+type_rec* build_declared_base(bucket* b) {
+  type_rec* t = build_base(b, nullptr);
+  return b->plain_char != 0 && t == ty_build_basic(TYSIGNEDCHAR) ? ty_build_plain_char() : t;
+}
+
+bucket* empty_bucket() {
+  bucket* b = bucket_free_list;
+  if (b != nullptr) {
+    bucket_free_list = b->next_free;
+    *b = bucket{};
+    return b;
+  }
+  b = new (std::nothrow) bucket{};
+  if (b == nullptr) bug("Ran out of mem in update_bucket");
+  return b;
 }
 
 bool is_error_decl(bucket* b, declarator*) {

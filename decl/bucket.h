@@ -35,6 +35,7 @@ enum SPECIFIER : int32_t {
   REGISTER_SPEC = 21,
   INLINE_SPEC = 22,   // the function specifier
   VA_LIST_SPEC = 23,  // __builtin_va_list: char *, as gcc has it on the i386
+  NORETURN_SPEC = 24,  // _Noreturn: marks the bucket, takes no bit
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with
@@ -45,6 +46,9 @@ struct bucket {
   int32_t err;         // set once any specifier was rejected
   gnu_attr* attrs;     // the attributes among the specifiers, or null
   bucket* next_free;   // the free list's link while released
+  int32_t plain_char;  // char without a sign: build_base wrote signed back
+  uint32_t align;      // the alignment _Alignas asks for, 0 for none
+  int32_t noreturn;    // _Noreturn was written
 };
 
 // Adds the attribute list `attrs` to `b`, a new bucket when `b` is null.
@@ -63,6 +67,12 @@ void free_bucket(bucket* b);
 // The declaration's base type; a missing type means int, and plain int and
 // char are signed (both written back into the bucket).  `d` is not used.
 type_rec* build_base(bucket* b, declarator* d);
+// build_base's type as a declaration gives it to its names: plain char is
+// a type of its own (equal to signed char but for _Generic).
+type_rec* build_declared_base(bucket* b);
+// A bucket without specifiers yet, for a declaration whose specifiers
+// begin with one that is not a SPECIFIER code (_Alignas, _Noreturn).
+bucket* empty_bucket();
 // True when a specifier of the declaration was rejected.  `d` is not used.
 bool is_error_decl(bucket* b, declarator* d);
 // A specifier as the grammar reads it: its code and, for a structure, union,

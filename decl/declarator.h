@@ -22,16 +22,25 @@ enum DECL_KIND : uint32_t {
   DK_ERROR = 5,     // a declarator found to be in error
 };
 
+// What the brackets of an array declarator may hold besides its size, in a
+// parameter's declarator only: `static` and qualifiers (int a[static 5],
+// int a[const 5]), or a `*` for a variable length left unspecified (a[*]).
+enum ARRAY_MARK : uint8_t { AM_STATIC = 1, AM_QUALIFIED = 2, AM_STAR = 4 };
+
 // One node of a declarator chain, from the outermost node to the DK_ID one.
 struct declarator {
   DECL_KIND kind;
   union {
     int32_t is_ref;   // DK_POINTER
-    int32_t dim;      // DK_ARRAY: the element count, > 0
+    int32_t dim;      // DK_ARRAY: the element count, > 0; 0 without a size; -1 variable
     plist* params;    // DK_FUNCTION: the parameter list, or null for ( )
     hash_rec* ident;  // DK_ID
   };
   declarator* inner;  // towards the identifier; none for DK_ID
+  // DK_ARRAY: the size's value when it is not a constant (dim -1), until
+  // insert_decl takes it; and the ARRAY_MARK bits of the brackets.
+  expr* size;
+  uint8_t marks;
   // DK_FUNCTION: PROTOTYPE for a parameter type list (also (void)),
   // ELLIPSIS_PROTO for one ending in ", ...", OLDSTYLE for ( ) and for an
   // identifier list, whose nodes (in `params`) have names and no types yet.
@@ -40,6 +49,15 @@ struct declarator {
   // node of (e.g. the DK_ID node of x in int x __attribute__ ((mode (HI)))),
   // or null.
   gnu_attr* attrs;
+};
+
+// The run-time size of one variable-length array of a declared type, in
+// the order its size expression was written: the array's record and the
+// expression (null for a[*]).
+struct vla_dim {
+  type_rec* type;
+  expr* size;
+  vla_dim* next;
 };
 
 // One declared name with its final type.
@@ -54,6 +72,16 @@ struct decl_list {
   // and the storage class written.
   stdr* rec;
   STORAGE_CLASS sc;
+  // What the declaration asks beyond its type: the alignment _Alignas gives
+  // (0 for none), the variable-length arrays whose sizes the declaration
+  // computes (the object itself is one with `vla_object`, held through a
+  // pointer in its frame slot), and the array marks a parameter may have
+  // (ARRAY_MARK bits: AM_STATIC or AM_QUALIFIED on the array nearest the
+  // name, AM_STAR anywhere).
+  uint32_t align;
+  vla_dim* vla_dims;
+  bool vla_object;
+  uint8_t marks;
   int32_t is_inline;  // the function specifier inline was written
   // Meaningful in a list's first node only: its last node, so that
   // dl_append attaches in constant time.  A single node is its own last.
@@ -91,6 +119,10 @@ int duplicate_param(plist* list);
 // Applies the chain to the bucket's base type: a new node with the name, the
 // type and the reference flag, or null when the bucket or chain is in error.
 decl_list* insert_decl(bucket* b, declarator* chain);
+// Whether a member's declaration may stand in a structure or union: no
+// marks that only parameters may have, no variably modified type (else
+// reported).
+bool fits_a_member(const decl_list* node);
 // `list` with `item` (a node, a list or null) attached after its last node,
 // in constant time: both are lists that only dl_append has joined.
 decl_list* dl_append(decl_list* list, decl_list* item);
@@ -98,8 +130,9 @@ decl_list* dl_append(decl_list* list, decl_list* item);
 int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, int32_t offset,
                  int32_t ref, INSTALL_MODE mode);
 // Writes a file-scope declaration's storage, then installs it as a GDECL;
-// `init` is 1 when an initializer follows.
-void make_global_declaration(hash_rec* id, type_rec* type, int32_t init);
+// `init` is 1 when an initializer follows; `align` is what _Alignas asks
+// for beyond the type's own alignment (0 for nothing).
+void make_global_declaration(hash_rec* id, type_rec* type, int32_t init, uint32_t align = 0);
 // A file-scope declarator with its storage class (extern declares without
 // storage, static writes no export, typedef declares a type name) once it is
 // read, before its initializer when `init` is 1 (whose items then go to
@@ -128,10 +161,42 @@ bool local_initializer_active();
 void add_local_assignment(expr* assign);
 void end_local_initializer(int32_t items);
 // Lays out one block's locals in its frame area, installs them, then runs
-// their initializers in order; the list's nodes are released.
+// their initializers in order; the list's nodes are released.  Also for a
+// declaration that follows statements, and for the one of a for loop.
 void install_alloc_local_decls(decl_list* list);
+// While the declaration of a for loop is read (`open`), only objects of
+// automatic storage may be declared: the others are reported as they are
+// bound.
+void set_for_declaration(bool open);
+// Marks the array declarator `d` (null or an error passes) with the
+// ARRAY_MARK bits of its brackets.
+declarator* mark_array_decl(declarator* d, uint8_t marks);
+// _Static_assert (e, "text"): reports the text when e, an integer constant,
+// is zero.
+void check_static_assert(expr* e, const char* text);
+// The alignment `_Alignas (e)` asks for: a power of two, or 0 (none, also
+// after an error is reported).
+uint32_t alignas_value(expr* e);
+// Prototype scope: a parameter's name is visible in the array sizes of the
+// parameters after it (int f(int n, int a[n])).  Each parameter declaration
+// is noted as it is read (the node may be null or a marker); a list begins
+// once its first parameter is noted, and ends after its ')'.
+void begin_prototype_scope();
+void note_prototype_param(const plist* p);
+void end_prototype_scope();
+// The expression of a name declared by an earlier parameter of an open
+// parameter list, or null (the name is looked up as usual).
+expr* prototype_name_expr(hash_rec* id);
+// The size computations of a variably modified type that make_type_name
+// built (assignments to its slots, to run before the type is used), or
+// null; taken once.
+expr* take_type_name_sizes(type_rec* t);
 // Releases every node of a parameter list.
 void plist_free_all(plist* list);
+// On entry of a function definition whose parameters are placed: the
+// sizes of the variable-length arrays their types point to are computed
+// into slots of the frame (void f(int n, int a[][n])).
+void compute_param_sizes(plist* list);
 // `list` (null for none) with the parameter `id` of an identifier list
 // added at its end: a node with a name and no type yet.
 plist* make_identifier_param(hash_rec* id, plist* list);

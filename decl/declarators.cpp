@@ -43,6 +43,15 @@ namespace {
 declarator* d_free_list = nullptr;
 decl_list* dl_free_list = nullptr;
 
+void free_vla_dims(vla_dim* v) {
+  while (v != nullptr) {
+    vla_dim* next = v->next;
+    free_expr_tree(v->size);
+    delete v;
+    v = next;
+  }
+}
+
 // A DK_ERROR node replacing the chain from here outward; the inner chain it
 // replaces is released.
 declarator* error_decl(declarator* d, declarator* inner) {
@@ -54,8 +63,8 @@ declarator* error_decl(declarator* d, declarator* inner) {
 
 // The marker of the parameter list (void), and that of a list with a
 // parameter in error.
-plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker, 0};
-plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker, 0};
+plist void_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &void_marker, nullptr, 0};
+plist error_marker = {nullptr, nullptr, NO_SC, 0, nullptr, &error_marker, nullptr, 0};
 
 // The checks of a function declarator around `inner`, written with `style`.
 declarator* finish_function(declarator* d, declarator* inner, plist* params, PARAMSTYLE style) {
@@ -90,9 +99,13 @@ type_rec* function_type(type_rec* result, const declarator* d) {
 }
 
 // The checks of an array declarator around `inner`; the size (already
-// folded) must be a positive integer constant.  The size node is released.
-// Without a size the array's dimension is 0, unknown: a[].
+// folded) must be a positive integer constant, or an integer value known
+// only at run time (a variable-length array, whose size's value the node
+// keeps).  A constant size node is released.  Without a size the array's
+// dimension is 0, unknown: a[].
 declarator* finish_array(declarator* d, declarator* inner, expr* size) {
+  d->size = nullptr;
+  d->marks = 0;
   if (size == nullptr) {
     if (inner != nullptr && inner->kind == DK_FUNCTION) {
       error("cannot have function returning array");
@@ -101,6 +114,24 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
     d->dim = 0;
     d->inner = inner;
     return d;
+  }
+  if (size->tag != EX_INTCONST && size->tag != EX_FLOATCONST && size->tag != EX_ERROR) {
+    expr* value = make_unary_conversion(rvalue(size));
+    if (value->tag != EX_ERROR && ty_is_int_word(ty_query(value->type))) {
+      if (inner != nullptr && inner->kind == DK_FUNCTION) {
+        free_expr_tree(value);
+        error("cannot have function returning array");
+        return error_decl(d, inner);
+      }
+      d->dim = -1;
+      d->size = value;
+      d->inner = inner;
+      return d;
+    }
+    const bool reported = value->tag == EX_ERROR;
+    free_expr_tree(value);
+    if (!reported) error("illegal array dimension");
+    return error_decl(d, inner);
   }
   const bool positive = size->tag == EX_INTCONST && size->ival > 0;
   const int32_t dim = positive ? size->ival : 0;
@@ -229,15 +260,15 @@ void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
   const bool replaces = previous != nullptr && block == 0 && extern_only.count(previous) != 0 &&
                         ty_compatible(previous->type, node->type);
   if (sc != STATIC_SC && !replaces) {
-    make_global_declaration(node->ident, node->type, init);
+    make_global_declaration(node->ident, node->type, init, node->align);
     return;
   }
   const char* name = st_get_id_str(node->ident);
   if (sc == STATIC_SC && ty_query(node->type) == TYFUNC) static_functions.insert(node->ident);
   if (sc == STATIC_SC) {
-    encode_static_decl(name, node->type, init);
+    encode_static_decl(name, node->type, init, node->align);
   } else {
-    encode_global_decl(name, node->type, init);
+    encode_global_decl(name, node->type, init, node->align);
   }
   if (replaces) {
     extern_only.erase(previous);
@@ -298,7 +329,7 @@ void bind_static_local(decl_list* node, int32_t init) {
   }
   const char* label = encode_static_local_label(st_get_id_str(node->ident), number);
   if (!init) {
-    encode_static_local_decl(label, node->type, 0);
+    encode_static_local_decl(label, node->type, 0, node->align);
     return;
   }
   static_local = node;
@@ -306,7 +337,7 @@ void bind_static_local(decl_list* node, int32_t init) {
   if (static_local_unsized) {
     encode_defer_init_data();  // the items' data waits for the header
   } else {
-    encode_static_local_decl(label, node->type, 1);
+    encode_static_local_decl(label, node->type, 1, node->align);
   }
   init_begin(ty_is_complete(node->type) || static_local_unsized ? node->type : ty_build_basic(TYERROR), nullptr,
              INIT_DATA);
@@ -321,12 +352,12 @@ void end_static_local(decl_list* node, int32_t items) {
   if (static_local_unsized) {
     if (items > 0) {
       node->type = sized_array(node->type, items);
-      encode_static_local_decl(label, node->type, 1);
+      encode_static_local_decl(label, node->type, 1, node->align);
       encode_write_deferred_data();
     } else {
       encode_drop_deferred_data();
       assume_one_element(node);
-      encode_static_local_decl(label, node->type, 0);
+      encode_static_local_decl(label, node->type, 0, node->align);
       if (node->rec != nullptr) node->rec->type = node->type;
       return;
     }
@@ -347,18 +378,18 @@ size_t init_fill_action = 0;
 struct local_action {
   expr* assign;
   decl_list* fill;
+  decl_list* vla = nullptr;  // allocate this variable-length array
 };
 std::vector<local_action> local_actions;
 // The variable nodes of those trees that name a local of this block, with
 // its record: their frame offsets are known only once the block is laid out.
 std::vector<std::pair<expr*, stdr*>> local_fixups;
 
-// Notes every variable node of `e` that names a local of the current block.
-// Called when an initializer's tree is complete, while each name still
-// means what it meant for that initializer.
-void note_local_references(expr* e) {
-  // A compound assignment shares its target node, so a node may be met
-  // twice; each is looked at once.
+// Calls `visit` with every variable node of `e` whose storage class is
+// AUTO_SC (its offset is a frame offset).  A compound assignment shares its
+// target node, so a node may be met twice; each is visited once.
+template <typename F>
+void for_each_frame_var(expr* e, F visit) {
   static std::vector<expr*> todo;
   std::unordered_set<expr*> seen;
   todo.assign(1, e);
@@ -368,11 +399,7 @@ void note_local_references(expr* e) {
     if (x == nullptr || !seen.insert(x).second) continue;
     switch (x->tag) {
       case EX_VAR:
-        if (x->sc == AUTO_SC) {
-          int block = 0;
-          stdr* r = st_lookup(x->ident, &block);
-          if (r != nullptr && r->tag == LDECL && block == st_get_cur_block()) local_fixups.emplace_back(x, r);
-        }
+        if (x->sc == AUTO_SC) visit(x);
         continue;
       case EX_FCALL:
         todo.push_back(x->callee);
@@ -397,8 +424,19 @@ void note_local_references(expr* e) {
       case EX_ERROR:
         continue;
     }
-    bug("note_local_references: bad expression tag");
+    bug("for_each_frame_var: bad expression tag");
   }
+}
+
+// Notes every variable node of `e` that names a local of the current block.
+// Called when an initializer's tree is complete, while each name still
+// means what it meant for that initializer.
+void note_local_references(expr* e) {
+  for_each_frame_var(e, [](expr* x) {
+    int block = 0;
+    stdr* r = st_lookup(x->ident, &block);
+    if (r != nullptr && r->tag == LDECL && block == st_get_cur_block()) local_fixups.emplace_back(x, r);
+  });
 }
 
 void run_local_actions() {
@@ -410,9 +448,177 @@ void run_local_actions() {
       encode_expr_statement(a.assign);
       free_expr_tree(a.assign);
     }
+    if (a.vla != nullptr) encode_vla_allocate(make_type_size_expr(a.vla->type), a.vla->offset);
   }
   local_actions.clear();
 }
+
+// The alignment a declaration asks for, checked against its type: none
+// for a function, never less than the type's own, and in a frame at most
+// 16 (the frame is 16-byte aligned at %ebp + 8).  0 after an error.
+uint32_t checked_alignment(decl_list* node, bool in_frame) {
+  if (in_frame && node->align == 0 && ty_query(node->type) != TYFUNC && ty_object_align(node->type) > 16)
+    error("alignment beyond 16 of local `%s' is not implemented", st_get_id_str(node->ident));
+  if (node->align == 0) return 0;
+  const char* name = st_get_id_str(node->ident);
+  if (ty_query(node->type) == TYFUNC) {
+    error("alignment specified for function `%s'", name);
+    return node->align = 0;
+  }
+  if (node->align < ty_alignof(node->type)) {
+    error("`_Alignas' cannot reduce the alignment of `%s'", name);
+    return node->align = 0;
+  }
+  if (in_frame && node->align > 16) {
+    error("alignment beyond 16 of local `%s' is not implemented", name);
+    return node->align = 0;
+  }
+  return node->align;
+}
+
+// What parameters alone may have: static and qualifiers in the brackets,
+// and [*] (true when the declaration has none, else reported).
+bool no_parameter_marks(const decl_list* node) {
+  if ((node->marks & (AM_STATIC | AM_QUALIFIED)) != 0) {
+    error("static or type qualifiers in non-parameter array declarator");
+    return false;
+  }
+  if ((node->marks & AM_STAR) != 0) {
+    error("`[*]' not allowed in other than function prototype scope");
+    return false;
+  }
+  return true;
+}
+
+// The words that hold the run-time sizes of a declaration's
+// variable-length arrays (and, for an array itself, its address), taken
+// at once; then the assignments that fill them, run where the declaration
+// stands.  A size's slot holds the array's bytes: n times its element's,
+// which for an element of variable size is read from the element's slot
+// (filled first: the elements are met first in the walk).
+std::vector<expr*> run_time_sizes(vla_dim* dims, int32_t slot) {
+  std::vector<expr*> assignments;
+  std::vector<vla_dim*> written;  // in the order written: the outermost array first
+  for (vla_dim* v = dims; v != nullptr; v = v->next) written.push_back(v);
+  type_rec* unsigned_int = ty_build_basic(TYUNSIGNEDINT);
+  for (vla_dim* v : written) {
+    ty_set_vla_slot(v->type, slot);
+    type_rec* element = ty_query_array(v->type, nullptr, nullptr);
+    expr* count = v->size;
+    v->size = nullptr;
+    if (!ty_is_variably_sized(element)) {
+      const uint32_t bytes = ty_sizeof(element);
+      if (bytes != 1) count = make_bin_expr(count, make_type_size_expr(element), OP_MUL);
+    }
+    assignments.push_back(make_bin_expr(make_frame_var(slot, unsigned_int), count, OP_ASSIGN));
+    slot += 4;
+  }
+  for (auto v = written.rbegin(); v != written.rend(); ++v) {
+    type_rec* element = ty_query_array((*v)->type, nullptr, nullptr);
+    if (!ty_is_variably_sized(element)) continue;
+    int32_t at = 0;
+    ty_query_array((*v)->type, nullptr, &at);
+    expr* product = make_bin_expr(rvalue(make_frame_var(at, unsigned_int)), make_type_size_expr(element), OP_MUL);
+    assignments.push_back(make_bin_expr(make_frame_var(at, unsigned_int), product, OP_ASSIGN));
+  }
+  free_vla_dims(dims);
+  return assignments;
+}
+
+size_t count_dims(const vla_dim* v) {
+  size_t n = 0;
+  for (; v != nullptr; v = v->next) ++n;
+  return n;
+}
+
+void lay_out_run_time_sizes(decl_list* node) {
+  const bool object = ty_is_variably_sized(node->type);
+  const auto words = static_cast<int32_t>(count_dims(node->vla_dims)) + (object ? 1 : 0);
+  int32_t slot = encode_reserve_block_storage(4 * words);
+  if (object) {
+    node->offset = slot;  // the address of the array's storage
+    slot += 4;
+  }
+  for (expr* a : run_time_sizes(node->vla_dims, slot)) add_local_assignment(a);
+  node->vla_dims = nullptr;
+}
+
+// A block's declaration of a variably modified type: its sizes' words and
+// assignments, and for an array itself the record of its address and its
+// allocation after them.  False after an error is reported (nothing is
+// bound).
+bool bind_variably_modified(decl_list* node, int32_t init) {
+  const char* name = st_get_id_str(node->ident);
+  if (node->sc == EXTERN_SC) {
+    error("object with variably modified type must have no linkage: `%s'", name);
+    return false;
+  }
+  if (node->sc == STATIC_SC && ty_query(node->type) != TYFUNC) {
+    error("storage size of `%s' isn't constant", name);
+    return false;
+  }
+  const bool object = ty_is_variably_sized(node->type);
+  if (object && init) {
+    error("variable-sized object `%s' may not be initialized", name);
+    return false;
+  }
+  lay_out_run_time_sizes(node);
+  if (ty_query(node->type) == TYFUNC) return true;  // its sizes mean nothing at run time
+  if (!object) return true;
+  node->vla_object = true;
+  stdr* r = new_record(node->type, LDECL, AUTO_SC, node->offset);
+  r->is_ref = 1;  // the slot holds the array's address
+  if (st_install(node->ident, r)) node->rec = r;
+  local_action a{nullptr, nullptr};
+  a.vla = node;
+  local_actions.push_back(a);
+  return true;
+}
+
+type_rec* type_name_walk(type_rec* type, declarator* abstract, vla_dim** dims);
+
+bool in_for_declaration = false;
+
+// The declarators a for loop's declaration may not have: they are
+// reported, and bound as they would be elsewhere.
+void check_for_declarator(const decl_list* node, STORAGE_CLASS sc) {
+  const char* name = st_get_id_str(node->ident);
+  if (ty_query(node->type) == TYFUNC) {
+    error("declaration of non-variable `%s' in `for' loop initial declaration", name);
+  } else if (sc == STATIC_SC) {
+    error("declaration of static variable `%s' in `for' loop initial declaration", name);
+  } else if (sc == EXTERN_SC) {
+    error("declaration of `extern' variable `%s' in `for' loop initial declaration", name);
+  } else if (sc == TYPEDEF_SC) {
+    error("declaration of `typedef' `%s' in `for' loop initial declaration", name);
+  }
+}
+
+// A declarator found in error in a block: it stays out of the block's
+// layout and installation, as a static local bound already would (without
+// a name, of the error type, so that its initializer is read silently).
+void drop_local(decl_list* node) {
+  node->sc = STATIC_SC;
+  node->ident = nullptr;
+  node->type = ty_build_basic(TYERROR);
+  node->rec = nullptr;
+  free_vla_dims(node->vla_dims);
+  node->vla_dims = nullptr;
+}
+
+// The size assignments of the type names of variable size not yet used,
+// by the type each named.
+std::vector<std::pair<type_rec*, expr*>> type_name_sizes;
+
+// The names of the parameters of the open parameter lists, innermost list
+// last (a null name for an unnamed one), and where each list begins.
+struct prototype_param {
+  hash_rec* id;
+  type_rec* type;
+  int32_t is_ref;
+};
+std::vector<prototype_param> prototype_params;
+std::vector<size_t> prototype_starts;
 
 }  // namespace
 
@@ -435,6 +641,10 @@ decl_list* dl_alloc() {
   }
   l->rec = nullptr;
   l->sc = NO_SC;
+  l->align = 0;
+  l->vla_dims = nullptr;
+  l->vla_object = false;
+  l->marks = 0;
   l->is_inline = 0;
   l->last = l;
   return l;
@@ -443,6 +653,7 @@ decl_list* dl_alloc() {
 void d_free_chain(declarator* chain) {
   while (chain != nullptr) {
     declarator* inner = chain->kind == DK_ID || chain->kind == DK_ERROR ? nullptr : chain->inner;
+    if (chain->kind == DK_ARRAY && chain->size != nullptr) free_expr_tree(chain->size);
     chain->inner = d_free_list;
     d_free_list = chain;
     chain = inner;
@@ -452,6 +663,8 @@ void d_free_chain(declarator* chain) {
 void dl_free(decl_list* list) {
   while (list != nullptr) {
     decl_list* next = list->next;
+    free_vla_dims(list->vla_dims);
+    list->vla_dims = nullptr;
     list->next = dl_free_list;
     dl_free_list = list;
     list = next;
@@ -510,8 +723,16 @@ int duplicate_param(plist* list) {
 decl_list* insert_decl(bucket* b, declarator* chain) {
   if (is_error_decl(b, chain)) return nullptr;
   if (chain == nullptr) bug("insert_decl: null declarator");
-  type_rec* type = attr_apply_mode(bucket_attributes(b), build_base(b, chain));
+  type_rec* type = attr_apply_mode(bucket_attributes(b), build_declared_base(b));
   bool ref = false;
+  // The variable-length arrays met, in the order of the walk (innermost
+  // element first); their sizes pass to the node, in the order written.
+  vla_dim* dims = nullptr;
+  uint8_t marks = 0;
+  auto fail = [&dims]() -> decl_list* {
+    free_vla_dims(dims);
+    return nullptr;
+  };
   for (declarator* d = chain;; d = d->inner) {
     if (d == nullptr) bug("insert_decl: null declarator");
     if (d->attrs != nullptr) type = attr_apply_mode(d->attrs, type);
@@ -531,11 +752,27 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         // Only the array nearest the name may be without a size: int a[][3].
         if (is_unsized_array(type)) {
           error("illegal array dimension");
-          return nullptr;
+          return fail();
+        }
+        // static and qualifiers belong to a parameter's outermost array.
+        if ((d->marks & (AM_STATIC | AM_QUALIFIED)) != 0 && d->inner->kind != DK_ID) {
+          error("static or type qualifiers in non-parameter array declarator");
+          return fail();
+        }
+        marks |= d->marks;
+        if (d->dim < 0 || (d->marks & AM_STAR) != 0) {
+          type = ty_build_vla(type);
+          dims = new vla_dim{type, d->size, dims};  // newest first: the order written
+          d->size = nullptr;
+          continue;
         }
         type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
         continue;
       case DK_ID: {
+        if (b->noreturn && ty_query(type) != TYFUNC) {
+          error("`_Noreturn' on `%s', which is not a function", d->ident != nullptr ? st_get_id_str(d->ident) : "");
+          return fail();
+        }
         decl_list* node = dl_alloc();
         node->ident = d->ident;
         node->type = type;
@@ -544,6 +781,9 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         node->next = nullptr;
         node->rec = nullptr;
         node->sc = NO_SC;
+        node->align = b->align;
+        node->vla_dims = dims;
+        node->marks = marks;
         node->is_inline = bucket_is_inline(b) ? 1 : 0;
         node->last = node;
         if (node->is_inline && ty_query(type) != TYFUNC && d->ident != nullptr)
@@ -551,7 +791,7 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         return node;
       }
       case DK_ERROR:
-        return nullptr;
+        return fail();
     }
     bug("insert_decl: bad tag field in declarator");
   }
@@ -591,14 +831,25 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
   bug("install_decl: unknown installation mode: %d", static_cast<int>(mode));
 }
 
-void make_global_declaration(hash_rec* id, type_rec* type, int32_t init) {
-  encode_global_decl(st_symbol_name(id), type, init);
+void make_global_declaration(hash_rec* id, type_rec* type, int32_t init, uint32_t align) {
+  encode_global_decl(st_symbol_name(id), type, init, align);
   if (!install_decl(id, type, GDECL, NO_SC, 0, 0, IM_INSTALL)) {
     error("duplicate definition of `%s'", st_get_id_str(id));
   }
 }
 
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  const bool variable = node->vla_dims != nullptr;
+  if (!no_parameter_marks(node) || variable) {
+    if (variable && (node->marks & AM_STAR) == 0)
+      error("variably modified `%s' at file scope", st_get_id_str(node->ident));
+    free_vla_dims(node->vla_dims);
+    node->vla_dims = nullptr;
+    node->type = ty_build_basic(TYERROR);  // nothing is declared; an initializer is only read
+    if (init) init_begin(node->type, nullptr, INIT_DATA);
+    return;
+  }
+  checked_alignment(node, false);
   if (sc == TYPEDEF_SC) {
     if (init) error("typedef `%s' is initialized", st_get_id_str(node->ident));
     declare_typedef(node);
@@ -651,12 +902,30 @@ void end_global_declaration(decl_list* node, int32_t items) {
 }
 
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  if (in_for_declaration) check_for_declarator(node, sc);
   node->sc = sc;
   node->rec = nullptr;
+  if (!no_parameter_marks(node)) {
+    drop_local(node);
+    return;
+  }
   if (sc == TYPEDEF_SC) {
     if (init) error("typedef `%s' is initialized", st_get_id_str(node->ident));
+    if (node->vla_dims != nullptr) {
+      error("variably modified typedef `%s' is not implemented", st_get_id_str(node->ident));
+      drop_local(node);
+      return;
+    }
     declare_typedef(node);
     return;
+  }
+  checked_alignment(node, sc != STATIC_SC && sc != EXTERN_SC);
+  if (node->vla_dims != nullptr) {
+    if (!bind_variably_modified(node, init)) {
+      drop_local(node);
+      return;
+    }
+    if (node->vla_object) return;
   }
   const bool global_like = is_global_like(node);
   if (!global_like) lacks_size(node);
@@ -675,6 +944,7 @@ void begin_local_initializer(decl_list* node) {
   init_target = nullptr;
   // A static local's initializer is data, read as at file scope.
   init_active = node == nullptr || node != static_local;
+  // A declarator in error (null), not bound or a typedef's: the items are only read.
   if (!init_active) return;
   type_rec* checked_only = ty_build_basic(TYERROR);
   if (node == nullptr || node->rec == nullptr || node->sc == TYPEDEF_SC) {
@@ -699,6 +969,10 @@ void begin_local_initializer(decl_list* node) {
 bool local_initializer_active() { return init_active; }
 
 void add_local_assignment(expr* assign) {
+  if (assign->tag == EX_ERROR) {
+    free_expr_tree(assign);
+    return;
+  }
   note_local_references(assign);
   local_actions.push_back({assign, nullptr});
 }
@@ -729,17 +1003,31 @@ void end_local_initializer(int32_t items) {
 // places, and then the initializers run in source order.
 void install_alloc_local_decls(decl_list* list) {
   uint64_t total = 0;
+  uint32_t widest = 0;
   for (decl_list* n = list; n != nullptr; n = n->next) {
-    if (is_global_like(n) || is_static_local(n) || n->sc == TYPEDEF_SC) continue;
+    if (is_global_like(n) || is_static_local(n) || n->vla_object || n->sc == TYPEDEF_SC) continue;
     const local_layout l = layout_of_local(n->type);
-    total += (l.align - total % l.align) % l.align;
+    const uint32_t align = n->align > l.align ? n->align : l.align;
+    if (align > widest) widest = align;
+    total += (align - total % align) % align;
     n->offset = static_cast<int32_t>(total);
     total += l.size;
     if (total > kMaxBlockStorage) fatal("local storage of a block exceeds %d bytes", kMaxBlockStorage);
   }
+  // %ebp + 8 is 16-byte aligned, so an area that holds a variable aligned
+  // to 16 starts 8 bytes off a multiple of 16 (a padding of 8 at its top
+  // makes it so).
+  if (widest >= 16) {
+    const int64_t rounded = (int64_t(total) + 7) / 8 * 8;
+    if (((int64_t(frame_lowest_offset()) - rounded) % 16 + 16) % 16 != 8) total = uint64_t(rounded) + 8;
+  }
   const int32_t base = alloc_local_vars(static_cast<int32_t>(total));
   for (decl_list* n = list; n != nullptr; n = n->next) {
     if (is_static_local(n) || n->sc == TYPEDEF_SC) continue;  // bound (and laid down) already
+    if (n->vla_object) {
+      if (n->rec == nullptr) install_decl(n->ident, n->type, LDECL, AUTO_SC, n->offset, 1, IM_INSTALL);
+      continue;
+    }
     if (n->rec != nullptr) {
       if (n->rec->tag == LDECL) n->rec->offset = base + n->offset;
     } else if (is_global_like(n)) {
@@ -762,6 +1050,23 @@ void plist_free_all(plist* list) {
 }
 plist* make_param(decl_list* node) {
   type_rec* type = node->type;
+  // The array nearest the name becomes a pointer: its own size is not
+  // needed; those of the arrays it points to are, in a definition.
+  vla_dim* kept = nullptr;
+  vla_dim** tail = &kept;
+  for (vla_dim* v = node->vla_dims; v != nullptr;) {
+    vla_dim* next = v->next;
+    if (v->type == type && !node->is_ref) {
+      free_expr_tree(v->size);
+      delete v;
+    } else {
+      v->next = nullptr;
+      *tail = v;
+      tail = &v->next;
+    }
+    v = next;
+  }
+  node->vla_dims = nullptr;
   if (!node->is_ref && ty_query(type) == TYARRAY) type = ty_build_ptr(ty_query_array(type, nullptr, nullptr), NO_QUAL);
   if (!node->is_ref && ty_query(type) == TYFUNC) type = ty_build_ptr(type, NO_QUAL);
   plist* p = plist_alloc();
@@ -771,7 +1076,39 @@ plist* make_param(decl_list* node) {
   p->is_ref = node->is_ref;
   p->next = nullptr;
   p->last = p;
+  p->vla_sizes = kept;
   return p;
+}
+
+void compute_param_sizes(plist* list) {
+  for (plist* p = list; p != nullptr; p = p->next) {
+    if (p->vla_sizes == nullptr) continue;
+    if (count_dims(p->vla_sizes) == 0) continue;
+    bool unspecified = false;
+    for (vla_dim* v = p->vla_sizes; v != nullptr; v = v->next) unspecified = unspecified || v->size == nullptr;
+    if (unspecified) {
+      // a[][*] in a definition: the size stays unknown to the body.
+      free_vla_dims(p->vla_sizes);
+      p->vla_sizes = nullptr;
+      continue;
+    }
+    // The parameters' names in the sizes now stand for their frame words.
+    for (vla_dim* v = p->vla_sizes; v != nullptr; v = v->next) {
+      for_each_frame_var(v->size, [](expr* x) {
+        if (x->ident == nullptr) return;
+        if (stdr* r = st_lookup(x->ident, nullptr); r != nullptr && r->tag == PDECL) {
+          x->offset = r->offset;
+          x->is_ref = r->is_ref;
+        }
+      });
+    }
+    const int32_t slot = encode_reserve_block_storage(4 * static_cast<int32_t>(count_dims(p->vla_sizes)));
+    for (expr* a : run_time_sizes(p->vla_sizes, slot)) {
+      encode_expr_statement(a);
+      free_expr_tree(a);
+    }
+    p->vla_sizes = nullptr;
+  }
 }
 
 plist* make_identifier_param(hash_rec* id, plist* list) {
@@ -810,7 +1147,10 @@ plist* error_params() { return &error_marker; }
 plist* make_named_param(decl_list* node) {
   if (node == nullptr) return nullptr;
   plist* p;
-  if (ty_query(node->type) == TYVOID) {
+  if (node->align != 0) {
+    error("alignment specified for parameter `%s'", st_get_id_str(node->ident));
+    p = &error_marker;
+  } else if (ty_query(node->type) == TYVOID) {
     error("parameter `%s' has void type", st_get_id_str(node->ident));
     p = &error_marker;
   } else {
@@ -822,7 +1162,36 @@ plist* make_named_param(decl_list* node) {
 
 type_rec* make_type_name(bucket* b, declarator* abstract) {
   if (is_error_decl(b, nullptr)) return ty_build_basic(TYERROR);  // reported at the specifier
-  type_rec* type = build_base(b, nullptr);
+  type_rec* type = build_declared_base(b);
+  vla_dim* dims = nullptr;
+  type = type_name_walk(type, abstract, &dims);
+  if (dims == nullptr) return type;
+  if (ty_query(type) == TYERROR || st_get_cur_block() == 0) {
+    if (ty_query(type) != TYERROR) error("variably modified type at file scope");
+    free_vla_dims(dims);
+    return ty_build_basic(TYERROR);
+  }
+  const int32_t slot = encode_reserve_block_storage(4 * static_cast<int32_t>(count_dims(dims)));
+  expr* sizes = nullptr;
+  for (expr* a : run_time_sizes(dims, slot)) sizes = sizes == nullptr ? a : make_comma_expr(sizes, a);
+  type_name_sizes.emplace_back(type, sizes);
+  return type;
+}
+
+expr* take_type_name_sizes(type_rec* t) {
+  for (size_t i = type_name_sizes.size(); i-- > 0;) {
+    if (type_name_sizes[i].first != t) continue;
+    expr* sizes = type_name_sizes[i].second;
+    type_name_sizes.erase(type_name_sizes.begin() + std::ptrdiff_t(i));
+    return sizes;
+  }
+  return nullptr;
+}
+
+namespace {
+// The type an abstract declarator applies to `type`; the variable-length
+// arrays met are added to `dims`, in the order written.
+type_rec* type_name_walk(type_rec* type, declarator* abstract, vla_dim** dims) {
   for (declarator* d = abstract; d != nullptr; d = d->inner) {
     switch (d->kind) {
       case DK_POINTER:
@@ -836,6 +1205,20 @@ type_rec* make_type_name(bucket* b, declarator* abstract) {
         type = function_type(type, d);
         continue;
       case DK_ARRAY:
+        if ((d->marks & (AM_STATIC | AM_QUALIFIED)) != 0) {
+          error("static or type qualifiers in non-parameter array declarator");
+          return ty_build_basic(TYERROR);
+        }
+        if ((d->marks & AM_STAR) != 0) {
+          error("`[*]' not allowed in other than function prototype scope");
+          return ty_build_basic(TYERROR);
+        }
+        if (d->dim < 0) {
+          type = ty_build_vla(type);
+          *dims = new vla_dim{type, d->size, *dims};
+          d->size = nullptr;
+          continue;
+        }
         type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
         continue;
       case DK_ID:
@@ -847,6 +1230,7 @@ type_rec* make_type_name(bucket* b, declarator* abstract) {
   }
   return type;
 }
+}  // namespace
 
 declarator* make_unsized_array_decl(declarator* inner) {
   if (inner->kind == DK_ERROR) return inner;
@@ -854,12 +1238,101 @@ declarator* make_unsized_array_decl(declarator* inner) {
   d->kind = DK_ARRAY;
   d->dim = 0;
   d->inner = inner;
+  d->size = nullptr;
+  d->marks = 0;
   if (inner->kind == DK_FUNCTION) {
     error("cannot have function returning array");
     d->kind = DK_ERROR;
     d->inner = nullptr;
   }
   return d;
+}
+
+declarator* mark_array_decl(declarator* d, uint8_t marks) {
+  if (d->kind == DK_ARRAY) d->marks = marks;
+  return d;
+}
+
+void check_static_assert(expr* e, const char* text) {
+  if (e->tag == EX_ERROR) {
+    free_expr_tree(e);
+    return;
+  }
+  if (e->tag == EX_FLOATCONST) {
+    error("expression in static assertion is not an integer");
+  } else if (e->tag != EX_INTCONST) {
+    error("expression in static assertion is not constant");
+  } else if (e->ival == 0) {
+    error("static assertion failed: \"%s\"", text);
+  }
+  free_expr_tree(e);
+}
+
+uint32_t alignas_value(expr* e) {
+  uint32_t align = 0;
+  if (e->tag == EX_INTCONST) {
+    const int64_t v = ty_is_unsigned(ty_query(e->type)) ? int64_t(uint32_t(e->ival)) : int64_t(e->ival);
+    if (v != 0 && (v < 0 || (v & (v - 1)) != 0)) {
+      error("requested alignment %lld is not a positive power of 2", static_cast<long long>(v));
+    } else if (v > (int64_t{1} << 28)) {
+      error("requested alignment %lld is too large", static_cast<long long>(v));
+    } else {
+      align = uint32_t(v);
+    }
+  } else if (e->tag != EX_ERROR) {
+    error("requested alignment is not an integer constant");
+  }
+  free_expr_tree(e);
+  return align;
+}
+
+// The list's first parameter has been noted already.
+void begin_prototype_scope() {
+  if (prototype_params.empty()) bug("begin_prototype_scope: no parameter noted");
+  prototype_starts.push_back(prototype_params.size() - 1);
+}
+
+void note_prototype_param(const plist* p) {
+  if (p == nullptr || p == &void_marker || p == &error_marker) {
+    prototype_params.push_back({nullptr, nullptr, 0});
+    return;
+  }
+  prototype_params.push_back({p->id, p->type, p->is_ref});
+}
+
+void end_prototype_scope() {
+  if (prototype_starts.empty()) bug("end_prototype_scope: no parameter list open");
+  prototype_params.resize(prototype_starts.back());
+  prototype_starts.pop_back();
+}
+
+expr* prototype_name_expr(hash_rec* id) {
+  for (size_t i = prototype_params.size(); i-- > 0;) {
+    const prototype_param& p = prototype_params[i];
+    if (p.id == nullptr || p.id != id) continue;
+    // Its value exists only in the function's frame: the expression serves
+    // what needs its type (sizeof, the size of an array parameter).
+    expr* e = make_var_expr(id);
+    e->type = p.type;
+    e->sc = AUTO_SC;
+    e->offset = 0;
+    e->is_ref = p.is_ref;
+    return e;
+  }
+  return nullptr;
+}
+
+void set_for_declaration(bool open) { in_for_declaration = open; }
+
+bool fits_a_member(const decl_list* node) {
+  if (!no_parameter_marks(node)) return false;
+  if (node->vla_dims == nullptr) return true;
+  if (node->ident != nullptr) {
+    error("member `%s' of a structure or union cannot have a variably modified type", st_get_id_str(node->ident));
+  } else {
+    error("a member of a structure or union cannot have a variably modified type");
+  }
+  return false;
 }
 
 declarator* add_declarator_attributes(declarator* chain, gnu_attr* attrs) {

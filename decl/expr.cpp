@@ -20,6 +20,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "decl/expr_internal.h"
 #include "decl/fdecl.h"
@@ -378,6 +379,36 @@ expr* convert_argument(expr* v, const plist* p) {
   if (target == arg || (ty_is_int_word(target) && ty_is_int_word(arg))) return v;
   if (is_constant(v)) return fold_cast(v, target);
   return make_convert_expr(v, basic(target));
+}
+
+// Arithmetic on a pointer to a variably sized array: the step is read at
+// run time, so the pointer is moved as a pointer to bytes, p + i being
+// (T *)((char *)p + i * sizeof *p), and a difference of two such pointers
+// is the difference of their bytes divided by the size.  `l` is the pointer
+// (the operands have been checked); a subscript's result is the element.
+expr* variably_scaled(expr* l, expr* r, EXPR_OP op) {
+  type_rec* target = ty_query_pointer(l->type, nullptr);
+  type_rec* pointer = l->type;
+  expr* size = make_type_size_expr(target);
+  if (size->tag == EX_ERROR) {
+    free_expr_tree(l);
+    free_expr_tree(r);
+    return size;
+  }
+  type_rec* bytes = ty_build_ptr(basic(TYSIGNEDCHAR), NO_QUAL);
+  if (is_pointer(r)) {
+    expr* diff = make_bin_expr(make_convert_expr(l, bytes), make_convert_expr(r, bytes), OP_SUB);
+    return make_bin_expr(diff, make_cast_expr(basic(TYSIGNEDINT), size), OP_DIV);
+  }
+  expr* offset = make_bin_expr(r, size, OP_MUL);
+  expr* moved = make_bin_expr(make_convert_expr(l, bytes), offset, op == OP_SUB ? OP_SUB : OP_ADD);
+  expr* result = make_convert_expr(moved, pointer);
+  if (op == OP_SUBSCRIPT && result->tag != EX_ERROR) return new_unop(OP_INDIR, target, result);
+  return result;
+}
+
+bool points_to_variably_sized(const expr* e) {
+  return is_pointer(e) && ty_is_variably_sized(ty_query_pointer(e->type, nullptr));
 }
 
 // The callee's name for a message: a function named directly, else none.
@@ -1006,6 +1037,14 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_PREINC:
     case OP_PREDEC:
       if (check_inc_dec(e) == nullptr) return fail_node(n, e, nullptr);
+      if (points_to_variably_sized(e)) {
+        // p++ is (p += 1) - 1, with the step read at run time.
+        e_free(n);
+        const bool up = op == OP_POSTINC || op == OP_PREINC;
+        expr* moved = make_compound_assign_expr(e, make_int_const_expr(1), up ? OP_ADD : OP_SUB);
+        if (op == OP_PREINC || op == OP_PREDEC) return moved;
+        return make_bin_expr(moved, make_int_const_expr(1), up ? OP_SUB : OP_ADD);
+      }
       break;
     case OP_INDIR:
     case OP_UPLUS:
@@ -1184,6 +1223,10 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   }
   type_rec* type = check_binary(l, r, op);
   if (type == nullptr) return fail_node(n, l, r);
+  if ((op == OP_ADD || op == OP_SUB || op == OP_SUBSCRIPT) && points_to_variably_sized(l)) {
+    e_free(n);
+    return variably_scaled(l, r, op);
+  }
   n->tag = EX_BINOP;
   n->type = type;
   n->op = op == OP_SUBSCRIPT ? OP_ADD : op;
@@ -1292,7 +1335,12 @@ expr* make_cast_expr(type_rec* t, expr* e) {
   if (to == TYVOID) return make_convert_expr(e, t);
   const bool from_arith = ty_is_arith(from);
   if (ty_is_arith(to) && (from_arith || (from == TYPTR && ty_is_integer(to)))) {
-    if (is_constant(e)) return fold_cast(e, to);
+    if (is_constant(e)) {
+      // The constant takes the type named (plain char as written).
+      expr* folded = fold_cast(e, to);
+      if (folded->tag != EX_ERROR && ty_query(folded->type) == to) folded->type = t;
+      return folded;
+    }
     if (ty_test_equality(e->type, t)) {
       if (e->tag != EX_VAR) e->is_float = 0;  // (double)(f + f) is a double
       return e;
@@ -1311,6 +1359,15 @@ expr* make_cast_expr(type_rec* t, expr* e) {
 
 expr* make_sizeof_expr(expr* e) {
   if (e->tag == EX_ERROR) return e;
+  if (e->tag != EX_STRCONST && !float_valued(e) && ty_is_variably_sized(e->type)) {
+    // Read at run time; an operand other than a variable is evaluated.
+    expr* size = make_type_size_expr(e->type);
+    if (e->tag == EX_VAR || size->tag == EX_ERROR) {
+      free_expr_tree(e);
+      return size;
+    }
+    return make_comma_expr(e, size);
+  }
   const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str)
                         : float_valued(e)        ? get_size_basic(TYFLOAT)
                                                  : sizeof_size(e->type);
@@ -1321,10 +1378,160 @@ expr* make_sizeof_expr(expr* e) {
 
 expr* make_sizeof_type_expr(type_rec* t) {
   if (ty_query(t) == TYERROR) return fail_node(new_node(), nullptr, nullptr);
+  if (ty_is_variably_sized(t)) return make_type_size_expr(t);
   const uint32_t size = sizeof_size(t);
   if (size == 0) return fail_node(new_node(), nullptr, nullptr);
   return make_size_const(size);
 }
+
+uint32_t ty_alignof(type_rec* t) {
+  while (ty_query(t) == TYARRAY) t = ty_query_array(t, nullptr, nullptr);
+  const TYPETAG tag = ty_query(t);
+  if (tag == TYFUNC || tag == TYERROR) return 0;
+  return ty_field_align(t);
+}
+
+expr* make_alignof_type_expr(type_rec* t) {
+  if (ty_query(t) == TYERROR) return fail_node(new_node(), nullptr, nullptr);
+  const uint32_t align = ty_alignof(t);
+  if (align == 0) {
+    error("`_Alignof' applied to a function type");
+    return fail_node(new_node(), nullptr, nullptr);
+  }
+  return make_size_const(align);
+}
+
+expr* make_frame_var(int32_t offset, type_rec* t) {
+  expr* e = new_node();
+  e->tag = EX_VAR;
+  e->type = t;
+  e->ident = nullptr;
+  e->sc = AUTO_SC;
+  e->offset = offset;
+  e->is_ref = 0;
+  e->right = nullptr;
+  return e;
+}
+
+expr* make_type_size_expr(type_rec* t) {
+  if (ty_query(t) != TYARRAY || !ty_is_variably_sized(t)) return make_size_const(ty_object_size(t));
+  DIMFLAG flag = NO_DIMENSION;
+  int32_t dim = 0;
+  type_rec* element = ty_query_array(t, &flag, &dim);
+  if (flag != DIMENSION_VARIABLE) return make_bin_expr(make_size_const(uint32_t(dim)), make_type_size_expr(element), OP_MUL);
+  if (dim == 0) {
+    error("the size of a variable-length array declared with `[*]' is not known here");
+    return fail_node(new_node(), nullptr, nullptr);
+  }
+  return add_deref(make_frame_var(dim, basic(TYUNSIGNEDINT)));
+}
+
+// ---- _Generic ----
+
+namespace {
+
+// One selection being read: the controlling expression's type (null after
+// an error in it), the association chosen so far, the default's expression,
+// and the association types seen.
+struct generic_selection {
+  type_rec* selector;
+  expr* chosen;
+  expr* fallback;
+  bool has_default;
+  std::vector<type_rec*> types;
+};
+std::vector<generic_selection> generics;
+
+// The type of the controlling expression after lvalue conversion: an array
+// or a function becomes a pointer; a value held as a double but of C type
+// float is a float; nothing is promoted.
+type_rec* selector_type(expr* e) {
+  // A string literal is an array of (plain) char.
+  if (e->tag == EX_STRCONST) return ty_build_ptr(ty_build_plain_char(), NO_QUAL);
+  type_rec* t = e->type;
+  switch (ty_query(t)) {
+    case TYARRAY:
+      return ty_build_ptr(ty_query_array(t, nullptr, nullptr), NO_QUAL);
+    case TYFUNC:
+      return ty_build_ptr(t, NO_QUAL);
+    case TYDOUBLE:
+      return float_valued(e) ? basic(TYFLOAT) : t;
+    default:
+      return t;
+  }
+}
+
+}  // namespace
+
+void generic_begin(expr* controlling) {
+  generic_selection g{nullptr, nullptr, nullptr, false, {}};
+  if (controlling->tag != EX_ERROR) g.selector = selector_type(controlling);
+  free_expr_tree(controlling);  // never evaluated
+  generics.push_back(std::move(g));
+}
+
+void generic_association(type_rec* t, expr* e) {
+  if (generics.empty()) bug("generic_association: no selection open");
+  generic_selection& g = generics.back();
+  if (t == nullptr) {
+    if (g.has_default) {
+      error("duplicate `default' case in `_Generic'");
+      free_expr_tree(e);
+      return;
+    }
+    g.has_default = true;
+    g.fallback = e;
+    return;
+  }
+  if (ty_query(t) == TYERROR) {
+    free_expr_tree(e);
+    return;
+  }
+  // Only a complete object type can be a selector's type.
+  const char* unfit = nullptr;
+  DIMFLAG dimflag = DIMENSION_PRESENT;
+  if (ty_query(t) == TYARRAY) ty_query_array(t, &dimflag, nullptr);
+  if (ty_query(t) == TYFUNC) {
+    unfit = "`_Generic' association has function type";
+  } else if (ty_query(t) == TYVOID || dimflag == NO_DIMENSION) {
+    unfit = "`_Generic' association has incomplete type";
+  } else if (ty_is_variably_modified(t)) {
+    unfit = "`_Generic' association of variably modified type";
+  }
+  if (unfit != nullptr) {
+    error("%s", unfit);
+    free_expr_tree(e);
+    return;
+  }
+  for (type_rec* seen : g.types) {
+    if (ty_generic_compatible(seen, t)) {
+      error("`_Generic' specifies two compatible types");
+      free_expr_tree(e);
+      return;
+    }
+  }
+  g.types.push_back(t);
+  if (g.selector != nullptr && g.chosen == nullptr && ty_generic_compatible(g.selector, t)) {
+    g.chosen = e;
+    return;
+  }
+  free_expr_tree(e);
+}
+
+expr* generic_end() {
+  if (generics.empty()) bug("generic_end: no selection open");
+  generic_selection g = std::move(generics.back());
+  generics.pop_back();
+  if (g.chosen != nullptr) {
+    free_expr_tree(g.fallback);
+    return g.chosen;
+  }
+  if (g.selector != nullptr && g.fallback != nullptr) return g.fallback;
+  free_expr_tree(g.fallback);
+  if (g.selector != nullptr) error("`_Generic' selector is not compatible with any association");
+  return fail_node(new_node(), nullptr, nullptr);
+}
+
 
 expr* make_member_of(expr* object, type_rec* type, uint32_t offset) {
   // A member of a member of an object is one step from the object.

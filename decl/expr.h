@@ -207,6 +207,23 @@ expr* make_cast_expr(type_rec* t, expr* e);
 // "illegal sizeof operand" for a function or an array of unknown size.
 expr* make_sizeof_expr(expr* e);
 expr* make_sizeof_type_expr(type_rec* t);
+// _Alignof (t): an unsigned int constant, the alignment C gives the type
+// (that of an array's element; at most 4 for a scalar, as gcc -m32 has it).
+expr* make_alignof_type_expr(type_rec* t);
+uint32_t ty_alignof(type_rec* t);
+// The frame slot at `offset` as an object of type `t` (its address), for
+// the hidden words of variable-length arrays.
+expr* make_frame_var(int32_t offset, type_rec* t);
+// The size in bytes of an object of type `t` as an unsigned int value: a
+// constant, or for a variably sized array the code that reads it from the
+// slots its declaration filled.
+expr* make_type_size_expr(type_rec* t);
+// _Generic (c, type: e, ..., default: e): the controlling expression once
+// read, each association once read (a null type for default), and the
+// selected expression at the end.  Selections nest.
+void generic_begin(expr* controlling);
+void generic_association(type_rec* t, expr* e);
+expr* generic_end();
 // The comma operator: an OP_COMMA node of the right operand's type; an
 // erroneous or absent left operand gives the right one.
 expr* make_comma_expr(expr* l, expr* r);

@@ -102,6 +102,7 @@ inline bool pointee_has_size(const expr* e) {
   type_rec* target = ty_query_pointer(e->type, nullptr);
   const TYPETAG t = ty_query(target);
   if (t != TYARRAY && t != TYSTRUCT && t != TYUNION && t != TYENUM) return true;
+  if (t == TYARRAY && ty_is_variably_sized(target)) return true;
   return ty_sizeof(target) != 0;
 }
 

@@ -227,6 +227,8 @@ void fdecl_finish_unit() {
 // its own, with nothing installed and no entry code.
 static void open_anonymous_body() {
   st_enter_block();
+  encode_vla_function_start();
+  encode_block_enter();
   push_control(CT_FUNCTION);
   control_top()->return_type = ty_build_basic(TYVOID);
   encode_set_fcn_name("");
@@ -323,6 +325,8 @@ void open_fcn(decl_list* d, plist* params) {
   if (!install_decl(d->ident, type, FDECL, NO_SC, 0, false, mode))
     bug(mode == IM_REPLACE ? "open_fcn: no data record to replace" : "open_fcn: data record already installed");
   st_enter_block();
+  encode_vla_function_start();
+  encode_block_enter();
   if (hold_definition(d->ident, d->is_inline != 0, d->sc, declared_before)) {
     encode_hold_begin();
     holding = d->ident;
@@ -392,6 +396,7 @@ void install_store_params(plist* list, type_rec* ftype) {
     if (!install_decl(p->id, type, PDECL, AUTO_SC, offset, p->is_ref, IM_INSTALL))
       bug("install_params: duplicate parameter declaration");
   }
+  compute_param_sizes(list);
 }
 
 void close_fcn() {
@@ -402,6 +407,7 @@ void close_fcn() {
   pop_control();
   if (control_top() != nullptr) bug("close_fcn: nonempty control stack");
   encode_fcn_exit();
+  encode_vla_function_start();  // the frame is gone: nothing lives
   st_exit_block();
   current_varargs = fdecl_varargs{};
   if (holding != nullptr) {

@@ -41,6 +41,8 @@ constexpr int kIfTestAt = 4;       // IF '(' expression ')' . if_test statement
 constexpr int kWhileTestAt = 4;    // WHILE '(' expression ')' . while_test statement
 constexpr int kDoTopAt = 1;        // DO . do_top statement
 constexpr int kForStartAt = 8;     // FOR '(' expression_opt ';' expression_opt ';' expression_opt ')' . for_start statement
+constexpr int kForScopeAt = 2;     // FOR '(' . for_scope declaration for_declared expression_opt ';' ...
+constexpr int kForDeclStartAt = 9; // FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' . for_decl_start statement
 
 static const YYSTYPE& outer(const YYSTYPE* v, int at, int k) { return v[k - at]; }
 static const YYSTYPE* below(const YYSTYPE* v, int at) { return v - at; }
@@ -62,6 +64,37 @@ static void open_function_definition(bucket* b, declarator* chain, decl_list* de
   free_bucket(b);
 }
 
+// A declaration in a block after statements, or a for loop's: its storage
+// is reserved and its initializers run where it stands (with -da, the
+// symbol table is dumped after it).
+static void install_declaration_here(decl_list* list) {
+  if (list == nullptr) return;
+  install_alloc_local_decls(list);
+  if (dump_all_requested()) st_dump();
+}
+
+// The expression that uses a type name, after the size computations of its
+// variable-length arrays, if any.
+static expr* with_type_name_sizes(type_rec* t, expr* e) {
+  expr* sizes = take_type_name_sizes(t);
+  if (sizes == nullptr) return e;
+  if (e->tag == EX_ERROR) {
+    free_expr_tree(sizes);
+    return e;
+  }
+  return make_comma_expr(sizes, e);
+}
+
+// An array declarator with `static`, qualifiers or `*` in its brackets
+// (ARRAY_MARK bits): static needs a size.
+static declarator* sized_by_marks(declarator* inner, expr* size, int32_t marks) {
+  if ((marks & AM_STATIC) != 0 && size == nullptr) error("`static' in an array declarator needs a size");
+  declarator* d = size == nullptr && (marks & AM_STAR) == 0 ? make_unsized_array_decl(inner)
+                                                             : build_decl(DK_ARRAY, size, 0, inner, nullptr, nullptr);
+  if ((marks & AM_STAR) != 0 && d->kind == DK_ARRAY) d->dim = -1;
+  return mark_array_decl(d, static_cast<uint8_t>(marks));
+}
+
 // The actions that keep several values across their calls (gram_action
 // sends them here).
 [[gnu::noinline]] static YYSTYPE more_actions(int prod, YYSTYPE* v, YYSTYPE result) {
@@ -76,6 +109,7 @@ static void open_function_definition(bucket* b, declarator* chain, decl_list* de
         } else {
           result.params = nullptr;
         }
+        note_prototype_param(result.params);
         dl_free(node);
         d_free_chain(unnamed);
         free_bucket(v[1].bk);
@@ -90,6 +124,7 @@ static void open_function_definition(bucket* b, declarator* chain, decl_list* de
       } else {
         result.params = nullptr;
       }
+      note_prototype_param(result.params);
       d_free_chain(v[2].decl);
       free_bucket(v[1].bk);
       break;
@@ -133,7 +168,9 @@ static void open_function_definition(bucket* b, declarator* chain, decl_list* de
 YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
   switch (prod) {
     case 2:  // primary_expression : identifier
-      result.ex = make_identifier_expr(v[1].id);
+      // In a parameter list, an earlier parameter's name comes first.
+      result.ex = prototype_name_expr(v[1].id);
+      if (result.ex == nullptr) result.ex = make_identifier_expr(v[1].id);
       break;
     case 3:  // primary_expression : INT_CONSTANT
       // Reduced before the next token is read, so the scanner's type is
@@ -195,7 +232,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ex = make_sizeof_expr(v[2].ex);
       break;
     case 23:  // unary_expression : SIZEOF '(' type_name ')'
-      result.ex = make_sizeof_type_expr(v[3].type);
+      result.ex = with_type_name_sizes(v[3].type, make_sizeof_type_expr(v[3].type));
       break;
     case 24:  // unary_operator : '&'
       result.ival = OP_ADDR;
@@ -218,7 +255,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 30:  // cast_expression : unary_expression
       break;
     case 31:  // cast_expression : '(' type_name ')' cast_expression
-      result.ex = make_cast_expr(v[2].type, v[4].ex);
+      result.ex = with_type_name_sizes(v[2].type, make_cast_expr(v[2].type, v[4].ex));
       break;
     case 32:  // multiplicative_expression : cast_expression
       break;
@@ -589,6 +626,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_ARRAY, v[3].ex, 0, v[1].decl, nullptr, nullptr);
       break;
     case 144:  // direct_declarator : direct_declarator '(' parameter_type_list ')'
+      end_prototype_scope();
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 145:  // direct_declarator : direct_declarator '(' ')'
@@ -614,6 +652,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       if (result.params != nullptr && result.params != error_params()) result.params->ellipsis = 1;
       break;
     case 150:  // parameter_list : parameter_declaration
+      begin_prototype_scope();
       break;
     case 151:  // parameter_list : parameter_list ',' parameter_declaration
       // Once a parameter failed the whole list is given up; a parameter in
@@ -641,6 +680,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // declaration's records are released.
       check_identifier_lists(v[2].decl, nullptr);
       result.params = make_named_param(insert_decl(v[1].bk, v[2].decl));
+      note_prototype_param(result.params);
       d_free_chain(v[2].decl);
       free_bucket(v[1].bk);
       break;
@@ -682,6 +722,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
                                build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, nullptr);
       break;
     case 166:  // direct_abstract_declarator : '(' parameter_type_list ')'
+      end_prototype_scope();
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr),
                                v[2].params, nullptr);
       break;
@@ -689,6 +730,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, nullptr, nullptr);
       break;
     case 168:  // direct_abstract_declarator : direct_abstract_declarator '(' parameter_type_list ')'
+      end_prototype_scope();
       result.decl = build_decl(DK_FUNCTION, nullptr, 0, v[1].decl, v[3].params, nullptr);
       break;
     case 169:  // initializer : assignment_expression
@@ -719,9 +761,11 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 179:  // enter_block : (empty)
       place_statement_labels(v);
       st_enter_block();
+      encode_block_enter();
       result.ptr = statement_mark();
       break;
     case 180:  // statement : enter_block compound_statement
+      encode_block_exit();
       st_exit_block();
       break;
     case 181:  // statement : expression_statement
@@ -988,52 +1032,176 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 256:  // struct_declaration : specifier_qualifier_list ';'
       add_anonymous_member(static_cast<spec_qual*>(v[1].ptr));
       break;
+    case 257:  // statement_list : statement_list declaration
+      // Reserved and run where it stands; in scope from its declarators.
+      install_declaration_here(v[2].dlist);
+      result.ptr = statement_mark();
+      break;
+    case 258:  // for_scope : (empty)
+      place_statement_labels(below(v, kForScopeAt));
+      st_enter_block();
+      encode_block_enter();
+      set_for_declaration(true);
+      break;
+    case 259:  // for_declared : (empty)
+      set_for_declaration(false);
+      install_declaration_here(v[0].dlist);
+      break;
+    case 260:  // for_decl_start : (empty)
+      result.text = static_cast<char*>(statement_mark(start_for_loop(nullptr, outer(v, kForDeclStartAt, 6).ex)));
+      break;
+    case 261:  // iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
+      end_for_loop(v[8].ex, v[10].text);
+      statement_unmark(v[10].text);
+      encode_block_exit();
+      st_exit_block();
+      break;
+    case 262:  // declaration : static_assert_declaration
+      break;
+    case 263:  // static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
+      check_static_assert(v[3].ex, v[5].text);
+      result.dlist = nullptr;
+      break;
+    case 264:  // declaration_specifiers : alignment_specifier
+      result.bk = empty_bucket();
+      result.bk->align = uint32_t(v[1].ival);
+      break;
+    case 265:  // declaration_specifiers : alignment_specifier declaration_specifiers
+      // The strictest alignment asked for holds.
+      result.bk = v[2].bk;
+      if (uint32_t(v[1].ival) > result.bk->align) result.bk->align = uint32_t(v[1].ival);
+      break;
+    case 266:  // alignment_specifier : ALIGNAS '(' type_name ')'
+      free_expr_tree(take_type_name_sizes(v[3].type));
+      result.ival = ty_query(v[3].type) == TYERROR ? 0 : int32_t(ty_alignof(v[3].type));
+      break;
+    case 267:  // alignment_specifier : ALIGNAS '(' constant_expression ')'
+      result.ival = int32_t(alignas_value(v[3].ex));
+      break;
+    case 268:  // function_specifier : NORETURN
+      result.ival = NORETURN_SPEC;
+      break;
+    case 269:  // unary_expression : ALIGNOF '(' type_name ')'
+      free_expr_tree(take_type_name_sizes(v[3].type));
+      result.ex = make_alignof_type_expr(v[3].type);
+      break;
+    case 270:  // primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
+      result.ex = generic_end();
+      break;
+    case 271:  // generic_controlling : assignment_expression
+      generic_begin(v[1].ex);
+      break;
+    case 272:  // generic_assoc_list : generic_association
+      break;
+    case 273:  // generic_assoc_list : generic_assoc_list ',' generic_association
+      break;
+    case 274:  // generic_association : type_name ':' assignment_expression
+      free_expr_tree(take_type_name_sizes(v[1].type));
+      generic_association(v[1].type, v[3].ex);
+      break;
+    case 275:  // generic_association : DEFAULT ':' assignment_expression
+      generic_association(nullptr, v[3].ex);
+      break;
+    case 276:  // direct_declarator : direct_declarator '[' array_marks ']'
+      result.decl = sized_by_marks(v[1].decl, nullptr, v[3].ival);
+      break;
+    case 277:  // direct_declarator : direct_declarator '[' array_marks constant_expression ']'
+      result.decl = sized_by_marks(v[1].decl, v[4].ex, v[3].ival);
+      break;
+    case 278:  // direct_declarator : direct_declarator '[' '*' ']'
+      result.decl = sized_by_marks(v[1].decl, nullptr, AM_STAR);
+      break;
+    case 279:  // direct_abstract_declarator : '[' array_marks ']'
+      result.decl = sized_by_marks(build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, v[2].ival);
+      break;
+    case 280:  // direct_abstract_declarator : '[' array_marks constant_expression ']'
+      result.decl = sized_by_marks(build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), v[3].ex, v[2].ival);
+      break;
+    case 281:  // direct_abstract_declarator : '[' '*' ']'
+      result.decl = sized_by_marks(build_decl(DK_ID, nullptr, 0, nullptr, nullptr, nullptr), nullptr, AM_STAR);
+      break;
+    case 282:  // direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
+      result.decl = sized_by_marks(v[1].decl, nullptr, v[3].ival);
+      break;
+    case 283:  // direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
+      result.decl = sized_by_marks(v[1].decl, v[4].ex, v[3].ival);
+      break;
+    case 284:  // direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
+      result.decl = sized_by_marks(v[1].decl, nullptr, AM_STAR);
+      break;
+    case 285:  // array_marks : STATIC
+      result.ival = AM_STATIC;
+      break;
+    case 286:  // array_marks : STATIC array_qualifier_list
+      result.ival = AM_STATIC | AM_QUALIFIED;
+      break;
+    case 287:  // array_marks : array_qualifier_list
+      result.ival = AM_QUALIFIED;
+      break;
+    case 288:  // array_marks : array_qualifier_list STATIC
+      result.ival = AM_STATIC | AM_QUALIFIED;
+      break;
+    case 289:  // array_qualifier_list : type_qualifier
+      break;
+    case 290:  // array_qualifier_list : array_qualifier_list type_qualifier
+      break;
+    case 291:  // struct_declaration : static_assert_declaration
+      break;
+    case 292:  // struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
+      add_struct_members(static_cast<spec_qual*>(v[2].ptr), v[3].members, uint32_t(v[1].ival));
+      break;
+    case 293:  // member_alignment : alignment_specifier
+      break;
+    case 294:  // member_alignment : member_alignment alignment_specifier
+      // The strictest alignment asked for holds.
+      if (v[2].ival > result.ival) result.ival = v[2].ival;
+      break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:
       return more_actions(prod, v, result);
-    case 257:  // declaration_specifiers : ATTRIBUTE
+    case 295:  // declaration_specifiers : ATTRIBUTE
       result.bk = bucket_add_attributes(nullptr, v[1].attrs);
       break;
-    case 258:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
+    case 296:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
       result.bk = bucket_add_attributes(v[2].bk, v[1].attrs);
       break;
-    case 259:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+    case 297:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
       // The attributes of a type name or a member change nothing onecc
       // translates (attr_check has reported those it does not know).
       result.ptr = v[2].ptr;
       break;
-    case 260:  // declarator : direct_declarator declarator_attributes
+    case 298:  // declarator : direct_declarator declarator_attributes
       result.decl = add_declarator_attributes(v[1].decl, v[2].attrs);
       break;
-    case 261:  // declarator_attributes : declarator_attribute
+    case 299:  // declarator_attributes : declarator_attribute
       break;
-    case 262:  // declarator_attributes : declarator_attributes declarator_attribute
+    case 300:  // declarator_attributes : declarator_attributes declarator_attribute
       result.attrs = attr_join(v[1].attrs, v[2].attrs);
       break;
-    case 263:  // declarator_attribute : ATTRIBUTE
+    case 301:  // declarator_attribute : ATTRIBUTE
       break;
-    case 264:  // declarator_attribute : ASM
+    case 302:  // declarator_attribute : ASM
       break;
-    case 265:  // external_declaration : ASM ';'
+    case 303:  // external_declaration : ASM ';'
       error("asm statements are not supported");
       break;
-    case 266:  // statement : ASM ';'
+    case 304:  // statement : ASM ';'
       place_statement_labels(v);
       error("asm statements are not supported");
       break;
-    case 267:  // kr_declaration_specifiers : storage_class_specifier
+    case 305:  // kr_declaration_specifiers : storage_class_specifier
       return gram_action(82, v, result);
-    case 268:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+    case 306:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
       return gram_action(83, v, result);
-    case 269:  // kr_declaration_specifiers : type_specifier
+    case 307:  // kr_declaration_specifiers : type_specifier
       return gram_action(84, v, result);
-    case 270:  // kr_declaration_specifiers : type_specifier declaration_specifiers
+    case 308:  // kr_declaration_specifiers : type_specifier declaration_specifiers
       return gram_action(85, v, result);
-    case 271:  // kr_declaration_specifiers : type_qualifier
+    case 309:  // kr_declaration_specifiers : type_qualifier
       return gram_action(86, v, result);
-    case 272:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
+    case 310:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
       return gram_action(87, v, result);
-    case 273:  // postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+    case 311:  // postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
       result.ex = make_builtin_call(v[1].text, v[3].args);
       break;
     default:

@@ -79,6 +79,11 @@
 %token BUILTIN_VA_ARG 321
 %token BUILTIN_VA_END 322
 %token BUILTIN_VA_COPY 323
+%token STATIC_ASSERT 324
+%token ALIGNAS 325
+%token ALIGNOF 326
+%token NORETURN 327
+%token GENERIC 328
 %token ATTRIBUTE 340
 %token ASM 341
 %token BUILTIN 342
@@ -239,7 +244,7 @@
 147 pointer : '&'
 148 parameter_type_list : parameter_list %pass
 149 parameter_type_list : parameter_list ',' ELLIPSIS
-150 parameter_list : parameter_declaration %pass
+150 parameter_list : parameter_declaration
 151 parameter_list : parameter_list ',' parameter_declaration
 152 parameter_declaration : declaration_specifiers declarator
 153 parameter_declaration : declaration_specifiers
@@ -358,28 +363,72 @@
 254 open_enum :
 255 open_enum_tag :
 256 struct_declaration : specifier_qualifier_list ';'
+# C99's blocks: a declaration after statements, reserved and run where it
+# stands, and the declaration of a for loop, scoped to the loop.
+257 statement_list : statement_list declaration
+258 for_scope :
+259 for_declared :
+260 for_decl_start :
+261 iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
+# C11's static assertions, alignment, _Noreturn and _Generic.
+262 declaration : static_assert_declaration %pass
+263 static_assert_declaration : STATIC_ASSERT '(' constant_expression ',' STRING_LITERAL ')' ';'
+264 declaration_specifiers : alignment_specifier
+265 declaration_specifiers : alignment_specifier declaration_specifiers
+266 alignment_specifier : ALIGNAS '(' type_name ')'
+267 alignment_specifier : ALIGNAS '(' constant_expression ')'
+268 function_specifier : NORETURN
+269 unary_expression : ALIGNOF '(' type_name ')'
+270 primary_expression : GENERIC '(' generic_controlling ',' generic_assoc_list ')'
+271 generic_controlling : assignment_expression
+272 generic_assoc_list : generic_association %pass
+273 generic_assoc_list : generic_assoc_list ',' generic_association %pass
+274 generic_association : type_name ':' assignment_expression
+275 generic_association : DEFAULT ':' assignment_expression
+# Array parameters: qualifiers and static inside the brackets, and [*].
+276 direct_declarator : direct_declarator '[' array_marks ']'
+277 direct_declarator : direct_declarator '[' array_marks constant_expression ']'
+278 direct_declarator : direct_declarator '[' '*' ']'
+279 direct_abstract_declarator : '[' array_marks ']'
+280 direct_abstract_declarator : '[' array_marks constant_expression ']'
+281 direct_abstract_declarator : '[' '*' ']'
+282 direct_abstract_declarator : direct_abstract_declarator '[' array_marks ']'
+283 direct_abstract_declarator : direct_abstract_declarator '[' array_marks constant_expression ']'
+284 direct_abstract_declarator : direct_abstract_declarator '[' '*' ']'
+285 array_marks : STATIC
+286 array_marks : STATIC array_qualifier_list
+287 array_marks : array_qualifier_list
+288 array_marks : array_qualifier_list STATIC
+289 array_qualifier_list : type_qualifier %pass
+290 array_qualifier_list : array_qualifier_list type_qualifier %pass
+# C11: a static assertion among a structure's members, checked as it is read.
+291 struct_declaration : static_assert_declaration %pass
+# C11: _Alignas before a member declaration's specifiers.
+292 struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
+293 member_alignment : alignment_specifier %pass
+294 member_alignment : member_alignment alignment_specifier
 # GNU C: attribute lists (each __attribute__ ((...)) is one ATTRIBUTE token)
 # among the declaration specifiers and the specifiers of a type name, and
 # attribute lists and asm names (an ASM token) after a declarator; an asm
 # statement at file scope or in a block.
-257 declaration_specifiers : ATTRIBUTE
-258 declaration_specifiers : ATTRIBUTE declaration_specifiers
-259 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
-260 declarator : direct_declarator declarator_attributes
-261 declarator_attributes : declarator_attribute %pass
-262 declarator_attributes : declarator_attributes declarator_attribute
-263 declarator_attribute : ATTRIBUTE %pass
-264 declarator_attribute : ASM %pass
-265 external_declaration : ASM ';'
-266 statement : ASM ';'
+295 declaration_specifiers : ATTRIBUTE
+296 declaration_specifiers : ATTRIBUTE declaration_specifiers
+297 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+298 declarator : direct_declarator declarator_attributes
+299 declarator_attributes : declarator_attribute %pass
+300 declarator_attributes : declarator_attributes declarator_attribute
+301 declarator_attribute : ATTRIBUTE %pass
+302 declarator_attribute : ASM %pass
+303 external_declaration : ASM ';'
+304 statement : ASM ';'
 # An old-style parameter declaration begins with a specifier, not with an
 # attribute list: after f(a) an attribute list belongs to the declarator.
-267 kr_declaration_specifiers : storage_class_specifier
-268 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
-269 kr_declaration_specifiers : type_specifier
-270 kr_declaration_specifiers : type_specifier declaration_specifiers
-271 kr_declaration_specifiers : type_qualifier
-272 kr_declaration_specifiers : type_qualifier declaration_specifiers
+305 kr_declaration_specifiers : storage_class_specifier
+306 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+307 kr_declaration_specifiers : type_specifier
+308 kr_declaration_specifiers : type_specifier declaration_specifiers
+309 kr_declaration_specifiers : type_qualifier
+310 kr_declaration_specifiers : type_qualifier declaration_specifiers
 # The GNU built-in functions other than the va_ ones: a BUILTIN token is
 # a word beginning with __builtin_, its text the token's value.
-273 postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+311 postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'

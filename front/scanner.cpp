@@ -155,13 +155,16 @@ constexpr Keyword kKeywords[] = {
     {"short", SHORT},       {"signed", SIGNED},     {"sizeof", SIZEOF},     {"static", STATIC},
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
-    {"inline", INLINE},     {"asm", W_ASM},         {"restrict", W_LAYOUT},
+    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},  {"inline", INLINE},
+    {"asm", W_ASM},         {"restrict", W_LAYOUT},
 };
 
-// The compiler's own names beginning with "__" and the GNU spellings of the
-// keywords: a word of that start that is not in the keyword table is
-// compared with each.
+// The keywords longer than a word, C11's, the compiler's own names and the
+// GNU spellings of the keywords, all beginning with "_": a word of that
+// start that is not in the keyword table is compared with each.
 constexpr Keyword kLongKeywords[] = {
+    {"_Noreturn", NORETURN},
+    {"_Static_assert", STATIC_ASSERT},
     {"__builtin_va_list", BUILTIN_VA_LIST}, {"__builtin_va_start", BUILTIN_VA_START},
     {"__builtin_va_arg", BUILTIN_VA_ARG},   {"__builtin_va_end", BUILTIN_VA_END},
     {"__builtin_va_copy", BUILTIN_VA_COPY}, {"__inline", INLINE},
@@ -197,32 +200,40 @@ constexpr uint64_t as_word(const unsigned char (&bytes)[kWordBytes]) {
 // A word of at most eight bytes, padded with zero bytes to a whole word, has
 // the hash st_text_hash_step(0, word) (symtab.h), which the scanner computes
 // anyway to intern an identifier; the hash's top six bits are the word's
-// slot in the keyword table.  No two keywords share a slot (checked below),
-// so a word is a keyword exactly when it equals the one keyword in its slot.
-// Words hold no zero bytes, so equal padded words have equal lengths too.
+// slot in the keyword table.  A slot holds at most two keywords (checked
+// below), so a word is a keyword exactly when it equals one of the two
+// words of its slot.  Words hold no zero bytes, so equal padded words have
+// equal lengths too.
 constexpr size_t kKeywordSlots = 64;
+constexpr size_t kSlotWays = 2;
 constexpr size_t keyword_slot(uint64_t hash) { return size_t(hash >> 58); }
 
 // The keywords by slot, each as the padded word of its bytes (no keyword is
-// longer than a word; an empty slot holds 0, which no word equals), and the
+// longer than a word; an empty place holds 0, which no word equals), and the
 // masks that keep the first n bytes of a word.
 struct KeywordTable {
   struct Slot {
-    uint64_t text = 0;
-    int token = 0;
+    uint64_t text[kSlotWays] = {};
+    int token[kSlotWays] = {};
   };
   Slot slot[kKeywordSlots];
   uint64_t first_bytes[kWordBytes + 1] = {};
-  bool perfect = true;
+  bool fits = true;
   constexpr KeywordTable() {
     for (const Keyword& k : kKeywords) {
       unsigned char bytes[kWordBytes] = {};
-      if (k.text.size() > kWordBytes) perfect = false;
+      if (k.text.size() > kWordBytes) fits = false;
       for (size_t i = 0; i < k.text.size() && i < kWordBytes; ++i) bytes[i] = static_cast<unsigned char>(k.text[i]);
       uint64_t word = as_word(bytes);
       Slot& s = slot[keyword_slot(st_text_hash_step(0, word))];
-      if (s.text != 0) perfect = false;
-      s = {word, k.token};
+      size_t way = 0;
+      while (way < kSlotWays && s.text[way] != 0) ++way;
+      if (way == kSlotWays) {
+        fits = false;
+        continue;
+      }
+      s.text[way] = word;
+      s.token[way] = k.token;
     }
     for (size_t n = 0; n <= kWordBytes; ++n) {
       unsigned char bytes[kWordBytes] = {};
@@ -232,7 +243,8 @@ struct KeywordTable {
   }
 };
 constexpr KeywordTable kKeywordTable;
-static_assert(kKeywordTable.perfect, "two keywords share a slot: choose another multiplier");
+static_assert(kKeywordTable.fits, "three keywords share a slot: choose another multiplier");
+
 
 // ---------------------------------------------------------------------------
 // The input buffer
@@ -966,7 +978,8 @@ inline int take_word(size_t len) {
     w &= kKeywordTable.first_bytes[len];
     h = st_text_hash_step(0, w);
     const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
-    if (s.text == w) return s.token < 0 ? gnu_word(len, s.token) : take(len, s.token);
+    if (s.text[0] == w) return s.token[0] < 0 ? gnu_word(len, s.token[0]) : take(len, s.token[0]);
+    if (s.text[1] == w) return s.token[1] < 0 ? gnu_word(len, s.token[1]) : take(len, s.token[1]);
     if (p[0] == '_' && p[1] == '_') [[unlikely]] {
       if (int token = long_keyword(p, len); token != IDENTIFIER) return gnu_word(len, token);
     }
@@ -981,7 +994,7 @@ inline int take_word(size_t len) {
       memcpy(&w, p + i, kWordBytes);
       h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
     }
-    if (p[0] == '_' && p[1] == '_') [[unlikely]] {
+    if (p[0] == '_') [[unlikely]] {
       if (int token = long_keyword(p, len); token != IDENTIFIER) return gnu_word(len, token);
     }
   }

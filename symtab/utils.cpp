@@ -128,5 +128,8 @@ uint32_t ty_sizeof(type_rec* t) {
     error("no defined size for incomplete array type");
     return 0;
   }
+  // A variable-length array's size is read at run time (make_type_size_expr),
+  // never asked for here.
+  if (dimflag == DIMENSION_VARIABLE) bug("ty_size_of: variable-length array");
   return static_cast<uint32_t>(dim) * ty_sizeof(element);
 }

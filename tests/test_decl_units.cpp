@@ -162,7 +162,7 @@ TEST_F(Decl, FirstTypeGivenToTheBucketWins) {
 TEST_F(Decl, BucketInternalErrors) {
   EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(2), nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: illegal specifier in update_bucket");
-  EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(24), nullptr), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(25), nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: illegal specifier in update_bucket");
   EXPECT_EXIT(is_error_decl(nullptr, nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: Null bucket in is_error_decl");

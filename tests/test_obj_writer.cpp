@@ -239,6 +239,31 @@ TEST(ObjectWriter, DataOfEveryDirective) {
   });
 }
 
+// A variable-length array's base is a name the function's end sets to the
+// frame's lowest offset: used before its .set (and once after it, in the
+// next function, which sets a name of its own), with offsets on both sides
+// of a byte's reach.
+TEST(ObjectWriter, ArrayBasesSetAtTheFunctionsEnd) {
+  expect_gnu_as_object([] {
+    int k = 0;
+    for (int32_t size : {0, 8, 112, 120, 128, 4096}) {
+      std::string name = "vla_frame" + std::to_string(k++);
+      b_func_prologue(name.c_str());
+      int32_t slot = b_alloc_local_vars(8);
+      b_vla_base();
+      b_push_const_int(24);
+      b_vla_alloc(slot);
+      b_reserve_local_vars(size);
+      b_vla_base();
+      b_push_const_int(size + 1);
+      b_vla_alloc(slot - 4);
+      b_vla_restore(slot);
+      b_restore_stack(slot);
+      b_func_epilogue(name.c_str());
+    }
+  });
+}
+
 TEST(ObjectWriter, StringsWithEveryEscape) {
   expect_gnu_as_object([] {
     b_func_prologue("strings");

@@ -130,7 +130,17 @@ const AcceptCase kAccept[] = {
     {"va_list_is_a_type", "f() { x = __builtin_va_list; }", 1, syntax_error(1, 27)},
     {"assignment_in_third_operand", "f() { x ? y : z = w; }", 1, syntax_error(1, 17)},
     {"conditional_on_the_right", "f() { x = y ? z : w; }", 0, ""},
-    {"declaration_after_statement", "f() { x; int y; }", 1, syntax_error(1, 12)},
+    // C99: declarations and statements mix in a block, and a for loop may
+    // begin with one.
+    {"declaration_after_statement", "f() { x; int y; }", 0, ""},
+    {"declaration_in_for", "f() { for (int i = 0; i < 3; i++) ; }", 0, ""},
+    {"label_before_declaration", "f() { l: int y; }", 1, syntax_error(1, 12)},
+    {"c11_declarations", "_Static_assert(1, \"s\"); _Alignas(8) _Alignas(int) int a; _Noreturn void f(void);", 0, ""},
+    {"c11_expressions", "int g(int x) { return _Alignof(int[3]) + _Generic(x, int: 1, char *: 2, default: 3); }", 0, ""},
+    {"array_parameters", "void f(int a[static 3], int b[const], int c[static const 2], int d[*], int (*e)[*]);", 0, ""},
+    {"star_stands_alone", "void f(int a[static *]);", 1, syntax_error(1, 22)},
+    {"static_assert_needs_a_message", "_Static_assert(1);", 1, syntax_error(1, 17)},
+    {"noreturn_and_inline", "_Noreturn inline void f(void); inline _Noreturn _Noreturn void g(void);", 0, ""},
     {"adjacent_strings", "f() { \"a\" \"b\"; }", 1, syntax_error(1, 13)},
     {"hash", "int x; #", 1, syntax_error(1, 8)},
     {"line_beginning_with_hash", "int x;\n#define y\n", 1, syntax_error(2, 1)},

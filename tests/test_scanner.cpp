@@ -47,7 +47,8 @@ const std::map<int, std::string> kNames = {
     {ELSE, "ELSE"},             {SWITCH, "SWITCH"},         {WHILE, "WHILE"},
     {DO, "DO"},                 {FOR, "FOR"},               {GOTO, "GOTO"},
     {CONTINUE, "CONTINUE"},     {BREAK, "BREAK"},           {RETURN, "RETURN"},
-    {BAD_CHAR, "BAD_CHAR"},
+    {BAD_CHAR, "BAD_CHAR"},     {STATIC_ASSERT, "STATIC_ASSERT"}, {ALIGNAS, "ALIGNAS"},
+    {ALIGNOF, "ALIGNOF"},       {NORETURN, "NORETURN"},     {GENERIC, "GENERIC"},
 };
 
 // The text of the IDENTIFIER just returned, as its value points to it (not
@@ -329,6 +330,33 @@ TEST(Scanner, KeywordsAndTheWordsNextToThem) {
     for (char& ch : upper) ch = char(ch - 'a' + 'A');
     input += k + " ";
     tokens.push_back(upper);  // the keyword's token is named as the keyword in capitals
+    for (const std::string& w : near) {
+      input += w + " ";
+      tokens.push_back("id:" + w);
+    }
+  }
+  EXPECT_EQ(whats(scan(input)), tokens);
+  EXPECT_EQ(whats(scan(input, 1)), tokens);
+}
+
+// C11's keywords, of eight bytes and more (those beyond a word take the
+// path of long identifiers), and the words next to them.
+TEST(Scanner, C11KeywordsAndTheWordsNextToThem) {
+  const std::vector<std::pair<std::string, std::string>> keywords = {
+      {"_Alignas", "ALIGNAS"},   {"_Alignof", "ALIGNOF"},          {"_Generic", "GENERIC"},
+      {"_Noreturn", "NORETURN"}, {"_Static_assert", "STATIC_ASSERT"}};
+  std::string input;
+  std::vector<std::string> tokens;
+  for (const auto& [k, token] : keywords) {
+    std::vector<std::string> near = {k + "x", k + "_", k.substr(0, k.size() - 1), "_" + k, k.substr(1)};
+    for (size_t i = 1; i < k.size(); ++i) {
+      std::string changed = k;
+      if (k[i] == '_') continue;
+      changed[i] = char(k[i] ^ 0x20);  // the letter in the other case
+      near.push_back(changed);
+    }
+    input += k + " ";
+    tokens.push_back(token);
     for (const std::string& w : near) {
       input += w + " ";
       tokens.push_back("id:" + w);

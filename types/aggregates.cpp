@@ -174,7 +174,7 @@ void ty_layout_begin(ty_layout& l, type_rec* agg) {
   agg->members = nullptr;
 }
 
-void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
+void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width, uint32_t asked) {
   if (l.flexible != nullptr) {
     error("flexible array member `%s' not at end of struct", member_text(l.flexible->id));
     l.flexible = nullptr;
@@ -213,7 +213,7 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
     error("field `%s' has incomplete type", member_text(id));
     return;
   }
-  const uint32_t align = capped(l, ty_field_align(type));
+  const uint32_t align = std::max(capped(l, ty_field_align(type)), asked);
   l.align = std::max(l.align, align);
   if (l.agg->tag == TYUNION) {
     append_member(l, id, type, 0);
@@ -320,7 +320,7 @@ uint32_t ty_object_size(type_rec* t) {
     DIMFLAG flag;
     int32_t dim;
     t = ty_query_array(t, &flag, &dim);
-    if (flag == NO_DIMENSION) return 0;
+    if (flag != DIMENSION_PRESENT) return 0;  // no size, or one known at run time
     count *= static_cast<uint32_t>(dim);
     if (count > UINT32_MAX) return 0;
   }
@@ -338,7 +338,10 @@ uint32_t ty_object_align(type_rec* t) {
 }
 
 uint32_t ty_field_align(type_rec* t) {
+  while (ty_query(t) == TYARRAY) t = ty_query_array(t, nullptr, nullptr);
   const uint32_t align = ty_object_align(t);
+  // A structure's or union's own alignment: above 4 only through _Alignas.
+  if (is_aggregate(t)) return align;
   return align > 4 ? 4 : align;
 }
 

@@ -43,7 +43,9 @@ void ty_set_pack(uint32_t n);
 // naming it, and left out: a duplicate name, an incomplete or function type,
 // a flexible array that is not last, a bit-field of a type that is not an
 // integer, of a negative or too large width, or named with width 0.
-void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width);
+// `align`, when larger than the member's own alignment, replaces it
+// (_Alignas).
+void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width, uint32_t align = 0);
 // The size (rounded up to the alignment) and the member index; the type is
 // complete from here on.
 void ty_layout_end(ty_layout& l);

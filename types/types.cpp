@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t kStorageSize = 500;
 
+type_rec plain_char;
 type_rec basic_void, basic_float, basic_double, basic_long_double, basic_signed_long_int, basic_signed_short_int,
     basic_signed_int, basic_unsigned_long_int, basic_unsigned_short_int, basic_unsigned_int, basic_unsigned_char,
     basic_signed_char, basic_error;
@@ -144,6 +145,7 @@ void print_members(const memlist* m) {
 void ty_types_init() {
   for (int32_t tag = TYVOID; tag <= TYSIGNEDCHAR; ++tag) basic_records[tag]->tag = static_cast<TYPETAG>(tag);
   basic_error.tag = TYERROR;
+  plain_char.tag = TYSIGNEDCHAR;
   storage_list_ptr.count = 0;
   for (auto& c : ptr_cache) c = {};
   storage_list_arr.count = 0;
@@ -166,6 +168,15 @@ type_rec* ty_build_ptr(type_rec* target, TYPE_QUALIFIER qual) {
 }
 
 type_rec* ty_build_array(type_rec* element, DIMFLAG dimflag, int32_t dim) {
+  if (ty_is_variably_sized(element)) {
+    type_rec* t = static_cast<type_rec*>(calloc(1, sizeof(type_rec)));
+    if (t == nullptr) fatal("Ran out of mem in \"add_storage_list\"\n");
+    t->tag = TYARRAY;
+    t->dimflag = dimflag;
+    t->dim = dim;
+    t->element = element;
+    return t;
+  }
   for (int32_t i = 0; i < storage_list_arr.count; ++i) {
     type_rec* t = storage_list_arr.recs[i];
     if (t->element == element && t->dimflag == dimflag && (dimflag != DIMENSION_PRESENT || t->dim == dim)) return t;
@@ -189,6 +200,34 @@ type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params) {
   t->result = result;
   return t;
 }
+
+type_rec* ty_build_vla(type_rec* element) {
+  auto* t = static_cast<type_rec*>(calloc(1, sizeof(type_rec)));
+  if (t == nullptr) fatal("Ran out of mem in \"ty_build_vla\"\n");
+  t->tag = TYARRAY;
+  t->dimflag = DIMENSION_VARIABLE;
+  t->dim = 0;
+  t->element = element;
+  return t;
+}
+
+void ty_set_vla_slot(type_rec* vla, int32_t offset) {
+  if (vla == nullptr || vla->tag != TYARRAY || vla->dimflag != DIMENSION_VARIABLE) bug("ty_set_vla_slot: not a variable-length array");
+  vla->dim = offset;
+}
+
+bool ty_is_variably_sized(type_rec* t) {
+  for (; t != nullptr && t->tag == TYARRAY; t = t->element)
+    if (t->dimflag == DIMENSION_VARIABLE) return true;
+  return false;
+}
+
+bool ty_is_variably_modified(type_rec* t) {
+  while (t != nullptr && t->tag == TYPTR) t = t->target;
+  return ty_is_variably_sized(t);
+}
+
+type_rec* ty_build_plain_char() { return &plain_char; }
 
 // The message names the line of the check in this file as it has always
 // read (164), so that its text does not change when code above it moves.
@@ -215,6 +254,7 @@ int ty_test_equality(type_rec* a, type_rec* b) {
   if (a->tag == TYENUM && a->compat == b) return 1;
   if (b->tag == TYENUM && b->compat == a) return 1;
   if (a->tag != b->tag) return 0;
+  if (is_basic(a->tag)) return 1;  // plain char and signed char
   if (a->tag == TYFUNC) {
     if (!ty_test_equality(a->result, b->result) || a->paramstyle != b->paramstyle) return 0;
     if (a->paramstyle == OLDSTYLE) return 1;
@@ -228,6 +268,30 @@ int ty_test_equality(type_rec* a, type_rec* b) {
   // Structures, unions and enumerations are one record per definition,
   // and the other kinds are never built twice: distinct records are unequal.
   return 0;
+}
+
+bool ty_generic_compatible(type_rec* a, type_rec* b) {
+  if (a == nullptr || b == nullptr) bug("Null argument(s) to \"ty_generic_compatible\"");
+  if (a == b) return true;
+  if (a->tag != b->tag || is_basic(a->tag)) return false;
+  switch (a->tag) {
+    case TYPTR:
+      return a->qualifier == b->qualifier && ty_generic_compatible(a->target, b->target);
+    case TYARRAY:
+      if (a->dimflag == DIMENSION_PRESENT && b->dimflag == DIMENSION_PRESENT && a->dim != b->dim) return false;
+      return ty_generic_compatible(a->element, b->element);
+    case TYFUNC: {
+      if (!ty_generic_compatible(a->result, b->result) || a->paramstyle != b->paramstyle) return false;
+      if (a->paramstyle == OLDSTYLE) return true;
+      const plist* p = a->params;
+      const plist* q = b->params;
+      for (; p != nullptr && q != nullptr; p = p->next, q = q->next)
+        if (!ty_generic_compatible(p->type, q->type)) return false;
+      return p == nullptr && q == nullptr;
+    }
+    default:
+      return ty_test_equality(a, b) != 0;
+  }
 }
 
 bool ty_is_unpromoted(type_rec* t) {
@@ -251,6 +315,7 @@ bool ty_compatible(type_rec* a, type_rec* b) {
   if (a == nullptr || b == nullptr) bug("Null argument(s) to \"ty_compatible\"");
   if (a == b) return true;
   if (a->tag != b->tag) return false;
+  if (is_basic(a->tag)) return true;  // plain char and signed char
   if (a->tag == TYFUNC) {
     if (!ty_compatible(a->result, b->result)) return false;
     if (a->paramstyle == OLDSTYLE && b->paramstyle == OLDSTYLE) return true;
@@ -292,6 +357,8 @@ void print_type_c(type_rec* t, int32_t member_flag) {
     case TYARRAY:
       if (t->dimflag == DIMENSION_PRESENT)
         msgn("array of %d ", t->dim);
+      else if (t->dimflag == DIMENSION_VARIABLE)
+        msgn("variable-length array of ");
       else
         msgn("array of ");
       print_type_c(t->element, member_flag);

@@ -136,7 +136,10 @@ constexpr TYPETAG ty_promoted(TYPETAG t) {
 // promotion, and float to double.
 constexpr TYPETAG ty_default_promoted(TYPETAG t) { return ty_class(t) == TC_FLOAT ? TYDOUBLE : ty_promoted(t); }
 
-enum DIMFLAG : int32_t { NO_DIMENSION = 0, DIMENSION_PRESENT = 1 };
+// An array's dimension: none (a[]), a constant count, or one known only at
+// run time (a variable-length array), whose size in bytes lies in the frame
+// slot at offset `dim` (0 when no slot holds it: a[*], or a parameter's).
+enum DIMFLAG : int32_t { NO_DIMENSION = 0, DIMENSION_PRESENT = 1, DIMENSION_VARIABLE = 2 };
 
 enum PARAMSTYLE : int32_t { PROTOTYPE = 0, OLDSTYLE = 1, ELLIPSIS_PROTO = 2 };
 
@@ -158,6 +161,7 @@ enum STORAGE_CLASS : int32_t {
 
 struct hash_rec;
 struct type_rec;
+struct vla_dim;
 
 // One node of a function's parameter list.
 struct plist {
@@ -167,6 +171,9 @@ struct plist {
   int32_t is_ref;    // a reference parameter (declared with '&')
   plist* next;       // the next parameter, or null
   plist* last;       // in the first node: the list's last node
+  // The sizes of the variable-length arrays in its type, which a
+  // definition computes on entry (int a[n][m]: the arrays of m), or null.
+  vla_dim* vla_sizes;
   // In the first node of a prototype's list: the list ends in ", ...".
   // The parser sets it; the function declarator made from the list turns it
   // into the ELLIPSIS_PROTO style.
@@ -189,7 +196,7 @@ struct type_rec {
   TYPETAG tag;
   // TYARRAY
   DIMFLAG dimflag;
-  int32_t dim;  // number of elements, meaningful with DIMENSION_PRESENT
+  int32_t dim;  // number of elements with DIMENSION_PRESENT, the size's slot with DIMENSION_VARIABLE
   type_rec* element;
   // TYFUNC
   PARAMSTYLE paramstyle;
@@ -221,6 +228,20 @@ type_rec* ty_build_basic(TYPETAG tag);
 type_rec* ty_build_ptr(type_rec* target, TYPE_QUALIFIER qual);
 type_rec* ty_build_array(type_rec* element, DIMFLAG dimflag, int32_t dim);
 type_rec* ty_build_func(type_rec* result, PARAMSTYLE style, plist* params);
+// A variable-length array of `element`: a record of its own (not shared), as
+// each declaration's size lies in a slot of its own, which the declaration
+// sets with ty_set_vla_slot before the type is used.  An array of constant
+// dimension whose element is variably sized is a record of its own too.
+type_rec* ty_build_vla(type_rec* element);
+void ty_set_vla_slot(type_rec* vla, int32_t offset);
+// An array whose size is known only at run time: a variable-length array,
+// or an array of them.
+bool ty_is_variably_sized(type_rec* t);
+// A variably sized array, or a pointer to one (a variably modified type).
+bool ty_is_variably_modified(type_rec* t);
+// The type plain `char` names: a record of its own with the tag of signed
+// char, equal to it everywhere but where C tells the two apart (_Generic).
+type_rec* ty_build_plain_char();
 
 // The checked path of ty_query: a null type ends the run.
 [[noreturn]] void ty_query_null_type();
@@ -255,6 +276,9 @@ inline type_rec* ty_query_pointer(type_rec* t, TYPE_QUALIFIER* qual) {
 }
 // 1 when the types are equal, 0 otherwise.
 int ty_test_equality(type_rec* a, type_rec* b);
+// Whether two types are compatible as _Generic compares them: equal, with
+// plain char apart from signed char at every level.
+bool ty_generic_compatible(type_rec* a, type_rec* b);
 // Whether two types are compatible as C has it: equal, except that a
 // function type without a prototype (OLDSTYLE) is compatible with a
 // prototype of the same result whose parameters have no `...' and are each
