@@ -432,3 +432,7 @@
 # The GNU built-in functions other than the va_ ones: a BUILTIN token is
 # a word beginning with __builtin_, its text the token's value.
 311 postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+# GNU C's statement expressions, ({ ... }): the marker after the '(' opens
+# the braces' block (see decl/stmt_expr.h).
+312 primary_expression : '(' stmt_expr_open compound_statement ')'
+313 stmt_expr_open :
