@@ -959,6 +959,9 @@ bool directive_line() {
     case BUILTIN:
       yylval.text = st_save_string(std::string(yytext, len).c_str());
       return BUILTIN;
+    case VOLATILE:  // __volatile__: as the keyword, -O hears of it
+      b_volatile_seen();
+      return token;
     default:
       return token;
   }
@@ -978,8 +981,13 @@ inline int take_word(size_t len) {
     w &= kKeywordTable.first_bytes[len];
     h = st_text_hash_step(0, w);
     const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
-    if (s.text[0] == w) return s.token[0] < 0 ? gnu_word(len, s.token[0]) : take(len, s.token[0]);
-    if (s.text[1] == w) return s.token[1] < 0 ? gnu_word(len, s.token[1]) : take(len, s.token[1]);
+    for (size_t k = 0; k < kSlotWays; ++k) {
+      if (s.text[k] != w) continue;
+      if (s.token[k] < 0) return gnu_word(len, s.token[k]);
+      // Types carry no qualifiers: -O hears of volatile here.
+      if (s.token[k] == VOLATILE) [[unlikely]] b_volatile_seen();
+      return take(len, s.token[k]);
+    }
     if (p[0] == '_' && p[1] == '_') [[unlikely]] {
       if (int token = long_keyword(p, len); token != IDENTIFIER) return gnu_word(len, token);
     }
