@@ -49,8 +49,6 @@ bool statements_begun() {
   return depth < begun.size() && begun[depth];
 }
 
-expr* void_value() { return make_cast_expr(basic(TYVOID), make_int_const_expr(0)); }
-
 // The slot as a variable of type `t`.
 expr* slot_var(int32_t offset, type_rec* t) {
   if (slot_name == nullptr) slot_name = st_enter_id("({...})");  // no source name has these characters
@@ -123,7 +121,9 @@ expr* stmt_expr_close() {
   open.pop_back();
   ++completed;
   if (s.slot == 0) return fail_node(new_node(), nullptr, nullptr);  // reported at the "({"
-  if (s.last == nullptr) return void_value();
+  // A value of none still reads the slot, so that the trees that hold a
+  // statement expression can be told (stmt_expr_within).
+  if (s.last == nullptr) return make_cast_expr(basic(TYVOID), rvalue(slot_var(s.slot, basic(TYSIGNEDINT))));
   return rvalue(slot_var(s.slot, s.last));
 }
 

@@ -53,9 +53,9 @@ static char kStoredValue = 0;
 // expression around it: refused where that expression is evaluated more
 // than once, or not at all.  A loop's conditions (and a for loop's third
 // expression) are evaluated at each turn.
-static void check_not_repeated() {
-  if (stmt_expr_pending()) error("a statement expression in a loop's control expressions is not supported");
-  stmt_expr_settle();
+static void check_not_repeated(const expr* a, const expr* b) {
+  if (stmt_expr_pending() && (stmt_expr_within(a) || stmt_expr_within(b)))
+    error("a statement expression in a loop's control expressions is not supported");
 }
 
 // The operands `a` and `b` (or null) of &&, || or ?:, evaluated or not.
@@ -170,7 +170,7 @@ static declarator* sized_by_marks(declarator* inner, expr* size, int32_t marks) 
     case 210:  // iteration_statement : DO do_top statement WHILE '(' expression ')' ';'
       {
         check_control(CT_LOOP, "gram: DO statement");
-        check_not_repeated();
+        check_not_repeated(v[6].ex, nullptr);
         expr* e = condition_value(v[6].ex);
         encode_label(control_top()->continue_label);
         if (e->tag != EX_ERROR) encode_expr(e);
@@ -902,7 +902,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 207:  // while_test : (empty)
       {
         place_statement_labels(below(v, kWhileTestAt));
-        check_not_repeated();
+        check_not_repeated(outer(v, kWhileTestAt, 3).ex, nullptr);
         result.ptr = statement_mark();
         expr* e = condition_value(outer(v, kWhileTestAt, 3).ex);
         push_control(CT_LOOP);
@@ -926,7 +926,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 211:  // for_start : (empty)
       place_statement_labels(below(v, kForStartAt));
-      check_not_repeated();
+      check_not_repeated(outer(v, kForStartAt, 5).ex, outer(v, kForStartAt, 7).ex);
       result.text = static_cast<char*>(
           statement_mark(start_for_loop(outer(v, kForStartAt, 3).ex, outer(v, kForStartAt, 5).ex)));
       break;
@@ -1078,6 +1078,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 257:  // statement_list : statement_list declaration
       stmt_expr_count(false);
+      stmt_expr_settle();  // its initializers were written where they stand
       // Reserved and run where it stands; in scope from its declarators.
       install_declaration_here(v[2].dlist);
       result.ptr = statement_mark();
@@ -1094,7 +1095,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       install_declaration_here(v[0].dlist);
       break;
     case 260:  // for_decl_start : (empty)
-      check_not_repeated();
+      check_not_repeated(outer(v, kForDeclStartAt, 6).ex, outer(v, kForDeclStartAt, 8).ex);
       result.text = static_cast<char*>(statement_mark(start_for_loop(nullptr, outer(v, kForDeclStartAt, 6).ex)));
       break;
     case 261:  // iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
@@ -1257,6 +1258,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 313:  // stmt_expr_open : (empty)
       stmt_expr_open();
       result.ptr = statement_mark();  // left of the '{'
+      break;
+    case 314:  // struct_or_union : struct_or_union ATTRIBUTE
       break;
     default:
       break;

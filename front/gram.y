@@ -436,3 +436,5 @@
 # the braces' block (see decl/stmt_expr.h).
 312 primary_expression : '(' stmt_expr_open compound_statement ')'
 313 stmt_expr_open :
+# An attribute list after struct or union: struct __attribute__ ((...)) S.
+314 struct_or_union : struct_or_union ATTRIBUTE %pass
