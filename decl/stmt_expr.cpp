@@ -120,7 +120,10 @@ expr* stmt_expr_close() {
   open_stmt_expr s = open.back();
   open.pop_back();
   ++completed;
-  if (s.slot == 0) return fail_node(new_node(), nullptr, nullptr);  // reported at the "({"
+  // Reported at the "({": outside a function a constant, which a file-scope
+  // initializer takes without a further message.
+  if (s.slot == 0 && fdecl_current_name() == nullptr) return make_int_const_expr(0);
+  if (s.slot == 0) return fail_node(new_node(), nullptr, nullptr);
   // A value of none still reads the slot, so that the trees that hold a
   // statement expression can be told (stmt_expr_within).
   if (s.last == nullptr) return make_cast_expr(basic(TYVOID), rvalue(slot_var(s.slot, basic(TYSIGNEDINT))));

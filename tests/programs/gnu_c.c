@@ -1,7 +1,7 @@
 /* The GNU C of the C library's headers and of portable programs: attribute
    lists, asm labels, __extension__, the GNU spellings of the keywords,
    __func__, the built-ins and statement expressions.  Built by gcc, it
-   prints the same. */
+   prints the same.  (onecc reads preprocessed C: no macros here.) */
 extern int printf (const char *__restrict __format, ...) __attribute__ ((__nothrow__ , __leaf__)) __attribute__ ((__format__ (__printf__, 1, 2)));
 extern int say (const char *__s) __asm__ ("" "puts") __attribute__ ((__nonnull__ (1)));
 __extension__ extern int abs (int __x) __attribute__ ((__nothrow__ , __leaf__)) __attribute__ ((__const__)) __attribute__ ((__warn_unused_result__));
@@ -22,8 +22,8 @@ static __inline int thrice (__signed__ int x) { return 3 * x; }
 struct __attribute__ ((__unused__)) pair { int a; __extension__ int b __attribute__ ((__unused__)); };
 int old (a) int a; { return a + 1; }
 
-#define my_assert(expr) ((void) sizeof ((expr) ? 1 : 0), __extension__ ({ if (expr) ; else __assert_fail (#expr, "gnu_c.c", __LINE__, __extension__ __PRETTY_FUNCTION__); }))
-#define max(a, b) ({ int _a = (a), _b = (b); _a > _b ? _a : _b; })
+/* assert (k == 3) as <assert.h> writes it in the GNU dialects, and a max
+   macro of the usual kind, max (a, b), written out. */
 
 int calls;
 int next (void) { return ++calls; }
@@ -66,13 +66,13 @@ int main (void) {
 
   /* Statement expressions. */
   int y;
-  my_assert (k == 3);
-  y = max (k, 7);
+  ((void) sizeof ((k == 3) ? 1 : 0), __extension__ ({ if (k == 3) ; else __assert_fail ("k == 3", "gnu_c.c", 77, __extension__ __PRETTY_FUNCTION__); }));
+  y = ({ int _a = (k), _b = (7); _a > _b ? _a : _b; });
   printf ("%d\n", y);
   y = ({ int t = next (); t * 10; }) + ({ next (); });
   printf ("%d %d\n", y, calls);
   if (({ int q = k; q > 2; })) printf ("big\n");
-  printf ("%g %d\n", half (5.0), max (next (), next ()));
+  printf ("%g %d\n", half (5.0), ({ int _a = (next ()), _b = (next ()); _a > _b ? _a : _b; }));
   ({ printf ("void\n"); });
   char c = ({ 'a'; });
   printf ("%c %d %d\n", c, (int) sizeof (({ c; })), ({ int n = 0; for (int i = 0; i < 5; i++) n += i; n; }));

@@ -2,7 +2,8 @@
    sizes, member offsets and the values that go through them, bit-fields
    among them. */
 int printf (const char *, ...);
-#define OFF(t, m) ((int) ((char *) &((t *) 0)->m - (char *) 0))
+struct B *b0;
+struct D *d0;
 #pragma GCC diagnostic push
 #pragma pack(push, 1)
 struct A { char c; int i; short s; };
@@ -20,7 +21,7 @@ struct D { char c; double d; short x; };
 #pragma pack()
 struct E { char c; double d; };
 #pragma weird stuff that gcc ignores
-_Pragma("pack(push, 2)")
+#pragma pack(push, 2)
 struct F { char c; int i; };
 union U { char c[5]; int i; };
 #pragma pack(pop)
@@ -32,11 +33,15 @@ struct Outer { struct A a; char guard; struct Q1 q; char guard2; struct Q3 r; ch
 
 int main (void) {
   struct Outer o;
+  struct B b;
+  struct D d;
+  b0 = &b;
+  d0 = &d;
   printf ("%d %d %d %d %d %d %d %d %d\n", (int) sizeof (struct A), (int) sizeof (struct B), (int) sizeof (struct C),
           (int) sizeof (struct D), (int) sizeof (struct E), (int) sizeof (struct F), (int) sizeof (union U),
           (int) sizeof (struct G), (int) sizeof (struct Outer));
   printf ("%d %d %d %d %d %d %d\n", (int) sizeof (struct P1), (int) sizeof (struct P2), (int) sizeof (struct P3),
-          (int) sizeof (struct Q1), (int) sizeof (struct Q3), OFF (struct B, d), OFF (struct D, x));
+          (int) sizeof (struct Q1), (int) sizeof (struct Q3), (int) ((char *) &b0->d - (char *) b0), (int) ((char *) &d0->x - (char *) d0));
   o.a.c = 1; o.a.i = 0x12345678; o.a.s = 7; o.guard = 'G'; o.guard2 = 'H'; o.g3 = 'I';
   o.q.c = 2; o.q.b = -200; o.r.c = 3; o.r.u = 1000000; o.r.tail = 4;
   o.p.c = 5; o.p.x = 1000; o.p.y = -5; o.p.z = 77;
