@@ -203,7 +203,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ex = make_typed_float_const_expr(v[1].dval, yy_constant_type());
       break;
     case 5:  // primary_expression : STRING_LITERAL
-      result.ex = make_string_const_expr(v[1].text);
+      // Reduced before the next token is read: the scanner's element type
+      // (char, or wchar_t for a wide literal) is this literal's.
+      result.ex = yy_constant_type() == TYSIGNEDLONGINT ? make_wide_string_const_expr(v[1].text)
+                                                        : make_string_const_expr(v[1].text);
       break;
     case 6:  // primary_expression : '(' expression ')'
       result.ex = v[2].ex;
@@ -661,11 +664,13 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, nullptr, nullptr);
       break;
     case 146:  // pointer : '*' specifier_qualifier_list_opt
+      // The qualifiers after the '*' (const, volatile) qualify the pointer;
+      // anything else written there has no effect.
+      result.ival = pointer_value(sq_qualifier(static_cast<spec_qual*>(v[2].ptr)));
       sq_free(static_cast<spec_qual*>(v[2].ptr));
-      result.ival = 0;  // qualifiers after the '*' have no effect
       break;
     case 147:  // pointer : '&'
-      result.ival = 1;  // a reference
+      result.ival = kReferenceValue;
       break;
     case 148:  // parameter_type_list : parameter_list
       break;
@@ -1204,62 +1209,65 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // The strictest alignment asked for holds.
       if (v[2].ival > result.ival) result.ival = v[2].ival;
       break;
+    case 295:  // type_qualifier : RESTRICT
+      result.ival = RESTRICT_SPEC;
+      break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:
       return more_actions(prod, v, result);
-    case 295:  // declaration_specifiers : ATTRIBUTE
+    case 296:  // declaration_specifiers : ATTRIBUTE
       result.bk = bucket_add_attributes(nullptr, v[1].attrs);
       break;
-    case 296:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
+    case 297:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
       result.bk = bucket_add_attributes(v[2].bk, v[1].attrs);
       break;
-    case 297:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+    case 298:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
       // The attributes of a type name or a member change nothing onecc
       // translates (attr_check has reported those it does not know).
       result.ptr = v[2].ptr;
       break;
-    case 298:  // declarator : direct_declarator declarator_attributes
+    case 299:  // declarator : direct_declarator declarator_attributes
       result.decl = add_declarator_attributes(v[1].decl, v[2].attrs);
       break;
-    case 299:  // declarator_attributes : declarator_attribute
+    case 300:  // declarator_attributes : declarator_attribute
       break;
-    case 300:  // declarator_attributes : declarator_attributes declarator_attribute
+    case 301:  // declarator_attributes : declarator_attributes declarator_attribute
       result.attrs = attr_join(v[1].attrs, v[2].attrs);
       break;
-    case 301:  // declarator_attribute : ATTRIBUTE
+    case 302:  // declarator_attribute : ATTRIBUTE
       break;
-    case 302:  // declarator_attribute : ASM
+    case 303:  // declarator_attribute : ASM
       break;
-    case 303:  // external_declaration : ASM ';'
+    case 304:  // external_declaration : ASM ';'
       error("asm statements are not supported");
       break;
-    case 304:  // statement : ASM ';'
+    case 305:  // statement : ASM ';'
       place_statement_labels(v);
       error("asm statements are not supported");
       break;
-    case 305:  // kr_declaration_specifiers : storage_class_specifier
+    case 306:  // kr_declaration_specifiers : storage_class_specifier
       return gram_action(82, v, result);
-    case 306:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+    case 307:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
       return gram_action(83, v, result);
-    case 307:  // kr_declaration_specifiers : type_specifier
+    case 308:  // kr_declaration_specifiers : type_specifier
       return gram_action(84, v, result);
-    case 308:  // kr_declaration_specifiers : type_specifier declaration_specifiers
+    case 309:  // kr_declaration_specifiers : type_specifier declaration_specifiers
       return gram_action(85, v, result);
-    case 309:  // kr_declaration_specifiers : type_qualifier
+    case 310:  // kr_declaration_specifiers : type_qualifier
       return gram_action(86, v, result);
-    case 310:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
+    case 311:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
       return gram_action(87, v, result);
-    case 311:  // postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+    case 312:  // postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
       result.ex = make_builtin_call(v[1].text, v[3].args);
       break;
-    case 312:  // primary_expression : '(' stmt_expr_open compound_statement ')'
+    case 313:  // primary_expression : '(' stmt_expr_open compound_statement ')'
       result.ex = stmt_expr_close();
       break;
-    case 313:  // stmt_expr_open : (empty)
+    case 314:  // stmt_expr_open : (empty)
       stmt_expr_open();
       result.ptr = statement_mark();  // left of the '{'
       break;
-    case 314:  // struct_or_union : struct_or_union ATTRIBUTE
+    case 315:  // struct_or_union : struct_or_union ATTRIBUTE
       break;
     default:
       break;

@@ -87,6 +87,7 @@
 %token ATTRIBUTE 340
 %token ASM 341
 %token BUILTIN 342
+%token RESTRICT 329
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -407,34 +408,36 @@
 292 struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
 293 member_alignment : alignment_specifier %pass
 294 member_alignment : member_alignment alignment_specifier
+# The type qualifier restrict.
+295 type_qualifier : RESTRICT
 # GNU C: attribute lists (each __attribute__ ((...)) is one ATTRIBUTE token)
 # among the declaration specifiers and the specifiers of a type name, and
 # attribute lists and asm names (an ASM token) after a declarator; an asm
 # statement at file scope or in a block.
-295 declaration_specifiers : ATTRIBUTE
-296 declaration_specifiers : ATTRIBUTE declaration_specifiers
-297 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
-298 declarator : direct_declarator declarator_attributes
-299 declarator_attributes : declarator_attribute %pass
-300 declarator_attributes : declarator_attributes declarator_attribute
-301 declarator_attribute : ATTRIBUTE %pass
-302 declarator_attribute : ASM %pass
-303 external_declaration : ASM ';'
-304 statement : ASM ';'
+296 declaration_specifiers : ATTRIBUTE
+297 declaration_specifiers : ATTRIBUTE declaration_specifiers
+298 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+299 declarator : direct_declarator declarator_attributes
+300 declarator_attributes : declarator_attribute %pass
+301 declarator_attributes : declarator_attributes declarator_attribute
+302 declarator_attribute : ATTRIBUTE %pass
+303 declarator_attribute : ASM %pass
+304 external_declaration : ASM ';'
+305 statement : ASM ';'
 # An old-style parameter declaration begins with a specifier, not with an
 # attribute list: after f(a) an attribute list belongs to the declarator.
-305 kr_declaration_specifiers : storage_class_specifier
-306 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
-307 kr_declaration_specifiers : type_specifier
-308 kr_declaration_specifiers : type_specifier declaration_specifiers
-309 kr_declaration_specifiers : type_qualifier
-310 kr_declaration_specifiers : type_qualifier declaration_specifiers
+306 kr_declaration_specifiers : storage_class_specifier
+307 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+308 kr_declaration_specifiers : type_specifier
+309 kr_declaration_specifiers : type_specifier declaration_specifiers
+310 kr_declaration_specifiers : type_qualifier
+311 kr_declaration_specifiers : type_qualifier declaration_specifiers
 # The GNU built-in functions other than the va_ ones: a BUILTIN token is
 # a word beginning with __builtin_, its text the token's value.
-311 postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+312 postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
 # GNU C's statement expressions, ({ ... }): the marker after the '(' opens
 # the braces' block (see decl/stmt_expr.h).
-312 primary_expression : '(' stmt_expr_open compound_statement ')'
-313 stmt_expr_open :
+313 primary_expression : '(' stmt_expr_open compound_statement ')'
+314 stmt_expr_open :
 # An attribute list after struct or union: struct __attribute__ ((...)) S.
-314 struct_or_union : struct_or_union ATTRIBUTE %pass
+315 struct_or_union : struct_or_union ATTRIBUTE %pass

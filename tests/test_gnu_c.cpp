@@ -180,7 +180,7 @@ TEST(GnuKeywords, AreThePlainOnes) {
        "static inline int g(void) { return 1; } static inline int h(void) { return g(); }"
        " int k(void) { return h(); }"},
       {"__extension__ int m; int n = __extension__ 3;", "int m; int n = 3;"},
-      {"char *__restrict p; char *__restrict__ q; char *restrict r;", "char *p; char *q; char *r;"},
+      {"char *__restrict p; char *__restrict__ q;", "char *restrict p; char *restrict q;"},
   };
   for (const auto& p : pairs) {
     RunResult gnu = run_onecc(p[0]);
