@@ -811,6 +811,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 185:  // labeled_statement : identifier ':' statement
       end_labeled_statement(v[1].id);  // placed by the statement's first action
+      result = v[3];  // a statement expression's last value may stand after a label
       break;
     case 187:  // labeled_statement : CASE constant_expression ':' case_entry statement
       break;

@@ -79,5 +79,6 @@ int main (void) {
   for (int i = 0; i < 2; i++) y += ({ int j = i; j * j; });
   printf ("%d\n", y);
   switch (({ k + 1; })) { case 4: printf ("four\n"); break; }
+  printf ("%d\n", ({ goto over; over: 5; }));
   return ({ 0; });
 }
