@@ -5,6 +5,7 @@
 // silent, the rest are reported as gcc reports an unknown one and dropped.
 #include "decl/attributes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,7 +26,8 @@ struct KnownAttr {
 };
 
 constexpr KnownAttr kKnown[] = {
-    {"access", AU_IGNORED},       {"alloc_align", AU_IGNORED},
+    {"access", AU_IGNORED},       {"aligned", AU_HONOURED},
+    {"alloc_align", AU_IGNORED},
     {"alloc_size", AU_IGNORED},   {"always_inline", AU_IGNORED},
     {"artificial", AU_IGNORED},   {"assume_aligned", AU_IGNORED},
     {"cold", AU_IGNORED},         {"const", AU_IGNORED},
@@ -138,4 +140,22 @@ type_rec* attr_apply_mode(const gnu_attr* list, type_rec* t) {
       error("no integer type of mode `%s'", a->args[0].text);
       return t;
   }
+}
+
+uint32_t attr_alignment(const gnu_attr* list) {
+  uint32_t align = 0;
+  for (const gnu_attr* a = list; a != nullptr; a = a->next) {
+    if (strcmp(a->name, "aligned") != 0) continue;
+    if (a->nargs == 0) {
+      align = std::max(align, uint32_t{16});
+      continue;
+    }
+    const int32_t n = a->args[0].value;
+    if (a->nargs != 1 || a->args[0].kind != AA_INT || n <= 0 || (n & (n - 1)) != 0 || n > (1 << 28)) {
+      error("requested alignment is not an integer constant power of 2");
+      continue;
+    }
+    align = std::max(align, uint32_t(n));
+  }
+  return align;
 }

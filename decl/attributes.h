@@ -52,6 +52,11 @@ const gnu_attr* attr_find(const gnu_attr* list, const char* name);
 // only the attributes they act on.  The list without them.
 gnu_attr* attr_check(gnu_attr* list);
 
+// The alignment the attribute aligned in `list` asks for (aligned alone:
+// 16, the i386's largest; aligned (n): n, a power of two), 0 without one.
+// An argument that is not such a number is reported and gives 0.
+uint32_t attr_alignment(const gnu_attr* list);
+
 // The type that the attribute mode in `list` gives an integer type `t`
 // (QI, byte: char; HI: short; SI, word, pointer: int; signedness kept);
 // `t` itself without one.  A mode onecc has no type for, or a mode on a type

@@ -18,6 +18,7 @@
 // its block), so memory follows what is in scope, not what was declared.
 #include "decl/declarator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -873,6 +874,15 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
   if (is_error_decl(b, chain)) return nullptr;
   if (chain == nullptr) bug("insert_decl: null declarator");
   type_rec* type = attr_apply_mode(bucket_attributes(b), build_declared_base(b));
+  // What the attribute aligned asks of the declared object or member; it
+  // only raises the alignment, as gcc has it for objects and members.
+  // Among the specifiers of a structure or union it would be the type's,
+  // which is not changed.
+  uint32_t attr_align = attr_alignment(bucket_attributes(b));
+  if (attr_align != 0 && ty_class(ty_query(type)) == TC_AGGREGATE) {
+    warning("'aligned' attribute directive ignored");
+    attr_align = 0;
+  }
   if (bucket_has_restrict(b) && ty_query(type) != TYPTR) {
     error("invalid use of `restrict'");
     return nullptr;
@@ -891,7 +901,10 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
   };
   for (declarator* d = chain;; d = d->inner) {
     if (d == nullptr) bug("insert_decl: null declarator");
-    if (d->attrs != nullptr) type = attr_apply_mode(d->attrs, type);
+    if (d->attrs != nullptr) {
+      type = attr_apply_mode(d->attrs, type);
+      attr_align = std::max(attr_align, attr_alignment(d->attrs));
+    }
     switch (d->kind) {
       case DK_POINTER:
         if (d->is_ref == 0) {
@@ -940,6 +953,13 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         node->rec = nullptr;
         node->sc = NO_SC;
         node->align = b->align;
+        if (attr_align > std::max(node->align, ty_query(type) == TYFUNC ? 0 : ty_object_align(type))) {
+          if (bucket_storage_class(b) == TYPEDEF_SC || ty_query(type) == TYFUNC) {
+            warning("'aligned' attribute directive ignored");
+          } else {
+            node->align = attr_align;
+          }
+        }
         node->vla_dims = dims;
         node->marks = marks;
         node->is_inline = bucket_is_inline(b) ? 1 : 0;

@@ -424,6 +424,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // struct s { ... }; struct s; enum { A }; declare their tags (and
       // enumerators); anything else declares nothing.
       if (!bucket_has_tag_type(v[1].bk)) error("no declarator in declaration");
+      // The alignment of a structure type itself is not changed.
+      if (attr_alignment(bucket_attributes(v[1].bk)) != 0) warning("'aligned' attribute directive ignored");
       free_bucket(v[1].bk);
       result.dlist = nullptr;
       break;

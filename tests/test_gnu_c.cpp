@@ -39,6 +39,7 @@ TEST_P(GnuPrograms, PrintWhatGccsBuildPrints) {
 const ExecCase kPrograms[] = {
     {"gnu_c", ""},
     {"gnu_c_abi", "gnu_c_abi_extra.c"},
+    {"gnu_aligned", ""},
     {"pragma_pack", ""},
 };
 
@@ -108,6 +109,15 @@ const DiagCase kDiagnostics[] = {
      "line 1: ERROR -- mode `__SI__' applied to a type that is not an integer\n", 0},
     {"mode_without_name", "typedef int t __attribute__((mode(1)));",
      "line 1: ERROR -- the attribute mode needs the name of a mode\n", 0},
+    // aligned: of objects and members only.
+    {"aligned_structure_type", "struct S { int a; } __attribute__((aligned(8)));",
+     "line 1: WARNING -- 'aligned' attribute directive ignored\n", 0},
+    {"aligned_structure_object", "struct T { int a; } __attribute__((aligned(8))) t;",
+     "line 1: WARNING -- 'aligned' attribute directive ignored\n", 0},
+    {"aligned_typedef", "typedef int A __attribute__((aligned(8)));",
+     "line 1: WARNING -- 'aligned' attribute directive ignored\n", 0},
+    {"aligned_not_a_power", "int x __attribute__((aligned(3)));",
+     "line 1: ERROR -- requested alignment is not an integer constant power of 2\n", 0},
     // asm: a label names a symbol; a statement is refused.
     {"asm_statement", "void f(void) { asm(\"nop\"); __asm__ __volatile__(\"\" : : : \"memory\"); }",
      "line 1: ERROR -- asm statements are not supported\nline 1: ERROR -- asm statements are not supported\n", 0},
