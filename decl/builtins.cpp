@@ -18,6 +18,7 @@
 #include "driver/message.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
+#include "types/aggregates.h"
 
 using namespace tree_detail;
 
@@ -251,4 +252,74 @@ expr* make_builtin_call(const char* full, actual_arg* list) {
   free_all(args);
   error("unknown built-in function `%s'", full);
   return error_value();
+}
+
+struct offsetof_walk {
+  type_rec* type;   // of the subobject reached
+  uint64_t offset;  // its offset in bytes
+  bool err;         // a step was reported
+};
+
+offsetof_walk* offsetof_begin(type_rec* type, hash_rec* member) {
+  auto* w = new offsetof_walk{type, 0, ty_query(type) == TYERROR};
+  return offsetof_member(w, member);
+}
+
+offsetof_walk* offsetof_member(offsetof_walk* w, hash_rec* member) {
+  if (w->err) return w;
+  const char* name = st_get_id_str(member);
+  if (ty_class(ty_query(w->type)) != TC_AGGREGATE || ty_query(w->type) == TYENUM) {
+    error("request for member `%s' in something not a structure or union", name);
+    w->err = true;
+    return w;
+  }
+  if (!ty_is_complete(w->type)) {
+    error("use of incomplete type `%s'", ty_tag_text(w->type));
+    w->err = true;
+    return w;
+  }
+  uint32_t offset = 0;
+  const memlist* m = ty_find_member(w->type, member, &offset);
+  if (m == nullptr) {
+    error("`%s' has no member named `%s'", ty_tag_text(w->type), name);
+    w->err = true;
+    return w;
+  }
+  if (ty_query(m->type) == TYBITFIELD) {
+    error("cannot take the address of a bit-field");
+    w->err = true;
+    return w;
+  }
+  w->offset += offset;
+  w->type = m->type;
+  return w;
+}
+
+offsetof_walk* offsetof_index(offsetof_walk* w, expr* index) {
+  const bool constant = index->tag == EX_INTCONST;
+  const int64_t i = constant ? int64_t(index->ival) : 0;
+  free_expr_tree(index);
+  if (w->err) return w;
+  if (ty_query(w->type) != TYARRAY) {
+    error("subscripted value is not an array in `__builtin_offsetof'");
+    w->err = true;
+    return w;
+  }
+  if (!constant) {
+    error("array index in `__builtin_offsetof' is not an integer constant");
+    w->err = true;
+    return w;
+  }
+  type_rec* element = ty_query_array(w->type, nullptr, nullptr);
+  w->offset = uint64_t(int64_t(w->offset) + i * int64_t(ty_object_size(element)));
+  w->type = element;
+  return w;
+}
+
+expr* offsetof_end(offsetof_walk* w) {
+  const bool err = w->err;
+  const uint64_t offset = w->offset;
+  delete w;
+  if (err) return error_value();
+  return make_typed_int_const_expr(int32_t(uint32_t(offset)), TYUNSIGNEDINT);
 }

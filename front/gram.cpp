@@ -1272,6 +1272,18 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 315:  // struct_or_union : struct_or_union ATTRIBUTE
       break;
+    case 316:  // postfix_expression : BUILTIN_OFFSETOF '(' type_name ',' offsetof_member ')'
+      result.ex = offsetof_end(static_cast<offsetof_walk*>(v[5].ptr));
+      break;
+    case 317:  // offsetof_member : identifier
+      result.ptr = offsetof_begin(v[-1].type, v[1].id);  // v[-1]: the type_name, v[0] the ','
+      break;
+    case 318:  // offsetof_member : offsetof_member '.' identifier
+      result.ptr = offsetof_member(static_cast<offsetof_walk*>(v[1].ptr), v[3].id);
+      break;
+    case 319:  // offsetof_member : offsetof_member '[' expression ']'
+      result.ptr = offsetof_index(static_cast<offsetof_walk*>(v[1].ptr), v[3].ex);
+      break;
     default:
       break;
   }

@@ -87,6 +87,7 @@
 %token ATTRIBUTE 340
 %token ASM 341
 %token BUILTIN 342
+%token BUILTIN_OFFSETOF 343
 %token RESTRICT 329
 
 # The one conflict of the grammar, the dangling else: after
@@ -441,3 +442,9 @@
 314 stmt_expr_open :
 # An attribute list after struct or union: struct __attribute__ ((...)) S.
 315 struct_or_union : struct_or_union ATTRIBUTE %pass
+# __builtin_offsetof (type, member designator), what <stddef.h>'s offsetof
+# is: its designator's steps walk the type (decl/builtins.h).
+316 postfix_expression : BUILTIN_OFFSETOF '(' type_name ',' offsetof_member ')'
+317 offsetof_member : identifier
+318 offsetof_member : offsetof_member '.' identifier
+319 offsetof_member : offsetof_member '[' expression ']'

@@ -176,6 +176,7 @@ constexpr Keyword kLongKeywords[] = {
     {"__restrict", RESTRICT},               {"__restrict__", RESTRICT},
     {"__attribute__", W_ATTRIBUTE},         {"__attribute", W_ATTRIBUTE},
     {"__asm__", W_ASM},                     {"__asm", W_ASM},
+    {"__builtin_offsetof", BUILTIN_OFFSETOF},
 };
 
 // The token of a word beginning with "__" that is not in the keyword table:

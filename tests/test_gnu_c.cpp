@@ -40,6 +40,7 @@ const ExecCase kPrograms[] = {
     {"gnu_c", ""},
     {"gnu_c_abi", "gnu_c_abi_extra.c"},
     {"gnu_aligned", ""},
+    {"gnu_offsetof", ""},
     {"pragma_pack", ""},
 };
 
@@ -135,6 +136,16 @@ const DiagCase kDiagnostics[] = {
      "line 1: ERROR -- the argument of `__builtin_nan' must be a string literal\n", 0},
     {"two_reads_of_a_call", FN "i = __builtin_isunordered(g(1), d); }",
      "line 1: ERROR -- the arguments of `__builtin_isunordered' must be variables or constants\n", 0},
+    {"offsetof_bitfield", FN "i = __builtin_offsetof(struct B { int b : 3; }, b); }",
+     "line 1: ERROR -- cannot take the address of a bit-field\n", 0},
+    {"offsetof_no_member", FN "i = __builtin_offsetof(struct S, z); }",
+     "line 1: ERROR -- `struct S' has no member named `z'\n", 0},
+    {"offsetof_of_int", FN "i = __builtin_offsetof(int, a); }",
+     "line 1: ERROR -- request for member `a' in something not a structure or union\n", 0},
+    {"offsetof_index_not_constant", FN "i = __builtin_offsetof(struct A { int a[2]; }, a[c]); }",
+     "line 1: ERROR -- array index in `__builtin_offsetof' is not an integer constant\n", 0},
+    {"offsetof_index_of_a_member", FN "i = __builtin_offsetof(struct S, m[1]); }",
+     "line 1: ERROR -- subscripted value is not an array in `__builtin_offsetof'\n", 0},
     // __func__ outside a function: "", with gcc's warning.
     {"func_outside", "int n = sizeof(__func__);", "line 1: WARNING -- `__func__' is not defined outside of function scope\n",
      0},
