@@ -321,7 +321,7 @@ bool object_address(const expr* e, address* out) {
     case EX_VAR:
       if (e->is_ref) return false;
       if (e->sc == NO_SC) {
-        *out = {st_get_id_str(e->ident), 0};
+        *out = {st_symbol_name(e->ident), 0};
         return true;
       }
       if (e->sc == STATIC_SC) {

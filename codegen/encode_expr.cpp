@@ -141,7 +141,7 @@ void discard_value(const expr* e) {
       b_push_loc_addr(e->offset);
       break;
     case NO_SC:
-      b_push_ext_addr(st_get_id_str(e->ident));
+      b_push_ext_addr(st_symbol_name(e->ident));
       break;
     case STATIC_SC:  // a static local: its label holds its number
       b_push_ext_addr(encode_static_local_label(st_get_id_str(e->ident), e->offset));
@@ -217,7 +217,7 @@ void push_args(actual_arg* a) {
 void finish_fcall(expr* e) {
   expr* callee = e->callee;
   if (callee->tag == EX_VAR) {
-    b_funcall_by_name(st_get_id_str(callee->ident), tag_of(e));
+    b_funcall_by_name(st_symbol_name(callee->ident), tag_of(e));
     done(callee);
   } else {
     b_funcall_by_ptr(tag_of(e));

@@ -126,6 +126,8 @@ void add_member(bucket* b, member_decl* m, uint32_t align) {
     dl_free(node);
     return;
   }
+  // The attribute aligned, in node->align, only raises a member's alignment.
+  if (node->align > align && node->align > ty_field_align(node->type)) align = node->align;
   if (align != 0 && width >= 0) {
     error("alignment specified for bit-field `%s'", member_text(node->ident));
     align = 0;

@@ -10,6 +10,7 @@
 
 #include <new>
 
+#include "decl/attributes.h"
 #include "driver/message.h"
 
 namespace {
@@ -157,16 +158,29 @@ void init_bucket_module() {
   last_base_type = nullptr;
 }
 
-bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
-  if (b == nullptr && bucket_free_list != nullptr) {
-    b = bucket_free_list;
+// A zero-filled bucket, the most recently released one first.
+static bucket* new_bucket() {
+  bucket* b = bucket_free_list;
+  if (b != nullptr) {
     bucket_free_list = b->next_free;
     *b = bucket{};
+    return b;
   }
-  if (b == nullptr) {
-    b = new (std::nothrow) bucket{};
-    if (b == nullptr) bug("Ran out of mem in update_bucket");
-  }
+  b = new (std::nothrow) bucket{};
+  if (b == nullptr) bug("Ran out of mem in update_bucket");
+  return b;
+}
+
+bucket* bucket_add_attributes(bucket* b, gnu_attr* attrs) {
+  if (b == nullptr) b = new_bucket();
+  b->attrs = attr_join(attrs, b->attrs);
+  return b;
+}
+
+gnu_attr* bucket_attributes(const bucket* b) { return b == nullptr ? nullptr : b->attrs; }
+
+bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
+  if (b == nullptr) b = new_bucket();
   if (b->type == nullptr) b->type = t;
 
   const uint32_t m = b->spec_mask;

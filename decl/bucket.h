@@ -8,6 +8,7 @@
 #include "types/types.h"
 
 struct declarator;
+struct gnu_attr;
 
 // The specifier codes; code c owns the bit 1 << (c + 1) of a bucket's mask.
 // Code 3 is not a specifier.
@@ -45,12 +46,17 @@ struct bucket {
   uint32_t spec_mask;  // the bits of the specifiers accepted so far
   type_rec* type;      // the type given with a struct/union/enum/type-name specifier
   int32_t err;         // set once any specifier was rejected
+  gnu_attr* attrs;     // the attributes among the specifiers, or null
   bucket* next_free;   // the free list's link while released
   int32_t plain_char;  // char without a sign: build_base wrote signed back
   uint32_t align;      // the alignment _Alignas asks for, 0 for none
   int32_t noreturn;    // _Noreturn was written
 };
 
+// Adds the attribute list `attrs` to `b`, a new bucket when `b` is null.
+bucket* bucket_add_attributes(bucket* b, gnu_attr* attrs);
+// The attributes among a declaration's specifiers, or null.
+gnu_attr* bucket_attributes(const bucket* b);
 // Computes the specifier masks; the driver calls it once at start.
 void init_bucket_module();
 // Adds specifier `code` (with its type, or null) to `b`, a new bucket when

@@ -9,6 +9,7 @@
 #include "types/types.h"
 
 struct bucket;
+struct gnu_attr;
 struct expr;
 struct hash_rec;
 
@@ -48,6 +49,10 @@ struct declarator {
   // ELLIPSIS_PROTO for one ending in ", ...", OLDSTYLE for ( ) and for an
   // identifier list, whose nodes (in `params`) have names and no types yet.
   PARAMSTYLE style;
+  // The attributes written after the declarator this node is the outermost
+  // node of (e.g. the DK_ID node of x in int x __attribute__ ((mode (HI)))),
+  // or null.
+  gnu_attr* attrs;
 };
 
 // The value of the grammar's `pointer`: 1 for a reference '&'; for a '*' its
@@ -237,6 +242,11 @@ plist* error_params();
 // parameter of type void is reported and gives error_params().  The node is
 // released.
 plist* make_named_param(decl_list* node);
+// The declarator `chain` with the attributes and asm labels written after
+// it: an asm label gives the declared name its symbol (st_set_symbol_name),
+// the other attributes stay with the chain's outermost node for
+// insert_decl.  An asm operand that is not a plain string is reported.
+declarator* add_declarator_attributes(declarator* chain, gnu_attr* attrs);
 // The type named by a type name: the specifier (a SPECIFIER code) and an
 // abstract declarator chain (null for none), whose innermost node is a
 // DK_ID node without an identifier.  TYERROR after a reported error.

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "codegen/encode.h"
+#include "decl/attributes.h"
 #include "decl/bucket.h"
 #include "decl/expr.h"
 #include "decl/fdecl.h"
@@ -273,7 +275,7 @@ stdr* file_scope_record(hash_rec* id) {
 // Writes the storage of `node`'s object, aligned to at least `align`: its
 // header, and its zero fill when no initializer follows.
 void write_object(const decl_list* node, bool is_static, int32_t init, uint32_t align) {
-  const char* name = st_get_id_str(node->ident);
+  const char* name = st_symbol_name(node->ident);
   if (is_static) {
     encode_static_decl(name, node->type, init, align);
   } else {
@@ -777,9 +779,10 @@ std::vector<size_t> prototype_starts;
 }  // namespace
 
 declarator* d_alloc() {
-  if (d_free_list == nullptr) return new declarator;
+  if (d_free_list == nullptr) return new declarator{};
   declarator* d = d_free_list;
   d_free_list = d->inner;
+  d->attrs = nullptr;
   return d;
 }
 
@@ -877,7 +880,16 @@ int duplicate_param(plist* list) {
 decl_list* insert_decl(bucket* b, declarator* chain) {
   if (is_error_decl(b, chain)) return nullptr;
   if (chain == nullptr) bug("insert_decl: null declarator");
-  type_rec* type = build_declared_base(b);
+  type_rec* type = attr_apply_mode(bucket_attributes(b), build_declared_base(b));
+  // What the attribute aligned asks of the declared object or member; it
+  // only raises the alignment, as gcc has it for objects and members.
+  // Among the specifiers of a structure or union it would be the type's,
+  // which is not changed.
+  uint32_t attr_align = attr_alignment(bucket_attributes(b));
+  if (attr_align != 0 && ty_class(ty_query(type)) == TC_AGGREGATE) {
+    warning("'aligned' attribute directive ignored");
+    attr_align = 0;
+  }
   if (bucket_has_restrict(b) && ty_query(type) != TYPTR) {
     error("invalid use of `restrict'");
     return nullptr;
@@ -896,6 +908,10 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
   };
   for (declarator* d = chain;; d = d->inner) {
     if (d == nullptr) bug("insert_decl: null declarator");
+    if (d->attrs != nullptr) {
+      type = attr_apply_mode(d->attrs, type);
+      attr_align = std::max(attr_align, attr_alignment(d->attrs));
+    }
     switch (d->kind) {
       case DK_POINTER:
         if (d->is_ref == 0) {
@@ -944,6 +960,13 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         node->rec = nullptr;
         node->sc = NO_SC;
         node->align = b->align;
+        if (attr_align > std::max(node->align, ty_query(type) == TYFUNC ? 0 : ty_object_align(type))) {
+          if (bucket_storage_class(b) == TYPEDEF_SC || ty_query(type) == TYFUNC) {
+            warning("'aligned' attribute directive ignored");
+          } else {
+            node->align = attr_align;
+          }
+        }
         node->vla_dims = dims;
         node->marks = marks;
         node->is_inline = bucket_is_inline(b) ? 1 : 0;
@@ -994,7 +1017,7 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
 }
 
 void make_global_declaration(hash_rec* id, type_rec* type, int32_t init, uint32_t align) {
-  encode_global_decl(st_get_id_str(id), type, init, align);
+  encode_global_decl(st_symbol_name(id), type, init, align);
   if (!install_decl(id, type, GDECL, NO_SC, 0, 0, IM_INSTALL)) {
     error("duplicate definition of `%s'", st_get_id_str(id));
   }
@@ -1544,4 +1567,23 @@ bool fits_a_member(const decl_list* node) {
     error("a member of a structure or union cannot have a variably modified type");
   }
   return false;
+}
+
+declarator* add_declarator_attributes(declarator* chain, gnu_attr* attrs) {
+  if (chain == nullptr || chain->kind == DK_ERROR) return chain;
+  declarator* id = chain;
+  while (id->kind != DK_ID && id->kind != DK_ERROR) id = id->inner;
+  while (attrs != nullptr) {
+    gnu_attr* next = attrs->next;
+    attrs->next = nullptr;
+    if (strcmp(attrs->name, kAsmLabel) != 0) {
+      chain->attrs = attr_join(chain->attrs, attrs);
+    } else if (attrs->nargs != 1) {
+      error("an asm label is a string literal");
+    } else if (id->kind == DK_ID && id->ident != nullptr) {
+      st_set_symbol_name(id->ident, attrs->args[0].text);
+    }
+    attrs = next;
+  }
+  return chain;
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -680,6 +681,23 @@ void lookup_var(expr* e) {
 
 namespace {
 
+// __func__ (and gcc's __FUNCTION__ and __PRETTY_FUNCTION__, the same in C)
+// where no declaration hides it: the name of the enclosing function as a
+// string literal, in node `e`; "" outside a function, with gcc's warning.
+// Null for another name.
+expr* function_name(hash_rec* id, expr* e) {
+  const char* text = st_get_id_str(id);
+  if (strcmp(text, "__func__") != 0 && strcmp(text, "__FUNCTION__") != 0 && strcmp(text, "__PRETTY_FUNCTION__") != 0)
+    return nullptr;
+  const char* name = fdecl_current_name();
+  if (name == nullptr) {
+    warning("`%s' is not defined outside of function scope", text);
+    name = "";
+  }
+  e_free(e);
+  return make_string_const_expr(st_save_string(name));
+}
+
 // The node of a name that stands for no object: the provisional type and
 // cleared fields, in error.
 expr* unbound_identifier(expr* e) {
@@ -704,6 +722,7 @@ expr* make_identifier_expr(hash_rec* id) {
   e->right = nullptr;
   const stdr* r = st_lookup(id, nullptr);
   if (r == nullptr) {
+    if (expr* name = function_name(id, e); name != nullptr) return name;
     error("`%s' is undefined", st_get_id_str(id));
     return unbound_identifier(e);
   }

@@ -21,6 +21,9 @@
 
 namespace {
 fdecl_varargs current_varargs{};
+// The name of the function being compiled (as written, not its symbol), ""
+// for a body whose declaration was in error, null outside a body.
+const char* current_name = nullptr;
 }  // namespace
 
 const fdecl_varargs& fdecl_current_varargs() { return current_varargs; }
@@ -301,8 +304,11 @@ int32_t last_offset = 0;
 
 }  // namespace
 
+const char* fdecl_current_name() { return current_name; }
+
 void open_fcn(decl_list* d, plist* params) {
   current_varargs = fdecl_varargs{};
+  current_name = d != nullptr && d->ident != nullptr ? st_get_id_str(d->ident) : "";
   if (d == nullptr) {
     open_anonymous_body();
     return;
@@ -327,7 +333,7 @@ void open_fcn(decl_list* d, plist* params) {
   }
   // A static definition, or one of a name declared static before, is local
   // to the file.
-  encode_fcn_entry(st_get_id_str(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
+  encode_fcn_entry(st_symbol_name(d->ident), d->sc != STATIC_SC && !declared_static(d->ident));
   // A structure or union result goes to the caller's area, whose address
   // comes first.
   type_rec* result = ty_query_func(type, nullptr, nullptr);
@@ -394,6 +400,7 @@ void install_store_params(plist* list, type_rec* ftype) {
 }
 
 void close_fcn() {
+  current_name = nullptr;
   close_user_labels();
   check_control(CT_FUNCTION, "close_fcn");
   encode_label(control_top()->exit_label);

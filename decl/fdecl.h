@@ -34,6 +34,10 @@ plist* fdecl_params(declarator* fn, decl_list* decls);
 // function type, opens an anonymous body instead: a block and a control
 // record, nothing installed or written.
 void open_fcn(decl_list* d, plist* params);
+// The name of the function whose body is being compiled, as written (not
+// an asm label's symbol): "" for a body whose declaration was in error,
+// null outside every body.  What __func__ stands for.
+const char* fdecl_current_name();
 // Places each parameter in the frame and installs it, in source order.  The
 // caller passed each as `ftype` says: a prototype's parameters as their
 // types, a function's without one with the default argument promotions (a

@@ -17,10 +17,13 @@
 #include "backend/backend-x86.h"
 #include "codegen/control.h"
 #include "codegen/encode.h"
+#include "decl/attributes.h"
 #include "decl/aggregates.h"
 #include "decl/bucket.h"
+#include "decl/builtins.h"
 #include "decl/fdecl.h"
 #include "decl/initializer.h"
+#include "decl/stmt_expr.h"
 #include "decl/tree.h"
 #include "driver/message.h"
 #include "driver/options.h"
@@ -42,6 +45,25 @@ constexpr int kForStartAt = 8;     // FOR '(' expression_opt ';' expression_opt 
 constexpr int kForScopeAt = 2;     // FOR '(' . for_scope declaration for_declared expression_opt ';' ...
 constexpr int kForDeclStartAt = 9; // FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' . for_decl_start statement
 
+// The value of an expression statement whose value a statement expression
+// keeps (see stmt_expr_statement).
+static char kStoredValue = 0;
+
+// A statement expression is written where it is read, before the
+// expression around it: refused where that expression is evaluated more
+// than once, or not at all.  A loop's conditions (and a for loop's third
+// expression) are evaluated at each turn.
+static void check_not_repeated(const expr* a, const expr* b) {
+  if (stmt_expr_pending() && (stmt_expr_within(a) || stmt_expr_within(b)))
+    error("a statement expression in a loop's control expressions is not supported");
+}
+
+// The operands `a` and `b` (or null) of &&, || or ?:, evaluated or not.
+static void check_evaluated_always(const expr* a, const expr* b) {
+  if (stmt_expr_pending() && (stmt_expr_within(a) || stmt_expr_within(b)))
+    error("a statement expression in an operand of &&, || or ?: is not supported");
+}
+
 static const YYSTYPE& outer(const YYSTYPE* v, int at, int k) { return v[k - at]; }
 static const YYSTYPE* below(const YYSTYPE* v, int at) { return v - at; }
 
@@ -56,6 +78,7 @@ static void open_function_definition(bucket* b, declarator* chain, decl_list* de
   declarator* fn = fdecl_function_declarator(chain);
   check_identifier_lists(chain, fn);
   open_fcn(node, fdecl_params(fn, decls));
+  stmt_expr_block_entered();
   if (dump_all_requested()) st_dump();
   dl_free(node);
   d_free_chain(chain);
@@ -147,6 +170,7 @@ static declarator* sized_by_marks(declarator* inner, expr* size, int32_t marks) 
     case 210:  // iteration_statement : DO do_top statement WHILE '(' expression ')' ';'
       {
         check_control(CT_LOOP, "gram: DO statement");
+        check_not_repeated(v[6].ex, nullptr);
         expr* e = condition_value(v[6].ex);
         encode_label(control_top()->continue_label);
         if (e->tag != EX_ERROR) encode_expr(e);
@@ -333,16 +357,19 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 56:  // logical_and_expression : inclusive_or_expression
       break;
     case 57:  // logical_and_expression : logical_and_expression AND_AND inclusive_or_expression
+      check_evaluated_always(v[3].ex, nullptr);
       result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_LOGAND);
       break;
     case 58:  // logical_or_expression : logical_and_expression
       break;
     case 59:  // logical_or_expression : logical_or_expression OR_OR logical_and_expression
+      check_evaluated_always(v[3].ex, nullptr);
       result.ex = make_bin_expr(v[1].ex, v[3].ex, OP_LOGOR);
       break;
     case 60:  // conditional_expression : logical_or_expression
       break;
     case 61:  // conditional_expression : logical_or_expression '?' expression ':' conditional_expression
+      check_evaluated_always(v[3].ex, v[5].ex);
       result.ex = make_cond_expr(v[1].ex, v[3].ex, v[5].ex);
       break;
     case 62:  // assignment_expression : conditional_expression
@@ -390,6 +417,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 75:  // expression : assignment_expression
       break;
     case 76:  // expression : expression ',' assignment_expression
+      if (stmt_expr_pending() && !stmt_expr_free_of_effects(v[1].ex) && stmt_expr_within(v[3].ex))
+        error("a statement expression after side effects in a comma expression is not supported");
       result.ex = make_comma_expr(v[1].ex, v[3].ex);
       break;
     case 77:  // constant_expression : conditional_expression
@@ -403,6 +432,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       // struct s { ... }; struct s; enum { A }; declare their tags (and
       // enumerators); anything else declares nothing.
       if (!bucket_has_tag_type(v[1].bk)) error("no declarator in declaration");
+      // The alignment of a structure type itself is not changed.
+      if (attr_alignment(bucket_attributes(v[1].bk)) != 0) warning("'aligned' attribute directive ignored");
       free_bucket(v[1].bk);
       result.dlist = nullptr;
       break;
@@ -772,6 +803,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 179:  // enter_block : (empty)
       place_statement_labels(v);
       st_enter_block();
+      stmt_expr_block_entered();
       encode_block_enter();
       result.ptr = statement_mark();
       break;
@@ -789,6 +821,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 185:  // labeled_statement : identifier ':' statement
       end_labeled_statement(v[1].id);  // placed by the statement's first action
+      result = v[3];  // a statement expression's last value may stand after a label
       break;
     case 187:  // labeled_statement : CASE constant_expression ':' case_entry statement
       break;
@@ -816,6 +849,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 194:  // install_locals_stmts : (empty)
       install_alloc_local_decls(v[0].dlist);
+      stmt_expr_statements_begun();
       if (dump_all_requested()) st_dump();
       result.ptr = statement_mark();
       break;
@@ -827,15 +861,25 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.dlist = dl_append(v[1].dlist, v[2].dlist);
       break;
     case 198:  // statement_list : statement
+      stmt_expr_count(v[1].ptr == &kStoredValue);
+      stmt_expr_statements_begun();
       result.ptr = statement_mark();
       break;
     case 199:  // statement_list : statement_list statement
+      stmt_expr_count(v[2].ptr == &kStoredValue);
       result.ptr = statement_mark();
       break;
     case 200:  // expression_statement : expression_opt ';'
-      place_statement_labels(v);
-      encode_expr_statement(v[1].ex);
-      free_expr_tree(v[1].ex);
+      {
+        // Directly inside a statement expression, the value is kept.
+        place_statement_labels(v);
+        bool stored = false;
+        expr* e = stmt_expr_statement(v[1].ex, &stored);
+        encode_expr_statement(e);
+        free_expr_tree(e);
+        result.ptr = stored ? &kStoredValue : nullptr;
+        stmt_expr_settle();
+      }
       break;
     case 201:  // selection_statement : IF '(' expression ')' if_test statement
       encode_label(v[5].text);
@@ -852,6 +896,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       statement_unmark(v[8].text);
       break;
     case 204:  // switch_start : (empty)
+      stmt_expr_settle();  // written once, where it stands
       place_statement_labels(below(v, kSwitchStartAt));
       result.text = static_cast<char*>(statement_mark(start_switch(outer(v, kSwitchStartAt, 3).ex)));
       break;
@@ -862,6 +907,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 206:  // if_test : (empty)
       {
         place_statement_labels(below(v, kIfTestAt));
+        stmt_expr_settle();  // written once, where it stands
         expr* e = condition_value(outer(v, kIfTestAt, 3).ex);
         if (e->tag != EX_ERROR) encode_expr(e);
         result.text = static_cast<char*>(statement_mark(new_symbol()));
@@ -872,6 +918,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 207:  // while_test : (empty)
       {
         place_statement_labels(below(v, kWhileTestAt));
+        check_not_repeated(outer(v, kWhileTestAt, 3).ex, nullptr);
         result.ptr = statement_mark();
         expr* e = condition_value(outer(v, kWhileTestAt, 3).ex);
         push_control(CT_LOOP);
@@ -895,6 +942,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 211:  // for_start : (empty)
       place_statement_labels(below(v, kForStartAt));
+      check_not_repeated(outer(v, kForStartAt, 5).ex, outer(v, kForStartAt, 7).ex);
       result.text = static_cast<char*>(
           statement_mark(start_for_loop(outer(v, kForStartAt, 3).ex, outer(v, kForStartAt, 5).ex)));
       break;
@@ -917,6 +965,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 216:  // jump_statement : RETURN expression_opt ';'
       place_statement_labels(v);
       encode_return(v[2].ex);
+      stmt_expr_settle();
       break;
     case 217:  // translation_unit : external_declaration
       break;
@@ -974,7 +1023,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 234:  // kr_declaration_list : kr_declaration_list kr_declaration
       result.dlist = dl_append(v[1].dlist, v[2].dlist);
       break;
-    case 235:  // kr_declaration : declaration_specifiers kr_declarator_list ';'
+    case 235:  // kr_declaration : kr_declaration_specifiers kr_declarator_list ';'
       free_bucket(v[1].bk);
       result.dlist = v[2].dlist;
       break;
@@ -1044,6 +1093,8 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       add_anonymous_member(static_cast<spec_qual*>(v[1].ptr));
       break;
     case 257:  // statement_list : statement_list declaration
+      stmt_expr_count(false);
+      stmt_expr_settle();  // its initializers were written where they stand
       // Reserved and run where it stands; in scope from its declarators.
       install_declaration_here(v[2].dlist);
       result.ptr = statement_mark();
@@ -1051,6 +1102,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 258:  // for_scope : (empty)
       place_statement_labels(below(v, kForScopeAt));
       st_enter_block();
+      stmt_expr_block_entered();
       encode_block_enter();
       set_for_declaration(true);
       break;
@@ -1059,6 +1111,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       install_declaration_here(v[0].dlist);
       break;
     case 260:  // for_decl_start : (empty)
+      check_not_repeated(outer(v, kForDeclStartAt, 6).ex, outer(v, kForDeclStartAt, 8).ex);
       result.text = static_cast<char*>(statement_mark(start_for_loop(nullptr, outer(v, kForDeclStartAt, 6).ex)));
       break;
     case 261:  // iteration_statement : FOR '(' for_scope declaration for_declared expression_opt ';' expression_opt ')' for_decl_start statement
@@ -1170,12 +1223,78 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 295:  // type_qualifier : RESTRICT
       result.ival = RESTRICT_SPEC;
       break;
-    case 296:  // type_specifier : BOOL
+    case 320:  // type_specifier : BOOL
       result.ptr = sq_push(BOOL_SPEC, nullptr, nullptr);
       break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:
       return more_actions(prod, v, result);
+    case 296:  // declaration_specifiers : ATTRIBUTE
+      result.bk = bucket_add_attributes(nullptr, v[1].attrs);
+      break;
+    case 297:  // declaration_specifiers : ATTRIBUTE declaration_specifiers
+      result.bk = bucket_add_attributes(v[2].bk, v[1].attrs);
+      break;
+    case 298:  // specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+      // The attributes of a type name or a member change nothing onecc
+      // translates (attr_check has reported those it does not know).
+      result.ptr = v[2].ptr;
+      break;
+    case 299:  // declarator : direct_declarator declarator_attributes
+      result.decl = add_declarator_attributes(v[1].decl, v[2].attrs);
+      break;
+    case 300:  // declarator_attributes : declarator_attribute
+      break;
+    case 301:  // declarator_attributes : declarator_attributes declarator_attribute
+      result.attrs = attr_join(v[1].attrs, v[2].attrs);
+      break;
+    case 302:  // declarator_attribute : ATTRIBUTE
+      break;
+    case 303:  // declarator_attribute : ASM
+      break;
+    case 304:  // external_declaration : ASM ';'
+      error("asm statements are not supported");
+      break;
+    case 305:  // statement : ASM ';'
+      place_statement_labels(v);
+      error("asm statements are not supported");
+      break;
+    case 306:  // kr_declaration_specifiers : storage_class_specifier
+      return gram_action(82, v, result);
+    case 307:  // kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+      return gram_action(83, v, result);
+    case 308:  // kr_declaration_specifiers : type_specifier
+      return gram_action(84, v, result);
+    case 309:  // kr_declaration_specifiers : type_specifier declaration_specifiers
+      return gram_action(85, v, result);
+    case 310:  // kr_declaration_specifiers : type_qualifier
+      return gram_action(86, v, result);
+    case 311:  // kr_declaration_specifiers : type_qualifier declaration_specifiers
+      return gram_action(87, v, result);
+    case 312:  // postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+      result.ex = make_builtin_call(v[1].text, v[3].args);
+      break;
+    case 313:  // primary_expression : '(' stmt_expr_open compound_statement ')'
+      result.ex = stmt_expr_close();
+      break;
+    case 314:  // stmt_expr_open : (empty)
+      stmt_expr_open();
+      result.ptr = statement_mark();  // left of the '{'
+      break;
+    case 315:  // struct_or_union : struct_or_union ATTRIBUTE
+      break;
+    case 316:  // postfix_expression : BUILTIN_OFFSETOF '(' type_name ',' offsetof_member ')'
+      result.ex = offsetof_end(static_cast<offsetof_walk*>(v[5].ptr));
+      break;
+    case 317:  // offsetof_member : identifier
+      result.ptr = offsetof_begin(v[-1].type, v[1].id);  // v[-1]: the type_name, v[0] the ','
+      break;
+    case 318:  // offsetof_member : offsetof_member '.' identifier
+      result.ptr = offsetof_member(static_cast<offsetof_walk*>(v[1].ptr), v[3].id);
+      break;
+    case 319:  // offsetof_member : offsetof_member '[' expression ']'
+      result.ptr = offsetof_index(static_cast<offsetof_walk*>(v[1].ptr), v[3].ex);
+      break;
     default:
       break;
   }

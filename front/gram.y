@@ -84,6 +84,10 @@
 %token ALIGNOF 326
 %token NORETURN 327
 %token GENERIC 328
+%token ATTRIBUTE 340
+%token ASM 341
+%token BUILTIN 342
+%token BUILTIN_OFFSETOF 343
 %token RESTRICT 329
 %token BOOL 330
 
@@ -333,7 +337,7 @@
 232 open_kr_function :
 233 kr_declaration_list : kr_declaration %pass
 234 kr_declaration_list : kr_declaration_list kr_declaration
-235 kr_declaration : declaration_specifiers kr_declarator_list ';'
+235 kr_declaration : kr_declaration_specifiers kr_declarator_list ';'
 236 kr_declarator_list : declarator
 237 kr_declarator_list : kr_declarator_list ',' carry_specifiers declarator
 # The function specifier inline.
@@ -408,5 +412,42 @@
 294 member_alignment : member_alignment alignment_specifier
 # The type qualifier restrict.
 295 type_qualifier : RESTRICT
+# GNU C: attribute lists (each __attribute__ ((...)) is one ATTRIBUTE token)
+# among the declaration specifiers and the specifiers of a type name, and
+# attribute lists and asm names (an ASM token) after a declarator; an asm
+# statement at file scope or in a block.
+296 declaration_specifiers : ATTRIBUTE
+297 declaration_specifiers : ATTRIBUTE declaration_specifiers
+298 specifier_qualifier_list : ATTRIBUTE specifier_qualifier_list_opt
+299 declarator : direct_declarator declarator_attributes
+300 declarator_attributes : declarator_attribute %pass
+301 declarator_attributes : declarator_attributes declarator_attribute
+302 declarator_attribute : ATTRIBUTE %pass
+303 declarator_attribute : ASM %pass
+304 external_declaration : ASM ';'
+305 statement : ASM ';'
+# An old-style parameter declaration begins with a specifier, not with an
+# attribute list: after f(a) an attribute list belongs to the declarator.
+306 kr_declaration_specifiers : storage_class_specifier
+307 kr_declaration_specifiers : storage_class_specifier declaration_specifiers
+308 kr_declaration_specifiers : type_specifier
+309 kr_declaration_specifiers : type_specifier declaration_specifiers
+310 kr_declaration_specifiers : type_qualifier
+311 kr_declaration_specifiers : type_qualifier declaration_specifiers
+# The GNU built-in functions other than the va_ ones: a BUILTIN token is
+# a word beginning with __builtin_, its text the token's value.
+312 postfix_expression : BUILTIN '(' builtin_argument_list_opt ')'
+# GNU C's statement expressions, ({ ... }): the marker after the '(' opens
+# the braces' block (see decl/stmt_expr.h).
+313 primary_expression : '(' stmt_expr_open compound_statement ')'
+314 stmt_expr_open :
+# An attribute list after struct or union: struct __attribute__ ((...)) S.
+315 struct_or_union : struct_or_union ATTRIBUTE %pass
+# __builtin_offsetof (type, member designator), what <stddef.h>'s offsetof
+# is: its designator's steps walk the type (decl/builtins.h).
+316 postfix_expression : BUILTIN_OFFSETOF '(' type_name ',' offsetof_member ')'
+317 offsetof_member : identifier
+318 offsetof_member : offsetof_member '.' identifier
+319 offsetof_member : offsetof_member '[' expression ']'
 # C99's _Bool.
-296 type_specifier : BOOL
+320 type_specifier : BOOL

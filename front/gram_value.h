@@ -13,6 +13,7 @@ struct decl_list;
 struct expr;
 struct actual_arg;
 struct member_decl;
+struct gnu_attr;
 
 // The semantic value of one parser stack entry: a pointer, a 32-bit int, a
 // 64-bit int or a double.  The pointer members are views of the one
@@ -29,6 +30,7 @@ union YYSTYPE {
   expr* ex;
   actual_arg* args;
   member_decl* members;  // the declarators of a member declaration
+  gnu_attr* attrs;  // ATTRIBUTE, ASM: an attribute list
   int32_t ival;
   int64_t llval;  // an INT_CONSTANT of a long long type
   double dval;

@@ -46,6 +46,7 @@
 
 #include "backend/backend-x86.h"
 #include "driver/message.h"
+#include "front/gnu_words.h"
 #include "symtab/literal.h"
 #include "symtab/symtab.h"
 
@@ -133,6 +134,14 @@ inline uint16_t cls(char ch) { return kClass.c[static_cast<unsigned char>(ch)]; 
 // ---------------------------------------------------------------------------
 // Keywords
 
+// Words that are not tokens of their own: the scanner acts on them and
+// returns the token after them (see gnu_word).
+enum : int {
+  W_LAYOUT = -1,     // read as white space: __extension__
+  W_ATTRIBUTE = -2,  // __attribute__ and its list: one ATTRIBUTE token
+  W_ASM = -3,        // __asm__ and its operand: one ASM token
+};
+
 struct Keyword {
   std::string_view text;
   int token;
@@ -149,23 +158,36 @@ constexpr Keyword kKeywords[] = {
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
     {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},  {"_Bool", BOOL},
+    {"asm", W_ASM},
 };
 
-// The keywords longer than a word, C11's and the compiler's own names, all
-// beginning with "_": a word of that length and start is compared with each.
+// The keywords longer than a word, C11's, the compiler's own names and the
+// GNU spellings of the keywords, all beginning with "_": a word of that
+// start that is not in the keyword table is compared with each.
 constexpr Keyword kLongKeywords[] = {
     {"_Noreturn", NORETURN},
     {"_Static_assert", STATIC_ASSERT},
     {"__builtin_va_list", BUILTIN_VA_LIST}, {"__builtin_va_start", BUILTIN_VA_START},
     {"__builtin_va_arg", BUILTIN_VA_ARG},   {"__builtin_va_end", BUILTIN_VA_END},
-    {"__builtin_va_copy", BUILTIN_VA_COPY},
+    {"__builtin_va_copy", BUILTIN_VA_COPY}, {"__inline", INLINE},
+    {"__inline__", INLINE},                 {"__signed", SIGNED},
+    {"__signed__", SIGNED},                 {"__const", CONST},
+    {"__const__", CONST},                   {"__volatile", VOLATILE},
+    {"__volatile__", VOLATILE},             {"__extension__", W_LAYOUT},
+    {"__restrict", RESTRICT},               {"__restrict__", RESTRICT},
+    {"__attribute__", W_ATTRIBUTE},         {"__attribute", W_ATTRIBUTE},
+    {"__asm__", W_ASM},                     {"__asm", W_ASM},
+    {"__builtin_offsetof", BUILTIN_OFFSETOF},
 };
 
-// The token of a word longer than eight bytes: one of kLongKeywords, or
-// IDENTIFIER.
+// The token of a word beginning with "__" that is not in the keyword table:
+// one of kLongKeywords, BUILTIN for another word beginning with
+// "__builtin_" (its text saved as the token's value), or IDENTIFIER.
 [[gnu::noinline]] int long_keyword(const char* p, size_t len) {
   for (const Keyword& k : kLongKeywords)
     if (k.text.size() == len && memcmp(k.text.data(), p, len) == 0) return k.token;
+  constexpr std::string_view kBuiltin = "__builtin_";
+  if (len > kBuiltin.size() && memcmp(p, kBuiltin.data(), kBuiltin.size()) == 0) return BUILTIN;
   return IDENTIFIER;
 }
 
@@ -945,6 +967,7 @@ int op(int c) {
 // Consumes white space and comments from pos to the start of the next
 // lexeme, reading more input as needed; false at the end of the input.
 bool line_marker();
+bool directive_line();
 
 bool skip_layout() {
   for (;;) {
@@ -981,7 +1004,7 @@ bool skip_layout() {
       case K_PERIOD:
       case K_OPERATOR:
       case K_HASH:
-        if (line_marker()) continue;
+        if (line_marker() || directive_line()) continue;
         return true;
       case K_PUNCT:
       case K_QUOTE:
@@ -1042,10 +1065,62 @@ bool line_marker() {
   return true;
 }
 
+// A directive the preprocessor passes on, at the start of a line:
+// "#pragma ..." (what _Pragma gives too) and "#ident ...".  #pragma pack
+// sets the packing of the structures that follow (yy_pragma_pack); the
+// other pragmas are ignored without a word, as gcc does without -Wall.  pos
+// moves to the newline that ends the line.  False, with nothing consumed,
+// for anything else.
+bool directive_line() {
+  if (column_at(in.pos) != 0) return false;
+  size_t k = 1;
+  for (;; ++k) {
+    int c = peek(k);
+    if (c == '\n' || c < 0) break;
+    if (c == 0) return false;
+  }
+  std::string_view line(in.pos + 1, k - 1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  auto word_is = [&](std::string_view w) {
+    return line.substr(0, w.size()) == w &&
+           (line.size() == w.size() || !(cls(line[w.size()]) & C_IDCHAR));
+  };
+  if (word_is("pragma")) {
+    yy_pragma(line.substr(6));
+  } else if (!word_is("ident")) {
+    return false;
+  }
+  in.pos += k;
+  return true;
+}
+
 // A '#': with -g a line marker and the token after it, else the token '#'.
 [[gnu::noinline]] int hash() {  // out of line: see yylex
-  if (line_marker()) return token_after_layout();
+  if (line_marker() || directive_line()) return token_after_layout();
   return take(1, '#');
+}
+
+// Takes the word of `len` bytes at pos that is the keyword `token` (a token
+// code, or one of the W_ words, which stand for what the scanner reads after
+// them).  Out of line: the GNU words are rare.
+[[gnu::noinline]] int gnu_word(size_t len, int token) {
+  take(len, token);
+  switch (token) {
+    case W_LAYOUT:
+      return yylex();
+    case W_ATTRIBUTE:
+      return yy_read_attribute(&yylval);
+    case W_ASM:
+      return yy_read_asm(&yylval);
+    case BUILTIN:
+      yylval.text = st_save_string(std::string(yytext, len).c_str());
+      return BUILTIN;
+    case VOLATILE:  // __volatile__: as the keyword, -O hears of it
+      b_volatile_seen();
+      return token;
+    default:
+      return token;
+  }
 }
 
 // Takes the word of `len` bytes at pos: a keyword's token, or IDENTIFIER
@@ -1064,9 +1139,13 @@ inline int take_word(size_t len) {
     const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
     for (size_t k = 0; k < kSlotWays; ++k) {
       if (s.text[k] != w) continue;
+      if (s.token[k] < 0) return gnu_word(len, s.token[k]);
       // Types carry no qualifiers: -O hears of volatile here.
       if (s.token[k] == VOLATILE) [[unlikely]] b_volatile_seen();
       return take(len, s.token[k]);
+    }
+    if (p[0] == '_' && p[1] == '_') [[unlikely]] {
+      if (int token = long_keyword(p, len); token != IDENTIFIER) return gnu_word(len, token);
     }
   } else {
     h = st_text_hash_step(0, w);
@@ -1080,7 +1159,7 @@ inline int take_word(size_t len) {
       h = st_text_hash_step(h, w & kKeywordTable.first_bytes[len - i]);
     }
     if (p[0] == '_') [[unlikely]] {
-      if (int token = long_keyword(p, len); token != IDENTIFIER) return take(len, token);
+      if (int token = long_keyword(p, len); token != IDENTIFIER) return gnu_word(len, token);
     }
   }
   id_text = p;

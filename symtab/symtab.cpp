@@ -196,6 +196,7 @@ namespace {
   rec->id = alloc_str(text, len);
   rec->var_stack = nullptr;
   rec->tag_stack = nullptr;
+  rec->asm_name = nullptr;
   int32_t bucket = st_hash(rec->id);  // the copy: `text` need not end in a zero byte
   rec->next_in_chain = hash_table[bucket];
   hash_table[bucket] = rec;
@@ -245,6 +246,8 @@ hash_rec* st_enter_id(const char* text) {
 }
 
 char* st_get_id_str(const hash_rec* id) { return id == nullptr ? nullptr : id->id; }
+const char* st_symbol_name(const hash_rec* id) { return id->asm_name != nullptr ? id->asm_name : id->id; }
+void st_set_symbol_name(hash_rec* id, const char* name) { id->asm_name = name; }
 
 char* st_save_string(const char* text) { return alloc_str(text, strlen(text)); }
 

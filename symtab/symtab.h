@@ -18,6 +18,7 @@ struct hash_rec {
   stack_rec* var_stack;     // innermost variable binding, or null
   stack_rec* tag_stack;     // innermost tag binding (structure, union, enumeration), or null
   hash_rec* next_in_chain;  // next identifier in the same hash bucket
+  const char* asm_name;     // the symbol an asm label gave the name, or null
 };
 
 // One binding of one identifier in one block.
@@ -54,6 +55,11 @@ constexpr uint64_t st_text_hash_step(uint64_t h, uint64_t word) { return (h ^ wo
 uint64_t st_text_hash(const char* text, size_t len);
 // The identifier's text; null for a null identifier.
 char* st_get_id_str(const hash_rec* id);
+// The assembler symbol of a name with external linkage: the name itself, or
+// the name an asm label gave it (int f(void) __asm__ ("g") is the symbol g).
+const char* st_symbol_name(const hash_rec* id);
+// Gives `id` the symbol `name` (the asm label of one of its declarations).
+void st_set_symbol_name(hash_rec* id, const char* name);
 // A copy of `text` in the string pool, never freed.
 char* st_save_string(const char* text);
 // The bucket index of a text: h = (h * 37 + c) mod 997 over its bytes.

@@ -210,10 +210,10 @@ TEST(DebugLines, HeldCodeAndTheCodeAroundIt) {
   }
 }
 
-// Under -g a '#' that does not begin a marker is the token it always was
-// (a syntax error), and without -g a marker is one too.
+// Under -g a '#' that does not begin a marker (or a #pragma line) is the
+// token it always was (a syntax error), and without -g a marker is one too.
 TEST(DebugLines, WhatIsNotAMarkerIsAToken) {
-  for (const char* text : {"#pragma once\nint x;\n", "  # 1 \"a.c\"\nint x;\n", "int x;\n#x 1\n", "int x; # 1\n"}) {
+  for (const char* text : {"#define once\nint x;\n", "  # 1 \"a.c\"\nint x;\n", "int x;\n#x 1\n", "int x; # 1\n"}) {
     RunResult r = run_onecc(text, "-g");
     EXPECT_EQ(r.status, 1) << text;
     EXPECT_NE(r.err.find("syntax error"), std::string::npos) << text << r.err;

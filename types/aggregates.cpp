@@ -92,6 +92,44 @@ bool bitfield_ok(const hash_rec* id, type_rec* type, int32_t width) {
   return true;
 }
 
+// The packing of #pragma pack in force (0: none).
+uint32_t pack_now = 0;
+
+// A member's alignment `align` under the layout's packing: #pragma pack (2)
+// makes an int member's 4 a 2, and leaves a char's 1.
+uint32_t capped(const ty_layout& l, uint32_t align) {
+  return l.max_align != 0 && align > l.max_align ? l.max_align : align;
+}
+
+// A bit-field under #pragma pack: it follows the bit before it, whatever
+// boundary it crosses, as gcc packs it.  It is read and written through the
+// smallest unit of 1, 2 or 4 bytes (a char, short or int of its signedness)
+// that holds it and ends at its last byte, so that no access reaches past
+// the structure, whose size is not rounded up under the packing: int b : 9
+// after char c under pack (1) is a short unit at offset 1.  A field that
+// four bytes cannot hold is reported.
+void add_packed_bitfield(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
+  const uint64_t w = static_cast<uint64_t>(width);
+  const uint64_t last_byte = (l.bit + w - 1) / 8;
+  const bool is_unsigned = ty_is_unsigned(ty_query(type));
+  const TYPETAG units[3][2] = {{TYSIGNEDCHAR, TYUNSIGNEDCHAR}, {TYSIGNEDSHORTINT, TYUNSIGNEDSHORTINT},
+                               {TYSIGNEDINT, TYUNSIGNEDINT}};
+  for (uint64_t i = 0, n = 1; i < 3; ++i, n *= 2) {
+    const uint64_t unit_byte = last_byte + 1 >= n ? last_byte + 1 - n : 0;
+    if (8 * unit_byte > l.bit || l.bit - 8 * unit_byte + w > 8 * n) continue;
+    type_rec* unit = ty_build_basic(units[i][is_unsigned ? 1 : 0]);
+    append_member(l, id, ty_build_bitfield(unit, width, static_cast<int32_t>(l.bit - 8 * unit_byte)),
+                  static_cast<uint32_t>(unit_byte));
+    l.bit += w;
+    if (id != nullptr) {
+      l.align = std::max(l.align, capped(l, ty_field_align(type)));
+      l.named = true;
+    }
+    return;
+  }
+  error("packed bit-field `%s' spans more than four bytes", member_text(id));
+}
+
 // int a : 4 after char c: the field's four bits fit in the int unit at
 // offset 0, from bit 8, so it goes there.  int b : 30 after it would cross
 // bit 32 and goes to bit 32, the next int boundary.
@@ -101,7 +139,7 @@ void add_bitfield(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
   if (l.agg->tag == TYUNION) {
     if (width > 0) append_member(l, id, ty_build_bitfield(type, width, 0), 0);
     if (static_cast<uint64_t>(width) > l.bit) l.bit = static_cast<uint64_t>(width);
-    if (id != nullptr) l.align = std::max(l.align, ty_field_align(type));
+    if (id != nullptr) l.align = std::max(l.align, capped(l, ty_field_align(type)));
     return;
   }
   if (width == 0) {
@@ -109,13 +147,17 @@ void add_bitfield(ty_layout& l, hash_rec* id, type_rec* type, int32_t width) {
     return;
   }
   const uint64_t w = static_cast<uint64_t>(width);
+  if (capped(l, ty_field_align(type)) < ty_field_align(type)) {
+    add_packed_bitfield(l, id, type, width);
+    return;
+  }
   if ((l.bit + w - 1) / align_bits - l.bit / align_bits + 1 > units) l.bit = round_up(l.bit, align_bits);
   const uint64_t unit_bit = l.bit / align_bits * align_bits;
   const auto shift = static_cast<int32_t>(l.bit - unit_bit);
   append_member(l, id, ty_build_bitfield(type, width, shift), static_cast<uint32_t>(unit_bit / 8));
   l.bit += w;
   if (id != nullptr) {
-    l.align = std::max(l.align, ty_field_align(type));
+    l.align = std::max(l.align, capped(l, ty_field_align(type)));
     l.named = true;
   }
 }
@@ -157,9 +199,12 @@ type_rec* ty_build_bitfield(type_rec* base, int32_t width, int32_t shift) {
   return t;
 }
 
+void ty_set_pack(uint32_t n) { pack_now = n; }
+
 void ty_layout_begin(ty_layout& l, type_rec* agg) {
   l = ty_layout{};
   l.agg = agg;
+  l.max_align = pack_now;
   agg->members = nullptr;
 }
 
@@ -202,7 +247,7 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width, ui
     error("field `%s' has incomplete type", member_text(id));
     return;
   }
-  const uint32_t align = std::max(ty_field_align(type), asked);
+  const uint32_t align = std::max(capped(l, ty_field_align(type)), asked);
   l.align = std::max(l.align, align);
   if (l.agg->tag == TYUNION) {
     append_member(l, id, type, 0);

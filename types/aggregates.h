@@ -24,6 +24,7 @@ struct ty_layout {
   type_rec* agg = nullptr;
   uint64_t bit = 0;        // a structure's next free bit; a union's largest member, in bits
   uint32_t align = 1;
+  uint32_t max_align = 0;  // the members' largest alignment under #pragma pack; 0 for none
   memlist* last = nullptr;
   const memlist* flexible = nullptr;  // a flexible array member, which must come last
   bool flexible_alone = false;        // ... and no named member came before it
@@ -32,6 +33,10 @@ struct ty_layout {
   std::unordered_set<const hash_rec*> names;  // every member name, also those of anonymous members
 };
 void ty_layout_begin(ty_layout& l, type_rec* agg);
+// The packing of the structures and unions defined from here on: members
+// aligned to at most `n` bytes (#pragma pack (n)), or as gcc aligns them
+// for 0.
+void ty_set_pack(uint32_t n);
 // Adds a member (`id` null for an anonymous structure or union member or an
 // unnamed bit-field) of type `type`; `width` is a bit-field's width, or -1
 // for an ordinary member.  A member that cannot be placed is reported,
