@@ -315,6 +315,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_VALUE_MEMBER:
     case OP_COPY:
     case OP_VALUE_ELEMENT:
+    case OP_ZERO_FILL:
       break;
   }
   bug("make_bin_expr: illegal binary operator");
@@ -1182,6 +1183,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_VALUE_MEMBER:
     case OP_COPY:
     case OP_VALUE_ELEMENT:
+    case OP_ZERO_FILL:
       bug("make_un_expr: illegal unary operator");
   }
   n->tag = EX_UNOP;
@@ -1486,6 +1488,47 @@ expr* make_frame_var(int32_t offset, type_rec* t) {
   e->ident = nullptr;
   e->sc = AUTO_SC;
   e->offset = offset;
+  e->is_ref = 0;
+  e->right = nullptr;
+  return e;
+}
+
+namespace {
+type_rec* byte_array(uint32_t bytes) {
+  return ty_build_array(basic(TYSIGNEDCHAR), DIMENSION_PRESENT, static_cast<int32_t>(bytes));
+}
+}  // namespace
+
+expr* make_frame_fill_expr(int32_t offset, uint32_t bytes) {
+  return new_unop(OP_ZERO_FILL, basic(TYVOID), make_frame_var(offset, byte_array(bytes)));
+}
+
+expr* make_frame_copy_expr(int32_t offset, uint32_t bytes, expr* str) {
+  expr* n = new_node();
+  n->tag = EX_BINOP;
+  n->type = basic(TYVOID);
+  n->op = OP_COPY;
+  n->left = make_frame_var(offset, byte_array(bytes));
+  n->right = str;
+  n->offset = 0;
+  n->is_float = 0;
+  return n;
+}
+
+expr* make_initialized_object_expr(expr* run, expr* object) {
+  if (run == nullptr) return object;
+  type_rec* t = object->type;
+  expr* address = new_unop(OP_ADDR, ty_build_ptr(t, NO_QUAL), object);
+  return new_unop(OP_INDIR, t, make_comma_expr(run, address));
+}
+
+expr* make_static_object_expr(hash_rec* name, int32_t number, type_rec* t) {
+  expr* e = new_node();
+  e->tag = EX_VAR;
+  e->type = t;
+  e->ident = name;
+  e->sc = STATIC_SC;
+  e->offset = number;
   e->is_ref = 0;
   e->right = nullptr;
   return e;

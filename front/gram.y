@@ -407,3 +407,13 @@
 294 member_alignment : member_alignment alignment_specifier
 # The type qualifier restrict.
 295 type_qualifier : RESTRICT
+# C99's designators in brace lists and compound literals.
+296 initializer_list : designation initializer %pass
+297 initializer_list : initializer_list ',' carry_element_type designation initializer %pass
+298 designation : designator_list '='
+299 designator_list : designator %pass
+300 designator_list : designator_list designator %pass
+301 designator : '[' constant_expression ']'
+302 designator : '.' identifier
+303 postfix_expression : '(' type_name ')' '{' compound_start initializer_list comma_opt '}'
+304 compound_start :
