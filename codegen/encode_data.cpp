@@ -282,7 +282,9 @@ void encode_init_begin(bool nested) {
 }
 
 void encode_init_designated() {
-  if (is_recording()) recordings.back().designated = true;
+  if (!is_recording()) return;
+  flush_bits();  // the bit-fields given so far, as bytes at their offsets
+  recordings.back().designated = true;
 }
 
 void encode_init_fill_to(uint32_t offset) {

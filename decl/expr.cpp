@@ -1499,6 +1499,8 @@ type_rec* byte_array(uint32_t bytes) {
 }
 }  // namespace
 
+expr* make_error_expr() { return fail_node(new_node(), nullptr, nullptr); }
+
 expr* make_frame_fill_expr(int32_t offset, uint32_t bytes) {
   return new_unop(OP_ZERO_FILL, basic(TYVOID), make_frame_var(offset, byte_array(bytes)));
 }

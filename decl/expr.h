@@ -262,6 +262,8 @@ expr* discarded_value(expr* e);
 // unless an operand is already EX_ERROR, releases the operands (any may be
 // null) and returns an EX_ERROR node.
 expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c);
+// An EX_ERROR node, for a construct whose error is reported already.
+expr* make_error_expr();
 
 expr* make_unary_conversion(expr* e);
 // Where a value is converted as by assignment: the warning about a pointer

@@ -705,7 +705,7 @@ expr* compound_literal_end() {
     encode_init_fill_to(0);
     const int32_t data = encode_init_hold();
     if (ty_query(type) == TYERROR) {
-      result = make_unimplemented_expr("compound literal", nullptr, nullptr, nullptr);
+      result = make_error_expr();  // reported at its type
     } else {
       type = completed_type(type, items);
       if (literal_name == nullptr) literal_name = st_enter_id("__compound_literal");
@@ -720,7 +720,7 @@ expr* compound_literal_end() {
   restore_walk();
   if (ty_query(type) == TYERROR) {
     for (expr* a : assigns) free_expr_tree(a);
-    return make_unimplemented_expr("compound literal", nullptr, nullptr, nullptr);
+    return make_error_expr();  // reported at its type
   }
   type = completed_type(type, items);
   // Block storage of its own, reserved where it stands and given back
