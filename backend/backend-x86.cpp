@@ -30,6 +30,7 @@
 #include "backend/asm_template.h"
 #include "backend/debug_info.h"
 #include "backend/emit.h"
+#include "backend/opt.h"
 #include "backend/x86_ops.h"
 #include "driver/message.h"
 
@@ -87,7 +88,10 @@ Label next_label() {
 // ---------------------------------------------------------------------------
 // Labels, slots, names
 
-void b_label(const char* label) { EMIT("%s:", label); }
+void b_label(const char* label) {
+  B_OPT(label(label));
+  EMIT("%s:", label);
+}
 
 // The names run .LC0, .LC1, ... over the whole run, shared with the
 // back end's own labels; each is a heap copy the caller keeps.
@@ -107,6 +111,7 @@ char* new_symbol() {
 void b_push() { push_slot(); }
 
 void b_internal_pop(bool write_comment) {
+  B_OPT(internal_pop(write_comment));
   if (write_comment) {
     EMIT("\t\t\t\t# b_pop ()\n"
          "\taddl\t$8, %%esp");
@@ -150,6 +155,7 @@ void restore_fpu_control() {
 // Loads, stores and constants
 
 void b_push_ext_addr(const char* name) {
+  B_OPT(push_ext_addr(name));
   const Name n = name_of(name);
   EMIT("\t\t\t\t# b_push_ext_addr (%.*s)\n"
        "\tsubl\t$8, %%esp\n"
@@ -181,6 +187,7 @@ constexpr size_t small_number(int32_t v, int32_t low, int32_t high) {
 // The lines depend only on the offset: those of the common offsets are kept
 // texts.
 void b_push_loc_addr(int32_t offset) {
+  B_OPT(push_loc_addr(offset));
   static KeptText kept[kKeptOffsetHigh - kKeptOffsetLow];
   const size_t i = small_number(offset, kKeptOffsetLow, kKeptOffsetHigh);
   if (i == kNoCombination) {
@@ -239,6 +246,7 @@ void deref_lines(TYPETAG tag) {
 }  // namespace
 
 void b_deref(TYPETAG tag) {
+  B_OPT(deref(tag));
   static KeptText kept[kTagCount];
   if (!replayed(kept, tag)) write_kept<deref_lines>(kept, tag, tag);
 }
@@ -256,6 +264,7 @@ void const_int_lines(int32_t value) {
 // The lines depend only on the value: those of small constants are kept
 // texts.
 void b_push_const_int(int32_t value) {
+  B_OPT(push_const_int(value));
   static KeptText kept[kKeptConstHigh - kKeptConstLow];
   const size_t i = small_number(value, kKeptConstLow, kKeptConstHigh);
   if (i == kNoCombination) {
@@ -268,6 +277,7 @@ void b_push_const_int(int32_t value) {
 // The constant goes to read-only data under its own label, then is loaded
 // from there; the section is switched back without changing asm_section.
 void b_push_const_double(double value) {
+  B_OPT(push_const_double(value));
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_double");
   EMIT("\t\t\t\t# b_push_const_double (%.16e)", value);
   EMIT("\t.section\t.rodata");
@@ -282,6 +292,7 @@ void b_push_const_double(double value) {
 }
 
 void b_push_const_string(const char* text) {
+  B_OPT(push_const_string(text));
   EMIT("\t\t\t\t# b_push_const_string (\"%s\")", text);
   if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_string");
   EMIT("\t.section\t.rodata");
@@ -351,6 +362,7 @@ void assign_lines(TYPETAG tag) {
 }  // namespace
 
 void b_assign(TYPETAG tag) {
+  B_OPT(assign(tag));
   static KeptText kept[kTagCount];
   if (!replayed(kept, tag)) write_kept<assign_lines>(kept, tag, tag);
 }
@@ -359,6 +371,7 @@ void b_assign(TYPETAG tag) {
 // Jumps and switch dispatch
 
 void b_jump(const char* label) {
+  B_OPT(jump(label));
   const Name n = name_of(label);
   EMIT("\t\t\t\t# b_jump ( destination = %.*s )\n"
        "\tjmp\t%.*s",
@@ -368,6 +381,7 @@ void b_jump(const char* label) {
 // Pops the value and jumps when it is non-zero (or zero).  For a double the
 // test is NaN-correct: a NaN counts as non-zero.
 void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
+  B_OPT(cond_jump(tag, jump_on_nonzero, label));
   const TagName& name = comment_tag_name("\t\t\t\t# b_cond_jump (", tag);
   if (jump_on_nonzero) {
     EMIT("\t\t\t\t# b_cond_jump (%.*s, %s,", name.len, name.text, "NON-ZERO");
@@ -424,6 +438,7 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
 // comparison holds (popping the value first when asked); otherwise control
 // falls through past a fresh label with the value still on the stack.
 void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump) {
+  B_OPT(dispatch(op, tag, value, label, pop_on_jump));
   Label skip = next_label();
   const OpText& op_text = arith_op_text(op);
   const TagName& name = typetag_name(tag);
@@ -494,6 +509,7 @@ void prologue_rest(const char* name) {
 }  // namespace
 
 void b_func_prologue(const char* name) {
+  if (b_opt::enabled && !b_opt::active) return b_opt::func_prologue(name, false);
   EMIT("\t\t\t\t# b_func_prologue (%s)", name);
   prologue_start(name);
   EMIT(".global %s", name);
@@ -501,6 +517,7 @@ void b_func_prologue(const char* name) {
 }
 
 void b_static_func_prologue(const char* name) {
+  if (b_opt::enabled && !b_opt::active) return b_opt::func_prologue(name, true);
   EMIT("\t\t\t\t# b_static_func_prologue (%s)", name);
   prologue_start(name);
   prologue_rest(name);
@@ -528,6 +545,7 @@ int32_t copy_double_param() {
 // Integer-sized parameters and floats stay in the caller's words; a double
 // is copied into a slot below %ebp.
 int32_t b_store_formal_param(TYPETAG tag) {
+  B_OPT(store_formal_param(tag));
   TAG_COMMENT("b_store_formal_param", tag);
   switch (ty_class(tag)) {
     case TC_WORD:
@@ -551,6 +569,7 @@ int32_t b_store_formal_param(TYPETAG tag) {
 // double (the default argument promotions): copied as a double is, then
 // narrowed in its copy, whose low 4 bytes then hold the float.
 int32_t b_store_promoted_float_param() {
+  B_OPT(store_promoted_float_param());
   EMIT("\t\t\t\t# b_store_promoted_float_param ()");
   const int32_t offset = copy_double_param();
   b_convert(TYDOUBLE, TYFLOAT);
@@ -560,6 +579,7 @@ int32_t b_store_promoted_float_param() {
 // Takes `size` bytes, rounded up to 8 (5 takes 8), below what the frame
 // holds so far; returns the offset where the block's storage starts.
 int32_t b_alloc_local_vars(int32_t size) {
+  B_OPT(alloc_local_vars(size));
   EMIT("\t\t\t\t# b_alloc_local_vars ( size = %d )", size);
   if (size < 0) bug("negative size given to b_alloc_local_vars");
   int32_t rounded = next_multiple(size, 8);
@@ -609,6 +629,7 @@ void b_vla_restore(int32_t offset) {
 }
 
 void b_restore_stack(int32_t offset) {
+  B_OPT(restore_stack(offset));
   EMIT("\t\t\t\t# b_restore_stack (offset = %d)", offset);
   EMIT("\tleal\t%d(%%ebp), %%esp", offset);
 }
@@ -618,6 +639,7 @@ void b_restore_stack(int32_t offset) {
 // in the scratch register %edx meanwhile; the evaluation stack is untouched
 // and the direction flag is clear, as the calling convention keeps it.
 void b_zero_fill(int32_t offset, uint32_t size) {
+  B_OPT(zero_fill(offset, size));
   EMIT("\t\t\t\t# b_zero_fill (offset = %d, size = %u)", offset, size);
   EMIT("\tmovl\t%%edi, %%edx");
   EMIT("\tleal\t%d(%%ebp), %%edi", offset);
@@ -649,6 +671,7 @@ int32_t b_next_param_offset() { return caller_offset; }
 
 // The value is in the top slot; "leave" discards it with the frame.
 void b_encode_return(TYPETAG tag) {
+  B_OPT(encode_return(tag));
   TAG_COMMENT("b_encode_return", tag);
   if (tag == TYVOID) {
     b_void_return();
@@ -705,6 +728,7 @@ void b_void_return() { leave_and_return(b_debug::CFI_INNER_LEFT, b_debug::CFI_IN
 // main that reaches its closing brace returns 0 (C99 5.1.2.2.3); any other
 // function returns what %eax or st(0) happen to hold.
 void b_func_epilogue(const char* name) {
+  B_OPT(func_epilogue(name));
   EMIT("\t\t\t\t# b_func_epilogue (%s)", name);
   if (in_main) EMIT("\tmovl\t$0, %%eax");
   leave_and_return(b_debug::CFI_LAST_LEFT, b_debug::CFI_END);
@@ -801,6 +825,7 @@ void b_va_arg(TYPETAG tag) {
 // it, so the area starts 16-byte aligned at the call: 12 bytes take 16,
 // 20 take 32.
 void b_alloc_arglist(int32_t size) {
+  B_OPT(alloc_arglist(size));
   if (size < 0) bug("negative size for actual argument list in b_alloc_arglist");
   int32_t space = next_multiple(size, 16);
   EMIT("\t\t\t\t# b_alloc_arglist (%d bytes)", size);
@@ -814,6 +839,7 @@ void b_alloc_arglist(int32_t size) {
 
 // Pops the argument's slot into the next words of the innermost area.
 void b_load_arg(TYPETAG tag) {
+  B_OPT(load_arg(tag));
   TAG_COMMENT("b_load_arg", tag);
   if (arg_areas.empty()) bug("b_load_arg: no argument list allocated");
   int32_t& words = arg_areas.back().word_count;
@@ -871,6 +897,7 @@ void b_load_arg_struct(uint32_t size) {
 }
 
 void b_funcall_by_name(const char* name, TYPETAG tag) {
+  B_OPT(funcall_by_name(name, tag));
   const TagName& tag_name = typetag_name(tag);
   if (tag_name.empty()) [[unlikely]] {
     EMITN("\t\t\t\t# b_funcall_by_name (%s, ", name);
@@ -882,6 +909,7 @@ void b_funcall_by_name(const char* name, TYPETAG tag) {
 }
 
 void b_funcall_by_ptr(TYPETAG tag) {
+  B_OPT(funcall_by_ptr(tag));
   TAG_COMMENT("b_funcall_by_ptr", tag);
   EMIT("\tmovl\t(%%esp), %%eax");
   pop_slot();
@@ -1028,6 +1056,7 @@ void object_header_rest(const char* name, int32_t alignment, uint32_t size) {
 }  // namespace
 
 void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
+  B_OPT(pass<b_global_decl>(name, alignment, size));
   EMIT("\t\t\t\t# b_global_decl (%s, alignment = %d, size = %u)", name, alignment, size);
   EMIT(".globl %s", name);
   object_header_rest(name, alignment, size);
@@ -1036,29 +1065,47 @@ void b_global_decl(const char* name, int32_t alignment, uint32_t size) {
 // A file-scope static object: the same header without the export, so the
 // name stays local to the assembled file.
 void b_static_decl(const char* name, int32_t alignment, uint32_t size) {
+  B_OPT(pass<b_static_decl>(name, alignment, size));
   EMIT("\t\t\t\t# b_static_decl (%s, alignment = %d, size = %u)", name, alignment, size);
   object_header_rest(name, alignment, size);
 }
 
 void b_resume_text() {
+  B_OPT(pass<b_resume_text>());
   EMIT("\t\t\t\t# b_resume_text ()");
   EMIT("\t.text");
   asm_section = SECTION_TEXT;
 }
 
-void b_alloc_char(int32_t value) { EMIT("\t.byte\t%d", value); }
+void b_alloc_char(int32_t value) {
+  B_OPT(pass<b_alloc_char>(value));
+  EMIT("\t.byte\t%d", value);
+}
 
-void b_alloc_short(int32_t value) { EMIT("\t.value\t%d", value); }
+void b_alloc_short(int32_t value) {
+  B_OPT(pass<b_alloc_short>(value));
+  EMIT("\t.value\t%d", value);
+}
 
-void b_alloc_int(int32_t value) { EMIT("\t.long\t%d", value); }
+void b_alloc_int(int32_t value) {
+  B_OPT(pass<b_alloc_int>(value));
+  EMIT("\t.long\t%d", value);
+}
 
-void b_alloc_long(int64_t value) { EMIT("\t.long\t%ld", static_cast<long>(value)); }
+void b_alloc_long(int64_t value) {
+  B_OPT(pass<b_alloc_long>(value));
+  EMIT("\t.long\t%ld", static_cast<long>(value));
+}
 
-void b_alloc_ptr(const char* text) { EMIT("\t.long\t%s", text); }
+void b_alloc_ptr(const char* text) {
+  B_OPT(pass<b_alloc_ptr>(text));
+  EMIT("\t.long\t%s", text);
+}
 
 // The nearest single (ties to even) as its 32-bit pattern: 0.1 gives
 // 1036831949.
 void b_alloc_float(double value) {
+  B_OPT(pass<b_alloc_float>(value));
   global_float_val = static_cast<float>(value);
   int32_t bits;
   memcpy(&bits, &global_float_val, sizeof bits);
@@ -1067,13 +1114,17 @@ void b_alloc_float(double value) {
 
 // The 64-bit pattern, low word first: 1.0 gives 0 and 1072693248.
 void b_alloc_double(double value) {
+  B_OPT(pass<b_alloc_double>(value));
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits)));
   EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
 }
 
-void b_skip(uint32_t bytes) { EMIT("\t.zero\t%u", bytes); }
+void b_skip(uint32_t bytes) {
+  B_OPT(pass<b_skip>(bytes));
+  EMIT("\t.zero\t%u", bytes);
+}
 
 void b_alloc_string(const char* text, bool with_zero) {
   if (with_zero) {

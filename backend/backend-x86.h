@@ -24,6 +24,15 @@
 void b_set_object_output(bool on);
 void b_finish_object();
 
+// -O: the code of each function keeps values in registers (backend/opt.h).
+// Called before anything is written.
+void b_set_optimise(bool on);
+// The front end met the qualifier volatile.  Types carry no qualifiers, so
+// from here to the end of the translation unit -O keeps every frame slot in
+// memory and makes each of its reads and stores (no variable in a register,
+// no store left out).
+void b_volatile_seen();
+
 // Writes out what the buffer holds.  Returns 0, or the errno of the first
 // failed write (after which nothing more is written).
 int b_flush_output();
@@ -159,6 +168,7 @@ void b_zero_fill(int32_t offset, uint32_t size);
 // literal); registers other than the scratch ones are kept.
 void b_copy_to_local(int32_t offset, uint32_t size);
 int32_t b_loc_var_offset();  // the lowest frame offset taken so far
+int32_t b_next_param_offset();  // the frame offset of the next incoming argument word
 void b_encode_return(TYPETAG tag);
 void b_void_return();
 void b_func_epilogue(const char* name);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "backend/opt.h"
 #include "backend/out_writer.h"
 #include "driver/message.h"
 
@@ -30,7 +31,17 @@ bool object_finished = false;  // the object is written
 std::string* holding = nullptr;  // where the text goes while it is held back
 }  // namespace
 
+void (*out_hold)(const char* p, size_t n) = nullptr;
+
 void out_write(const char* p, size_t n) {
+  if (out_hold != nullptr) [[unlikely]] {
+    out_hold(p, n);
+    return;
+  }
+  out_write_through(p, n);
+}
+
+void out_write_through(const char* p, size_t n) {
   if (holding != nullptr) {
     holding->append(p, n);
     return;
@@ -39,7 +50,11 @@ void out_write(const char* p, size_t n) {
 }
 
 void out_drain() {
-  if (holding != nullptr) {
+  if (out_hold != nullptr) [[unlikely]] {
+    // A function is held under -O: the buffer stays, its bytes go to the
+    // optimiser's holder.
+    out_hold(out_buf, size_t(out_cur - out_buf));
+  } else if (holding != nullptr) {
     holding->append(out_buf, size_t(out_cur - out_buf));
   } else {
     out_buf = b_writer_hand_off(out_buf, size_t(out_cur - out_buf));
@@ -82,6 +97,10 @@ void out_drain() {
 
 [[gnu::noinline]] void replay_bytes(const KeptText& kept) {
   const size_t len = kept.len - kKeptBytes;
+  if (b_obj_capturing) [[unlikely]] {
+    b_obj_capture_bytes(kept.text, len);
+    return;
+  }
   uint8_t* p = b_obj_room(kKeptBlock);
   if (len <= kKeptBlock) [[likely]] {
     memcpy(p, kept.text, kKeptBlock);
@@ -324,6 +343,7 @@ namespace {
 }  // namespace
 
 void b_lineno_comment(int line) {
+  B_OPT(lineno_comment(line));
   if (line != marker_line + 1 || marker_line < 0 || line > kMarkerMax) [[unlikely]] {
     lineno_comment_anew(line);
     return;

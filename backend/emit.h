@@ -27,6 +27,7 @@
 #include "backend/debug_info.h"
 #include "backend/obj_sink.h"
 #include "backend/x86_encode.h"
+#include "backend/x86_regforms.h"
 
 namespace b_emit {
 
@@ -45,9 +46,14 @@ extern unsigned out_drains;  // how often a buffer has been handed over
 extern char* long_line;
 
 // Writes n bytes to standard output after everything before them; after a
-// failure nothing more is written.
+// failure nothing more is written.  While out_hold is set (under -O, while
+// a function's text is held, backend/opt.h) the bytes go to it instead, and
+// it writes through out_write_through what belongs to the output already.
 void out_write(const char* p, size_t n);
-// Hands what the buffer holds to the writer and takes an empty buffer.
+void out_write_through(const char* p, size_t n);
+extern void (*out_hold)(const char* p, size_t n);
+// Hands what the buffer holds to the writer and takes an empty buffer (or,
+// while out_hold is set, gives the bytes to it and keeps the buffer).
 void out_drain();
 // From out_hold_begin to out_hold_end the text written goes to `into`
 // instead of standard output (what the buffer held before is written out
@@ -177,6 +183,12 @@ template <BTemplate T, typename... A>
 #define EMIT(fmt, ...)                                                                     \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__),                                      \
    b_emit::object_output ? b_emit::obj_line<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
+// EMIT_R writes a template with register holes ("%%%s", backend/x86_regforms.h):
+// the text names the registers given, the object takes each combination's
+// own encoding.
+#define EMIT_R(fmt, ...)                                                                  \
+  (B_TEMPLATE_CHECK(fmt, __VA_ARGS__),                                                   \
+   b_emit::object_output ? b_obj_line_regs<fmt>(__VA_ARGS__) : b_emit::put_line<fmt, true>(__VA_ARGS__))
 #define EMITN(fmt, ...) \
   (B_TEMPLATE_CHECK(fmt __VA_OPT__(, ) __VA_ARGS__), b_emit::object_output ? void() : b_emit::put_line<fmt, false>(__VA_ARGS__))
 

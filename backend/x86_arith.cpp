@@ -9,6 +9,7 @@
 
 #include "backend/asm_template.h"
 #include "backend/emit.h"
+#include "backend/opt.h"
 #include "backend/x86_ops.h"
 #include "driver/message.h"
 
@@ -162,6 +163,7 @@ void convert_lines(TYPETAG from, TYPETAG to) {
 }  // namespace
 
 void b_convert(TYPETAG from, TYPETAG to) {
+  B_OPT(convert(from, to));
   static KeptText kept[kTagCount * kTagCount];
   const size_t i = combination(from, kTagCount, to, kTagCount);
   if (!replayed(kept, i)) write_kept<convert_lines>(kept, i, from, to);
@@ -187,6 +189,7 @@ void negate_lines(TYPETAG tag) {
 }  // namespace
 
 void b_negate(TYPETAG tag) {
+  B_OPT(negate(tag));
   static KeptText kept[kTagCount];
   if (!replayed(kept, tag)) write_kept<negate_lines>(kept, tag, tag);
 }
@@ -267,6 +270,7 @@ void add_or_sub_eax(bool increment, uint32_t amount) {
 // The variable's address is on top; it is replaced by the old value
 // (postfix) or the new one (prefix), and the new value is stored back.
 void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
+  B_OPT(inc_dec(tag, kind, step));
   static const char* const kind_names[] = {"PRE-INC", "POS-INC", "PRE-DEC", "POST-DEC"};
   if (static_cast<uint32_t>(kind) > POST_DEC) bug("unrecognized idop in b_inc_dec");
   const TagName& name = comment_tag_name("\t\t\t\t# b_inc_dec (", tag);
@@ -523,6 +527,7 @@ void arith_rel_op_lines(B_ARITH_REL_OP op, TYPETAG tag) {
 }  // namespace
 
 void b_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+  B_OPT(arith_rel_op(op, tag));
   static KeptText kept[(B_NE + 1) * kTagCount];
   const size_t i = combination(op, B_NE + 1, tag, kTagCount);
   if (!replayed(kept, i)) write_kept<arith_rel_op_lines>(kept, i, op, tag);
@@ -596,6 +601,7 @@ constexpr uint32_t kKeptSizes = 33;
 // The lines depend only on the operator, the tag and the size, so those of
 // an addition or subtraction with a small size are kept texts.
 void b_ptr_arith_op(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
+  B_OPT(ptr_arith_op(op, tag, size));
   static KeptText kept[(B_SUB + 1) * kTagCount * kKeptSizes];
   size_t i = combination(op, B_SUB + 1, tag, kTagCount);
   i = i != kNoCombination && size < kKeptSizes ? i * kKeptSizes + size : kNoCombination;
@@ -621,6 +627,7 @@ const char* b_bit_op_string(B_BIT_OP op) { return bit_op_text(op).text; }
 // The right operand is on top, the left one beneath; the count of a shift
 // is taken from %cl, so only its low 5 bits count (as on the i386).
 void b_bit_op(B_BIT_OP op, TYPETAG tag) {
+  B_OPT(bit_op(op, tag));
   const OpText& op_text = bit_op_text(op);
   const TagName& name = typetag_name(tag);
   if (name.empty()) [[unlikely]] {
@@ -650,6 +657,7 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
 }
 
 void b_bit_not(TYPETAG tag) {
+  B_OPT(bit_not(tag));
   TAG_COMMENT("b_bit_not", tag);
   if (!ty_is_word_value(tag) || tag == TYPTR) bug("unsupported type in b_bit_not");
   EMIT("\tmovl\t(%%esp), %%eax");
@@ -661,6 +669,7 @@ void b_bit_not(TYPETAG tag) {
 // unordered and PF for unordered: the value is "equal to zero" when ZF is
 // set and PF is clear.
 void b_log_not(TYPETAG tag) {
+  B_OPT(log_not(tag));
   TAG_COMMENT("b_log_not", tag);
   if (ty_is_word_value(tag)) {
     EMIT("\tmovl\t(%%esp), %%eax");
@@ -686,6 +695,7 @@ void b_log_not(TYPETAG tag) {
 }
 
 void b_duplicate() {
+  B_OPT(duplicate());
   EMIT("\t\t\t\t# b_duplicate ()");
   EMIT("\tmovl\t(%%esp), %%eax");
   push_slot();

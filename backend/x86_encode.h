@@ -980,7 +980,7 @@ constexpr Op lay_out(const Enc& e) {
   uint8_t disp_bytes[3] = {0, 0, 0};
   int nd = 1;
   if (has_mem && !e.moffs && e.mem.has_base && e.mem.disp.src == Src::HOLE) {
-    op.disp_sel = e.mem.base == 5 || e.mem.has_index ? Sel::DISP_8_32 : Sel::DISP_0_8_32;
+    op.disp_sel = e.mem.base == 5 ? Sel::DISP_8_32 : Sel::DISP_0_8_32;  // %ebp needs a displacement byte, with an index too
     nd = 3;
     disp_forms[0] = 0;
     disp_forms[1] = 1;
@@ -1442,12 +1442,22 @@ template <BTemplate T, size_t K, typename Args>
 
 }  // namespace x86_detail
 
+// While on, the lines are kept to be written later (backend/obj_capture.h):
+// under -O the code of a function is written when the function ends.
+inline bool b_obj_capturing = false;
+template <BTemplate T, typename... A>
+void b_obj_capture_line(const A&... args);
+
 // The object writer's side of one template line (or several): what the
 // line means in the object, with the template's arguments filled in.
 // Comment lines and line markers mean nothing there.
 template <BTemplate T, typename... A>
 [[gnu::always_inline]] inline void b_obj_line(const A&... args) {
   namespace d = x86_detail;
+  if (b_obj_capturing) [[unlikely]] {
+    b_obj_capture_line<T>(args...);
+    return;
+  }
   const auto tuple = std::tuple<const A&...>(args...);
   [&]<size_t... K>(std::index_sequence<K...>) {
     (d::run_op<T, K>(tuple), ...);
@@ -1466,3 +1476,5 @@ inline std::string_view b_obj_constant_bytes() {
     return {};
   }
 }
+
+#include "backend/obj_capture.h"

@@ -17,7 +17,7 @@
 #   --check        also link and run every compiler's output and compare what
 #                  the programs print with the gcc-built program
 #   --no-install   do not install missing peers with apt-get
-#   --only LIST    comma-separated subset of: onecc,onecc-c,occ-c,gcc,tcc,pcc
+#   --only LIST    comma-separated subset of: onecc,onecc-O,onecc-c,occ-c,gcc,tcc,pcc
 #   --timeout S    give up on a compiler run after S seconds (default 1200)
 #   --keep         keep the outputs (by default only the inputs are kept:
 #                  onecc writes about 1 GB at 1,000,000 lines)
@@ -48,7 +48,7 @@ seed=1
 work="$repo/build-bench/bench-work"
 check=0
 install=1
-only="onecc,onecc-c,occ-c,gcc,tcc,pcc"
+only="onecc,onecc-O,onecc-c,occ-c,gcc,tcc,pcc"
 limit=1200
 keep=0
 sizes=()
@@ -120,7 +120,7 @@ if wanted pcc; then
 fi
 
 onecc_note=""
-if wanted onecc || wanted onecc-c || wanted occ-c; then
+if wanted onecc || wanted onecc-O || wanted onecc-c || wanted occ-c; then
   if [ -z "$onecc" ]; then
     if [ "$build" = 1 ]; then
       echo "building onecc (RelWithDebInfo) in build-bench/ ..." >&2
@@ -167,6 +167,7 @@ compile() {
     onecc) "$onecc" < "$2" > "$3" 2> "$3.err" ;;
     onecc-pipe) "$onecc" < "$2" 2> "$3.err" | cat > /dev/null ;;
     onecc-null) "$onecc" < "$2" > /dev/null 2> "$3.err" ;;
+    onecc-O) "$onecc" -O < "$2" > "$3" 2> "$3.err" ;;
     onecc-c) "$onecc" -c < "$2" > "$3" 2> "$3.err" ;;
     occ-c) "$occ" -c "$2" -o "$3" 2> "$3.err" ;;
     gcc) gcc -m32 -S -O0 "$2" -o "$3" 2> "$3.err" ;;
@@ -185,6 +186,7 @@ memory_run() {
   t0=$(now_us)
   case "$tool" in
     onecc) "${measure[@]}" "$onecc" < "$in" > "$out" 2> "$out.err" ;;
+    onecc-O) "${measure[@]}" "$onecc" -O < "$in" > "$out" 2> "$out.err" ;;
     onecc-c) "${measure[@]}" "$onecc" -c < "$in" > "$out" 2> "$out.err" ;;
     occ-c) "${measure[@]}" "$occ" -c "$in" -o "$out" 2> "$out.err" ;;
     gcc) "${measure[@]}" gcc -m32 -S -O0 "$in" -o "$out" 2> "$out.err" ;;
@@ -239,6 +241,7 @@ label() {
     onecc-file) echo "onecc to a file" ;;
     onecc-pipe) echo "onecc into a pipe" ;;
     onecc-null) echo "onecc to /dev/null" ;;
+    onecc-O) echo "onecc -O" ;;
     onecc-c) echo "onecc -c" ;;
     occ-c) echo "occ -c" ;;
     gcc) echo "gcc -m32 -S -O0" ;;
@@ -267,7 +270,7 @@ for t in gcc tcc pcc; do
   ok_var="${t}_ok"
   if [ "${!ok_var}" = 1 ]; then echo "$(label "$t"): $(version_of "$t")"; else echo "$(label "$t"): unavailable"; fi
 done
-if wanted onecc || wanted onecc-c || wanted occ-c; then
+if wanted onecc || wanted onecc-O || wanted onecc-c || wanted occ-c; then
   if [ -n "$onecc" ]; then echo "onecc: $onecc"; else echo "onecc: unavailable ($onecc_note)"; fi
 fi
 if wanted occ-c; then
@@ -292,6 +295,7 @@ for size in "${sizes[@]}"; do
   declare -A med=() outb=() peak=() status=()
   tools=()
   wanted onecc && tools+=(onecc)
+  wanted onecc-O && tools+=(onecc-O)
   wanted onecc-c && tools+=(onecc-c)
   wanted occ-c && tools+=(occ-c)
   wanted gcc && tools+=(gcc)
@@ -299,7 +303,7 @@ for size in "${sizes[@]}"; do
   wanted pcc && tools+=(pcc)
   for tool in "${tools[@]}"; do
     case "$tool" in
-      onecc|onecc-c) [ -n "$onecc" ] || { status[$tool]="unavailable: $onecc_note"; continue; } ;;
+      onecc|onecc-O|onecc-c) [ -n "$onecc" ] || { status[$tool]="unavailable: $onecc_note"; continue; } ;;
       occ-c) [ -n "$occ" ] || { status[$tool]="unavailable: $occ_note"; continue; } ;;
       gcc) [ "$gcc_ok" = 1 ] || { status[$tool]="unavailable: gcc -m32 does not work (package gcc-multilib)"; continue; } ;;
       tcc) [ "$tcc_ok" = 1 ] || { status[$tool]="unavailable: tcc -m32 does not work (package tcc)"; continue; } ;;
@@ -308,7 +312,7 @@ for size in "${sizes[@]}"; do
     out=$(out_file "$size" "$tool")
     k=$n; [ "$tool" = gcc ] && k=$ng
     read -r st kb first <<< "$(memory_run "$tool" "$src" "$out")"
-    if [ "$tool" = onecc ]; then
+    if [ "$tool" = onecc ] || [ "$tool" = onecc-O ]; then
       why=$(onecc_failed "$st" "$out" "$out.err")
       if [ -n "$why" ]; then status[$tool]="unavailable: $why"; continue; fi
     elif [ "$tool" = onecc-c ] || [ "$tool" = occ-c ]; then
@@ -352,7 +356,7 @@ for size in "${sizes[@]}"; do
     fi
     us=${med[$tool]}
     ratio="-"
-    if [ -n "${med[onecc]:-}" ] && [ "$tool" != onecc ] && [ "$tool" != cat ] && [ "$tool" != onecc-c ] && [ "$tool" != occ-c ]; then
+    if [ -n "${med[onecc]:-}" ] && [ "$tool" != onecc ] && [ "$tool" != onecc-O ] && [ "$tool" != cat ] && [ "$tool" != onecc-c ] && [ "$tool" != occ-c ]; then
       ratio=$(awk -v a="${med[onecc]}" -v b="$us" 'BEGIN {printf "%.3f", a / b}')
     fi
     awk -v name="$(label "$tool")" -v runs="${st#ok }" -v us="$us" -v lines="$lines" -v ob="${outb[$tool]}" \
@@ -369,7 +373,7 @@ for size in "${sizes[@]}"; do
   # onecc -c and occ -c against tcc -m32 -c, in pairs: A then tcc, n times.
   tcc_status=${status[tcc]:-}
   if [ "${tcc_status%% *}" = ok ]; then
-    for tool in onecc-file onecc-pipe onecc-null onecc-c occ-c; do
+    for tool in onecc-file onecc-pipe onecc-null onecc-O onecc-c occ-c; do
       base=$tool
       case "$tool" in onecc-file|onecc-pipe|onecc-null) base=onecc ;; esac
       [ "${status[$base]:-}" != "" ] && [ "${status[$base]%% *}" = ok ] || continue
@@ -399,11 +403,11 @@ for size in "${sizes[@]}"; do
     else
       ref="$work/run-$size.ref"
       if gcc -m32 -O0 -w "$src" -o "$work/prog-$size.gcc" && timeout 300 "$work/prog-$size.gcc" > "$ref"; then
-        for tool in onecc onecc-c occ-c gcc tcc pcc; do
+        for tool in onecc onecc-O onecc-c occ-c gcc tcc pcc; do
           [ "${status[$tool]:-}" != "" ] && [ "${status[$tool]%% *}" = ok ] || continue
           exe="$work/prog-$size-$tool.exe"
           case "$tool" in
-            onecc|gcc) gcc -m32 -no-pie -Wa,--noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
+            onecc|onecc-O|gcc) gcc -m32 -no-pie -Wa,--noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
             tcc) gcc -m32 -no-pie -z noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
             onecc-c|occ-c) gcc -m32 -no-pie "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;
             pcc) gcc -no-pie -Wa,--noexecstack "$(out_file "$size" "$tool")" -o "$exe" 2>"$exe.log" ;;

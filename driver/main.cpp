@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
     b_set_debug_info(true);
     yy_read_line_markers(true);
   }
+  // -g describes the stack machine's code line by line; the optimiser's
+  // code has no line information yet, so -g keeps the default code.
+  if (optimise_requested() && !debug_requested()) b_set_optimise(true);
   ty_types_init();
   st_init_symtab();
   init_bucket_module();

@@ -23,3 +23,6 @@ int object_requested();
 // files and lines, and the output describes them for a debugger (.file,
 // .loc and CFI directives, or in an object the sections they make).
 int debug_requested();
+// Nonzero when -O was given: the back end holds each function's operations
+// and writes code that keeps values in registers (backend/opt.h).
+int optimise_requested();

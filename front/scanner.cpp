@@ -1020,8 +1020,12 @@ inline int take_word(size_t len) {
     w &= kKeywordTable.first_bytes[len];
     h = st_text_hash_step(0, w);
     const KeywordTable::Slot& s = kKeywordTable.slot[keyword_slot(h)];
-    if (s.text[0] == w) return take(len, s.token[0]);
-    if (s.text[1] == w) return take(len, s.token[1]);
+    for (size_t k = 0; k < kSlotWays; ++k) {
+      if (s.text[k] != w) continue;
+      // Types carry no qualifiers: -O hears of volatile here.
+      if (s.token[k] == VOLATILE) [[unlikely]] b_volatile_seen();
+      return take(len, s.token[k]);
+    }
   } else {
     h = st_text_hash_step(0, w);
     size_t i = kWordBytes;

@@ -71,11 +71,12 @@ const char* kHelp =
     "                -save-temps and -Wa (-fintegrated-as: onecc writes the objects)\n"
     "  -d, -da       passed to onecc: print the symbol table (-da: also during the parse)\n"
     "  -g, -g1, -g3, -ggdb  line information for a debugger (onecc -g); -g0 none\n"
+    "  -O, -O1, -O2, -O3, -Os, -Og, -Ofast   onecc -O: values in registers; -O0 none\n"
     "  -v            print each command before running it, and run the tools with -v\n"
     "  --explore     write an HTML page showing each source line beside its assembly\n"
     "  --help, --version, -dumpversion, -dumpmachine, -print-multiarch,\n"
     "  -print-prog-name=, -print-file-name=, -print-search-dirs, -print-libgcc-file-name\n"
-    "Accepted and ignored: -O*, other -g options, -m32, -march=, -mtune=, -pipe and -f options that\n"
+    "Accepted and ignored: other -g options, -m32, -march=, -mtune=, -pipe and -f options that\n"
     "change nothing for onecc; refused: -fPIC, -fpic, -fPIE, -pie, -shared, -m64, -mx32,\n"
     "-fsanitize=... (see the README's table).\n"
     "OCC_ONECC names the onecc to run (default: the onecc beside occ).\n";
@@ -366,6 +367,7 @@ OccCompiled compile(const OccOptions& o, const OccInput& in, const std::string& 
   if (!flag.empty()) onecc.argv.push_back(flag);
   if (object) onecc.argv.push_back("-c");
   if (debug) onecc.argv.push_back("-g");
+  if (o.optimise) onecc.argv.push_back("-O");
   onecc.stdin_path = onecc_input;
   onecc.stdout_path = out_path;
   onecc.capture_stderr = true;

@@ -385,7 +385,9 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
   } else if (starts_with(a, "-g")) {
     if (int level = debug_level(a); level >= 0) o.debug = level > 0;
   } else if (starts_with(a, "-O")) {
-    // Accepted: onecc does not optimise yet.
+    // Every level is onecc -O; -O0 takes it back.  __OPTIMIZE__ stays
+    // undefined, so the system headers keep to their plain declarations.
+    o.optimise = a != "-O0";
   } else if (a.size() > 1 && a[0] == '-') {
     switch (occ_flag_use(a)) {
       case FLAG_CPP:

@@ -79,6 +79,7 @@ struct OccOptions {
   std::vector<std::string> as_args;
   std::string onecc_flag;  // "", "-d" or "-da"
   bool debug = false;      // -g (not -g0): onecc -g, line information for a debugger
+  bool optimise = false;   // -O, -O1 ... -Ofast (not -O0, the last one counts): onecc -O
   std::vector<OccLinkWord> link;
   std::vector<OccInput> inputs;
   OccDeps deps;

@@ -67,6 +67,19 @@ const CommandLineCase kCommandLines[] = {
     {"debug_level", "-g3", false},
     {"debug_joined", "-gc", false},
     {"debug_and_word", "-g x", false},
+    // The optimiser's option, with the others, in any order.
+    {"optimise", "-O", true},
+    {"optimise_object", "-O -c", true},
+    {"debug_optimise_object", "-g -O -c", true},
+    {"dump_optimise", "-d -O", true},
+    {"optimise_dump_all_object_debug", "-O -da -c -g", true},
+    {"optimise_twice", "-O -O", false},
+    {"optimise_two_dumps", "-O -da --dump", false},
+    {"optimise_level", "-O2", false},
+    {"optimise_zero", "-O0", false},
+    {"optimise_joined", "-Oc", false},
+    {"optimise_and_word", "-O x", false},
+    {"optimise_small", "-o", false},
 };
 
 class CommandLine : public testing::TestWithParam<CommandLineCase> {};

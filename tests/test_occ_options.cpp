@@ -284,15 +284,15 @@ TEST(OccWarningOptions, ThePreprocessorsWarningsAsGccGivesThem) {
 }
 
 // Options that change nothing in what onecc makes: the object is the one
-// made without them, byte for byte, and -O does not claim __OPTIMIZE__.
-// (-g0 takes back an earlier -g, as in gcc.)
+// made without them, byte for byte.  (-g0 takes back an earlier -g, and -O0
+// an earlier -O2, as in gcc.)
 TEST(OccIgnoredOptions, TheObjectStaysTheSame) {
   std::string dir = make_project({{"m.c", "int twice(int x)\n{\n  return x + x;\n}\n"},
                                   {"opt.c", "#ifdef __OPTIMIZE__\nint optimised;\n#endif\n"}});
   ASSERT_EQ(occ_in(dir, {"-c", "m.c", "-o", "plain.o"}).status, 0);
   std::string plain = read_text(dir + "/plain.o");
   const std::vector<std::vector<std::string>> sets = {
-      {"-O2"}, {"-O0"}, {"-Os"}, {"-O3"}, {"-g0"}, {"-g", "-g0"}, {"-ggdb3", "-ggdb0"}, {"-pipe"}, {"-m32"}, {"-march=i686", "-mtune=generic"},
+      {"-O0"}, {"-O2", "-O0"}, {"-g0"}, {"-g", "-g0"}, {"-ggdb3", "-ggdb0"}, {"-pipe"}, {"-m32"}, {"-march=i686", "-mtune=generic"},
       {"-fno-common"}, {"-fno-strict-aliasing", "-fwrapv", "-fno-omit-frame-pointer"},
       {"-fno-pic", "-fno-PIE", "-no-pie", "-fno-plt"}, {"-fno-builtin", "-fno-builtin-printf"},
       {"-ffunction-sections", "-fdata-sections"}, {"-fno-asynchronous-unwind-tables", "-fno-stack-protector"},
@@ -308,6 +308,35 @@ TEST(OccIgnoredOptions, TheObjectStaysTheSame) {
     // gcc takes them too.
     EXPECT_EQ(gcc_in(dir, args).status, 0) << set[0];
   }
+}
+
+// Every optimisation level is onecc -O: the object is the one onecc -O -c
+// writes, not the plain one, and the program does what gcc's does.  -O does
+// not claim __OPTIMIZE__ (the system headers keep their plain declarations).
+TEST(OccOptimiseOptions, EachLevelIsOneccO) {
+  std::string dir = make_project({{"m.c",
+                                   "int printf(const char *, ...);\n"
+                                   "int twice(int x)\n{\n  return x + x;\n}\n"
+                                   "int main(void)\n{\n  printf(\"%d\\n\", twice(21));\n  return 0;\n}\n"},
+                                  {"opt.c", "#ifdef __OPTIMIZE__\nint optimised;\n#endif\n"}});
+  ASSERT_EQ(occ_in(dir, {"-c", "m.c", "-o", "plain.o"}).status, 0);
+  RunResult made = run_command("cd " + shell_quote(dir) + " && " + shell_quote(occ_real_onecc()) +
+                               " -O -c <m.c >onecc_O.o");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string plain = read_text(dir + "/plain.o"), optimised = read_text(dir + "/onecc_O.o");
+  EXPECT_NE(plain, optimised);
+  const std::vector<std::vector<std::string>> sets = {{"-O"},  {"-O1"},        {"-O2"},          {"-O3"},
+                                                      {"-Os"}, {"-Og"},        {"-Ofast"},       {"-O0", "-O2"},
+                                                      {"-O2", "-Wall"}};
+  for (const auto& set : sets) {
+    std::vector<std::string> args = set;
+    for (const char* a : {"-c", "m.c", "-o", "with.o"}) args.emplace_back(a);
+    RunResult r = occ_in(dir, args);
+    EXPECT_EQ(r.status, 0) << set[0] << r.err;
+    EXPECT_EQ(read_text(dir + "/with.o"), optimised) << set[0];
+  }
+  ASSERT_EQ(occ_in(dir, {"-O2", "m.c", "-o", "prog"}).status, 0);
+  EXPECT_EQ(run_command(shell_quote(dir + "/prog")).out, "42\n");
   EXPECT_EQ(occ_in(dir, {"-O2", "-E", "-P", "opt.c"}).out, occ_in(dir, {"-E", "-P", "opt.c"}).out);
   EXPECT_NE(gcc_in(dir, {"-O2", "-E", "-P", "opt.c"}).out.find("optimised"), std::string::npos);
 }

@@ -460,9 +460,13 @@ class Chain : public testing::TestWithParam<ChainCase> {};
 TEST_P(Chain, MillionOperandsCompile) {
   const ChainCase& c = GetParam();
   std::string operands = join(1000000, c.op, [&c](size_t) { return c.operand; });
-  RunResult r = guarded_onecc("int f() {\n  " + c.declarations + "\n  return (" + operands + ");\n}\n", ">/dev/null");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err.substr(0, 2000), "");
+  const std::string source = "int f() {\n  " + c.declarations + "\n  return (" + operands + ");\n}\n";
+  // The stack machine's code, and -O's, which holds the whole function.
+  for (const char* options : {"", "-O "}) {
+    RunResult r = guarded_onecc(source, std::string(options) + ">/dev/null");
+    EXPECT_EQ(r.status, 0) << options;
+    EXPECT_EQ(r.err.substr(0, 2000), "") << options;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stress, Chain, testing::ValuesIn(kChains),

@@ -131,12 +131,17 @@ static RunResult build_and_run(const std::string& c_source, const std::string& e
     extra = " extra.c";
   }
   std::string build;
+  const std::string onecc = std::string("'") + ONECC_PATH + "'";
   if (with_onecc) {
     // Both paths: onecc's text through GNU as, and onecc's own object
-    // (linked with the gcc-built extra file, if any, as well).
-    build = std::string("'") + ONECC_PATH + "' <prog.c >prog.s 2>onecc.err && gcc -m32 -no-pie -Wa,--noexecstack prog.s" +
-            extra + " -o prog -lm 2>link.err && '" + ONECC_PATH + "' -c <prog.c >prog.o 2>onecc_obj.err && gcc -m32 -no-pie prog.o" +
-            extra + " -o prog_obj -lm 2>>link.err";
+    // (linked with the gcc-built extra file, if any, as well); and both
+    // again with -O.
+    build = onecc + " <prog.c >prog.s 2>onecc.err && gcc -m32 -no-pie -Wa,--noexecstack prog.s" + extra +
+            " -o prog -lm 2>link.err && " + onecc + " -c <prog.c >prog.o 2>onecc_obj.err && gcc -m32 -no-pie prog.o" +
+            extra + " -o prog_obj -lm 2>>link.err && " + onecc +
+            " -O <prog.c >prog_O.s 2>onecc_O.err && gcc -m32 -no-pie -Wa,--noexecstack prog_O.s" + extra +
+            " -o prog_O -lm 2>>link.err && " + onecc + " -O -c <prog.c >prog_O.o 2>onecc_O_obj.err && gcc -m32 -no-pie prog_O.o" +
+            extra + " -o prog_O_obj -lm 2>>link.err";
   } else {
     build = "gcc -m32 -no-pie -w prog.c" + extra + " -o prog -lm 2>link.err";
   }
@@ -146,24 +151,38 @@ static RunResult build_and_run(const std::string& c_source, const std::string& e
   if (st != 0) {
     r.status = 1000 + st;
     r.err = "build failed:\n" + read_file(dir + "/onecc.err") + read_file(dir + "/onecc_obj.err") +
-            read_file(dir + "/link.err");
+            read_file(dir + "/onecc_O.err") + read_file(dir + "/onecc_O_obj.err") + read_file(dir + "/link.err");
     drop_scratch(dir);
     return r;
   }
   r = run_program(dir, "prog");
   if (with_onecc) {
-    // The object is GNU as's, and its program does the same.
-    std::string compare = "cd '" + dir + "' && as --32 --noexecstack prog.s -o prog_as.o && bash '" ONECC_SOURCE_DIR
-                          "/tests/objects/compare.sh' prog_as.o prog.o >compare.out 2>&1";
-    if (decode_status(system(compare.c_str())) != 0) {
-      r.status = 2000;
-      r.err = "onecc -c and GNU as make different objects:\n" + read_file(dir + "/compare.out");
-    } else {
-      RunResult o = run_program(dir, "prog_obj");
+    // Each object is GNU as's, and each program does the same.
+    struct Variant {
+      const char* text;
+      const char* object;
+      const char* program;
+      const char* what;
+    };
+    static const Variant kVariants[] = {
+        {"prog.s", "prog.o", "prog_obj", "onecc -c's object"},
+        {"prog_O.s", "prog_O.o", "prog_O", "onecc -O's assembly"},
+        {"prog_O.s", "prog_O.o", "prog_O_obj", "onecc -O -c's object"},
+    };
+    for (const Variant& v : kVariants) {
+      std::string compare = "cd '" + dir + "' && as --32 --noexecstack " + v.text + " -o as_made.o && bash '" ONECC_SOURCE_DIR
+                            "/tests/objects/compare.sh' as_made.o " + v.object + " >compare.out 2>&1";
+      if (decode_status(system(compare.c_str())) != 0) {
+        r.status = 2000;
+        r.err = std::string(v.object) + " and GNU as's object of " + v.text + " differ:\n" + read_file(dir + "/compare.out");
+        break;
+      }
+      RunResult o = run_program(dir, v.program);
       if (o.status != r.status || o.out != r.out || o.err != r.err) {
         r.status = 3000;
-        r.err = "the program built from onecc -c's object does something else:\nstatus " + std::to_string(o.status) +
-                "\n" + o.out + o.err;
+        r.err = std::string("the program built from ") + v.what + " does something else:\nstatus " +
+                std::to_string(o.status) + "\n" + o.out + o.err;
+        break;
       }
     }
   }

@@ -19,8 +19,9 @@ RunResult run_command(const std::string& command, const std::string& input = "")
 // files given, built by gcc), runs it and returns what the program printed.
 // It is built both ways, from onecc's assembly through GNU as and from the
 // object onecc -c writes: the objects must be the same (tests/objects/
-// compare.sh) and the two programs must do the same.  A failure in any step
-// is reported in `err` with a nonzero status.
+// compare.sh) and the two programs must do the same; and the same again with
+// -O, whose programs must do what the first one does.  A failure in any
+// step is reported in `err` with a nonzero status.
 RunResult compile_and_run(const std::string& c_source, const std::string& extra_c = "");
 
 // Builds `c_source` with gcc -m32 and runs it: the reference to compare with.

@@ -1,0 +1,22 @@
+/* Recursion: the naive Fibonacci numbers and Ackermann's function. */
+int printf(const char *, ...);
+
+int fib(int n) {
+  if (n < 2) return n;
+  return fib(n - 1) + fib(n - 2);
+}
+
+int ack(int m, int n) {
+  if (m == 0) return n + 1;
+  if (n == 0) return ack(m - 1, 1);
+  return ack(m - 1, ack(m, n - 1));
+}
+
+int main(void) {
+  int a;
+  int b;
+  a = fib(35);
+  b = ack(2, 2000);
+  printf("%d %d\n", a, b);
+  return 0;
+}
