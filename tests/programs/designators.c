@@ -26,6 +26,8 @@ static int st[4] = { [3] = 1, [1] = 2 };
 long wide[] = { [3] = L'w', [1] = 'n' };
 struct P *where[] = { [1] = &ps[2], [0] = &ps[0] };
 struct P whole = { .y = 1, .x = 2, .y = 3 };
+struct P unsized_ps[] = { [2].x = 1 };
+char strs[][4] = { [2] = "ab", [0] = "c" };
 
 void print_ints(const char *what, const int *v, int n) {
   printf("%s:", what);
@@ -70,6 +72,11 @@ int main(void) {
   printf("lt: %d %d %g, lu: %c\n", lt.x, lt.y, lt.uf, lu.c);
   print_ints("lgrid", lgrid[0], 6);
   printf("lm: %d%c %s\n", lm[0][0], lm[0][1], lm[2]);
+  int lu_sized[] = { [3] = 1, [1] = 5 };
+  struct P lps[] = { [1].y = 7 };
+  char ls[][3] = { [1] = "z" };
+  printf("unsized: %d %d %s %s | %d %d %d %d %d %s\n", (int)(sizeof unsized_ps / sizeof *unsized_ps), unsized_ps[2].x,
+         strs[2], strs[0], (int)sizeof lu_sized, lu_sized[1], lu_sized[3], (int)sizeof lps, lps[1].y, ls[1]);
   for (int i = 0; i < 3; i++) {
     int row[4] = { [2] = i + 10, [0] = i, [2] = i + 20 };
     print_ints("row", row, 4);
