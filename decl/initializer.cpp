@@ -541,7 +541,10 @@ bool designator_start(bool index) {
   }
   gaps = true;  // an automatic object is zeroed first
   if (levels.empty()) {
-    // Only a brace list has designators; a scalar's braces made a dead level.
+    // A compound literal of a scalar type: its braces open no level.
+    if (!designating)
+      error(index ? "array index in non-array initializer" : "field name not in record or union initializer");
+    designating = true;
     return false;
   }
   if (!designating) {

@@ -49,6 +49,40 @@ TEST_P(DesignatorProgram, CompilesCleanlyAndPrintsWhatGccsBuildPrints) {
 INSTANTIATE_TEST_SUITE_P(Programs, DesignatorProgram, testing::Values("designators", "compound_literals"),
                          [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
+// Designated data and file-scope literals built by one compiler, read by
+// code the other built, both ways.
+const char* kTables =
+    "struct P { int x, y; char c; };\n"
+    "struct P table[] = { [2] = { .y = 5 }, [0].c = 'a', [1] = { 1, 2 }, [0].x = 7 };\n"
+    "union U { int i; char c; } unions[2] = { [1].c = 3, [0].i = -1 };\n"
+    "int *lit = (int[]){ [3] = 4, 1 };\n"
+    "struct P *plit = &(struct P){ .c = 'z', .x = 9 };\n"
+    "int pick(int i) { return ((int[]){ [2] = 30, [0] = 10, 20 })[i]; }\n";
+const char* kTableReader =
+    "int printf(const char *, ...);\n"
+    "struct P { int x, y; char c; };\n"
+    "union U { int i; char c; };\n"
+    "extern struct P table[3]; extern union U unions[2]; extern int *lit; extern struct P *plit;\n"
+    "int pick(int i);\n"
+    "int main(void) {\n"
+    "  for (int i = 0; i < 3; i++) printf(\"%d %d %d; \", table[i].x, table[i].y, table[i].c);\n"
+    "  printf(\"%d %d %d %d %d %c %d %d\\n\", unions[0].i, unions[1].c, lit[3], lit[4], plit->x, plit->c,\n"
+    "         pick(1), pick(2));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(DesignatorsAcrossCompilers, DataOfOneReadByTheOther) {
+  RunResult expected = gcc_and_run(kTableReader, kTables);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  ASSERT_FALSE(expected.out.empty());
+  RunResult tables_by_onecc = compile_and_run(kTables, kTableReader);
+  EXPECT_EQ(tables_by_onecc.status, 0) << tables_by_onecc.err;
+  EXPECT_EQ(tables_by_onecc.out, expected.out);
+  RunResult reader_by_onecc = compile_and_run(kTableReader, kTables);
+  EXPECT_EQ(reader_by_onecc.status, 0) << reader_by_onecc.err;
+  EXPECT_EQ(reader_by_onecc.out, expected.out);
+}
+
 std::string address(const std::string& text) { return "\t.long\t" + text + "\n"; }
 // A literal's characters with their zero byte.
 std::string chars(const std::string& text) { return "\t.string\t\"" + text + "\"\n"; }
@@ -234,6 +268,8 @@ const DiagCase kDiagnostics[] = {
     {"MemberOfAScalar", "struct Q { int i; } r = { .i.x = 1 };", ERR("field name not in record or union initializer")},
     {"IndexOfAScalar", "int e[2][2] = { [0][0][1] = 1 };", ERR("array index in non-array initializer")},
     {"DesignatorOfABracedScalar", "int c = { [0] = 1 };", ERR("initializer list for non-array type")},
+    {"DesignatorInAScalarLiteral", "int f(void) { return (int){ .x = 1 }; }",
+     ERR("field name not in record or union initializer")},
     {"ScalarLiteralWithTwoItems", "int f(void) { return (int){ 1, 2 }; }", ERR("too many items in initializer")},
     {"LiteralOfAFunctionType", "int f(void) { return (int(void)){ 1 } != 0; }",
      ERR("compound literal has variable size or an invalid type")},

@@ -65,6 +65,13 @@ int main(void) {
   int *nested = ((int *[]){ (int[]){ 1 }, (int[]){ 2, 3 } })[1];
   printf("nested: %d %d %d %d\n", local.p[1], local.pt->x, local.pt->y, nested[1]);
 
+  /* Items that read the block's own variables. */
+  int x = 3;
+  int *px = (int[]){ x, x + 1 };
+  int y = px[1] + ((int[]){ [1] = x })[1];
+  struct P *sp = &(struct P){ .y = y };
+  printf("locals: %d %d %d %d %d\n", px[0], px[1], y, sp->x, sp->y);
+
   struct P q;
   q = (struct P){ .y = 9 };
   printf("assigned: %d %d\n", q.x, q.y);
