@@ -1481,17 +1481,22 @@ expr* make_alignof_type_expr(type_rec* t) {
   return make_size_const(align);
 }
 
-expr* make_frame_var(int32_t offset, type_rec* t) {
+namespace {
+// An EX_VAR node that no name lookup made: a frame slot, a static object.
+expr* object_node(hash_rec* name, STORAGE_CLASS sc, int32_t offset, type_rec* t) {
   expr* e = new_node();
   e->tag = EX_VAR;
   e->type = t;
-  e->ident = nullptr;
-  e->sc = AUTO_SC;
+  e->ident = name;
+  e->sc = sc;
   e->offset = offset;
   e->is_ref = 0;
   e->right = nullptr;
   return e;
 }
+}  // namespace
+
+expr* make_frame_var(int32_t offset, type_rec* t) { return object_node(nullptr, AUTO_SC, offset, t); }
 
 namespace {
 type_rec* byte_array(uint32_t bytes) {
@@ -1525,15 +1530,7 @@ expr* make_initialized_object_expr(expr* run, expr* object) {
 }
 
 expr* make_static_object_expr(hash_rec* name, int32_t number, type_rec* t) {
-  expr* e = new_node();
-  e->tag = EX_VAR;
-  e->type = t;
-  e->ident = name;
-  e->sc = STATIC_SC;
-  e->offset = number;
-  e->is_ref = 0;
-  e->right = nullptr;
-  return e;
+  return object_node(name, STATIC_SC, number, t);
 }
 
 expr* make_type_size_expr(type_rec* t) {
