@@ -1,9 +1,10 @@
 // Global data and initializers.
 //
 // A global object is laid down as its header (alignment = that of its
-// innermost element type: a scalar's size, a structure's or union's largest
-// member alignment; size = element size times the product of the
-// dimensions) followed either by a zero fill or by its initializer's data.
+// innermost element type: a scalar's as a variable, which is its size but
+// for a long double's 16; a structure's or union's largest member
+// alignment; size = element size times the product of the dimensions)
+// followed either by a zero fill or by its initializer's data.
 // The initializer (decl/initializer.cpp) hands over each item with the byte
 // offset where it lands; the data is written in order of offset, the bytes
 // between items (padding, members and elements left out) as zero fills,
@@ -113,7 +114,7 @@ struct data_record {
   bool with_zero;      // RK_CHARS
   uint64_t bit;        // RK_BITS: the first bit, counted from the object's start
   int32_t width;       // RK_BITS
-  uint32_t field;      // RK_BITS: the value
+  uint64_t field;      // RK_BITS: the value
   uint32_t seq;        // the order recorded
 };
 struct recording {
@@ -151,7 +152,7 @@ data_record new_record(RECORD_KIND kind) {
 
 std::string address_text(const address& a);
 
-void put_gdata(TYPETAG tag, gdata_value value) {
+void put_gdata(TYPETAG tag, const gdata_value& value) {
   if (is_recording()) {
     data_record r = new_record(RK_VALUE);
     r.tag = tag;
@@ -300,13 +301,13 @@ void encode_init_fill_to(uint32_t offset) {
   init_written = offset;
 }
 
-void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value) {
+void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value, bool value_unsigned) {
   place_at(offset);
   encode_init_fill_to(offset);
-  if (encode_simple_init_int(tag, value)) init_written = offset + get_size_basic(tag);
+  if (encode_simple_init_int(tag, value, value_unsigned)) init_written = offset + get_size_basic(tag);
 }
 
-void encode_init_double(uint32_t offset, TYPETAG tag, double value) {
+void encode_init_double(uint32_t offset, TYPETAG tag, long double value) {
   place_at(offset);
   encode_init_fill_to(offset);
   if (encode_simple_init_double(tag, value)) init_written = offset + get_size_basic(tag);
@@ -314,7 +315,7 @@ void encode_init_double(uint32_t offset, TYPETAG tag, double value) {
 
 // The bits go into the bytes they cover, which a bit-field before may have
 // begun: int a : 3, b : 5; = {1, 2} makes the one byte 1 | 2 << 3 = 17.
-void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t value) {
+void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint64_t value) {
   const uint64_t first = uint64_t{offset} * 8 + static_cast<uint32_t>(shift);
   if (is_recording() && recordings.back().designated) {
     // Gathered when the records are written, in the order of their bits.
@@ -334,12 +335,18 @@ void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t va
     bits_start = first_byte;
   }
   if (last_byte >= bits_start + bits.size()) bits.resize(last_byte - bits_start + 1, 0);
-  const uint64_t mask = ((uint64_t{1} << width) - 1) << (first % 8);
-  const uint64_t field = (uint64_t{value} << (first % 8)) & mask;
+  // A long long field's 64 bits and its shift within the first byte span up
+  // to nine bytes: each byte takes the value's bits from its own position.
   // The field's own bits replace what a field given before put there.
+  const uint64_t mask = width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
+  value &= mask;
+  const auto in_byte = static_cast<int32_t>(first % 8);
   for (uint32_t i = first_byte; i <= last_byte; ++i) {
+    const int32_t from = 8 * static_cast<int32_t>(i - first_byte) - in_byte;  // the value's bit at the byte's bit 0
+    const uint64_t part = from >= 0 ? value >> from : value << -from;
+    const uint64_t covered = from >= 0 ? mask >> from : mask << -from;
     uint8_t& byte = bits[i - bits_start];
-    byte = static_cast<uint8_t>((byte & ~(mask >> (8 * (i - first_byte)))) | (field >> (8 * (i - first_byte))));
+    byte = static_cast<uint8_t>((byte & ~covered) | (part & covered));
   }
 }
 
@@ -362,14 +369,24 @@ void encode_drop_deferred_data() {
   deferred.clear();
 }
 
-bool encode_simple_init_int(TYPETAG tag, int64_t value) {
+bool encode_simple_init_int(TYPETAG tag, int64_t value, bool value_unsigned) {
   if (tag == TYERROR) return false;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
-    case TC_LONG_DOUBLE:
+    case TC_LONG_DOUBLE: {
       warning("converting integer to floating point in initializer");
-      put_gdata(tag, {.dval = static_cast<double>(value)});
+      // Exact in a long double; the directive rounds it once to the type.
+      const long double v = value_unsigned ? static_cast<long double>(static_cast<uint64_t>(value))
+                                           : static_cast<long double>(value);
+      put_gdata(tag, {.ldval = v});
+      return true;
+    }
+    case TC_LONG_LONG:
+      put_gdata(tag, {.lval = value});
+      return true;
+    case TC_BOOL:
+      put_gdata(tag, {.ival = value != 0});
       return true;
     case TC_WORD:
     case TC_SHORT:
@@ -395,17 +412,19 @@ bool encode_simple_init_int(TYPETAG tag, int64_t value) {
   return false;
 }
 
-bool encode_simple_init_double(TYPETAG tag, double value) {
+bool encode_simple_init_double(TYPETAG tag, long double value) {
   if (tag == TYERROR) return false;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
     case TC_LONG_DOUBLE:
-      put_gdata(tag, {.dval = value});
+      put_gdata(tag, {.ldval = value});
       return true;
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_SHORT:
     case TC_CHAR:
+    case TC_BOOL:
     case TC_POINTER:
       error("type mismatch in initializer");
       return false;
@@ -475,6 +494,13 @@ bool object_address(const expr* e, address* out) {
   return false;
 }
 
+// An integer constant as a part of an address: its value, a long long's
+// taken to its low 32 bits (read as signed), as a 32-bit address wraps.
+int64_t address_int(const expr* e) {
+  const int64_t v = const_int_value(e);
+  return ty_is_long_long(ty_query(e->type)) ? int64_t(int32_t(uint32_t(uint64_t(v)))) : v;
+}
+
 // The value of a pointer-typed constant expression: the address of an
 // object or function (&x, an array or a function by its name, a literal),
 // plus or minus an integer constant times the size pointed to, or an
@@ -482,7 +508,7 @@ bool object_address(const expr* e, address* out) {
 bool address_value(const expr* e, address* out) {
   switch (e->tag) {
     case EX_INTCONST:
-      *out = {"", ty_is_unsigned(ty_query(e->type)) ? int64_t(uint32_t(e->ival)) : int64_t(e->ival)};
+      *out = {"", address_int(e)};
       return true;
     case EX_UNOP:
       if (e->op == OP_ADDR) return object_address(e->operand, out);
@@ -499,7 +525,7 @@ bool address_value(const expr* e, address* out) {
         return false;
       if (!address_value(e->left, out)) return false;
       const int64_t step = ty_sizeof(ty_query_pointer(e->left->type, nullptr));
-      const int64_t n = ty_is_unsigned(ty_query(e->right->type)) ? int64_t(uint32_t(e->right->ival)) : e->right->ival;
+      const int64_t n = address_int(e->right);
       out->offset += e->op == OP_ADD ? n * step : -n * step;
       return true;
     }
@@ -620,7 +646,7 @@ namespace {
 // recorded among equals).
 std::vector<data_record> resolve(std::vector<data_record> records) {
   // The bytes that whole data cover, without overlaps, by first byte; and
-  // the bit-fields, by first byte too (a field covers at most five).
+  // the bit-fields, by first byte too (a field covers at most nine).
   std::map<uint32_t, data_record> whole;
   std::multimap<uint32_t, data_record> fields;
   auto explode = [](const data_record& chars, std::vector<data_record>* out) {
@@ -658,7 +684,7 @@ std::vector<data_record> resolve(std::vector<data_record> records) {
     for (data_record& k : kept) whole.emplace(k.at, std::move(k));
   };
   auto cut_fields = [&](uint32_t from, uint32_t to) {
-    auto it = fields.lower_bound(from >= 4 ? from - 4 : 0);
+    auto it = fields.lower_bound(from >= 8 ? from - 8 : 0);
     while (it != fields.end() && it->first < to) {
       const data_record& f = it->second;
       if (f.at + f.bytes > from) {

@@ -173,10 +173,18 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 3:  // primary_expression : INT_CONSTANT
       // Reduced before the next token is read, so the scanner's type is
       // this constant's.
-      result.ex = make_typed_int_const_expr(v[1].ival, yy_constant_type());
+      if (const TYPETAG t = yy_constant_type(); ty_is_long_long(t)) {
+        result.ex = make_typed_int_const_expr(v[1].llval, t);
+      } else {
+        result.ex = make_typed_int_const_expr(v[1].ival, t);
+      }
       break;
     case 4:  // primary_expression : FLOAT_CONSTANT
-      result.ex = make_typed_float_const_expr(v[1].dval, yy_constant_type());
+      if (const TYPETAG t = yy_constant_type(); t == TYLONGDOUBLE) {
+        result.ex = make_long_double_const_expr(yy_long_double_constant());
+      } else {
+        result.ex = make_typed_float_const_expr(v[1].dval, t);
+      }
       break;
     case 5:  // primary_expression : STRING_LITERAL
       // Reduced before the next token is read: the scanner's element type
@@ -1017,7 +1025,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 251:  // old_style_declarator : pointer old_style_declarator
       result.decl = build_decl(DK_POINTER, nullptr, v[1].ival, v[2].decl, nullptr, nullptr);
-        break;
+      break;
     case 252:  // open_struct : (empty)
       // v[0] is the '{', v[-1] the struct_or_union.
       open_struct(v[-1].ival == UNION_SPEC ? TYUNION : TYSTRUCT, nullptr);
@@ -1162,27 +1170,30 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 295:  // type_qualifier : RESTRICT
       result.ival = RESTRICT_SPEC;
       break;
-    case 296:  // initializer_list : designation initializer
+    case 296:  // type_specifier : BOOL
+      result.ptr = sq_push(BOOL_SPEC, nullptr, nullptr);
       break;
-    case 297:  // initializer_list : initializer_list ',' carry_element_type designation initializer
+    case 297:  // initializer_list : designation initializer
       break;
-    case 298:  // designation : designator_list '='
+    case 298:  // initializer_list : initializer_list ',' carry_element_type designation initializer
+      break;
+    case 299:  // designation : designator_list '='
       init_designation_end();
       break;
-    case 299:  // designator_list : designator
+    case 300:  // designator_list : designator
       break;
-    case 300:  // designator_list : designator_list designator
+    case 301:  // designator_list : designator_list designator
       break;
-    case 301:  // designator : '[' constant_expression ']'
+    case 302:  // designator : '[' constant_expression ']'
       init_designator_index(v[2].ex);
       break;
-    case 302:  // designator : '.' identifier
+    case 303:  // designator : '.' identifier
       init_designator_member(v[2].id);
       break;
-    case 303:  // postfix_expression : '(' type_name ')' '{' compound_start initializer_list comma_opt '}'
+    case 304:  // postfix_expression : '(' type_name ')' '{' compound_start initializer_list comma_opt '}'
       result.ex = compound_literal_end();
       break;
-    case 304:  // compound_start : (empty)
+    case 305:  // compound_start : (empty)
       // v[-2] is the type name; its items go to the literal's object.
       free_expr_tree(take_type_name_sizes(v[-2].type));
       compound_literal_begin(v[-2].type);

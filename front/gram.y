@@ -85,6 +85,7 @@
 %token NORETURN 327
 %token GENERIC 328
 %token RESTRICT 329
+%token BOOL 330
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -407,13 +408,15 @@
 294 member_alignment : member_alignment alignment_specifier
 # The type qualifier restrict.
 295 type_qualifier : RESTRICT
+# C99's _Bool.
+296 type_specifier : BOOL
 # C99's designators in brace lists and compound literals.
-296 initializer_list : designation initializer %pass
-297 initializer_list : initializer_list ',' carry_element_type designation initializer %pass
-298 designation : designator_list '='
-299 designator_list : designator %pass
-300 designator_list : designator_list designator %pass
-301 designator : '[' constant_expression ']'
-302 designator : '.' identifier
-303 postfix_expression : '(' type_name ')' '{' compound_start initializer_list comma_opt '}'
-304 compound_start :
+297 initializer_list : designation initializer %pass
+298 initializer_list : initializer_list ',' carry_element_type designation initializer %pass
+299 designation : designator_list '='
+300 designator_list : designator %pass
+301 designator_list : designator_list designator %pass
+302 designator : '[' constant_expression ']'
+303 designator : '.' identifier
+304 postfix_expression : '(' type_name ')' '{' compound_start initializer_list comma_opt '}'
+305 compound_start :

@@ -28,6 +28,10 @@ struct P *where[] = { [1] = &ps[2], [0] = &ps[0] };
 struct P whole = { .y = 1, .x = 2, .y = 3 };
 struct P unsized_ps[] = { [2].x = 1 };
 char strs[][4] = { [2] = "ab", [0] = "c" };
+/* C99's wider types: long long elements and bit-fields, long double, _Bool. */
+struct W { long double d; _Bool b; long long x : 40; unsigned long long y : 20; };
+long long lls[3] = { [2] = 1LL << 40, [0] = -5 };
+struct W ws[2] = { [1] = { .y = 0xfffff, .x = 0x123456789LL, .b = 1, .d = 2.5L }, [0].x = -2 };
 
 void print_ints(const char *what, const int *v, int n) {
   printf("%s:", what);
@@ -72,6 +76,10 @@ int main(void) {
   printf("lt: %d %d %g, lu: %c\n", lt.x, lt.y, lt.uf, lu.c);
   print_ints("lgrid", lgrid[0], 6);
   printf("lm: %d%c %s\n", lm[0][0], lm[0][1], lm[2]);
+  printf("wide types: %lld %lld %lld | %Lg %d %lld %llx %lld\n", lls[0], lls[1], lls[2], ws[1].d, ws[1].b,
+         (long long)ws[1].x, (unsigned long long)ws[1].y, (long long)ws[0].x);
+  struct W lw = { .x = -3, .d = 1.5L, .x = 7 };
+  printf("local wide: %Lg %lld\n", lw.d, (long long)lw.x);
   int lu_sized[] = { [3] = 1, [1] = 5 };
   struct P lps[] = { [1].y = 7 };
   char ls[][3] = { [1] = "z" };
