@@ -131,7 +131,21 @@ bool encode_address_init(const expr* value);
 // list's element or member).  A bit-field's bits (`width` bits, up to 64,
 // from bit `shift` of the unit at `offset`) are gathered into the bytes they
 // share with the bit-fields beside them, and written as bytes.
-void encode_init_begin();
+// An initializer's data is recorded from encode_init_begin on and written
+// by encode_init_end (or held by encode_init_hold, for an object written
+// later: a compound literal at file scope, whose data is read inside
+// another object's initializer, `nested`).  After encode_init_designated
+// (a designator met) the data is written in the order of its offsets, each
+// datum replacing the data before that it overlaps; encode_init_clear
+// marks a subobject that a brace list or a literal initializes as a whole
+// (what was given for it before is replaced by zero bytes).
+void encode_init_begin(bool nested = false);
+void encode_init_designated();
+void encode_init_clear(uint32_t offset, uint32_t bytes);
+void encode_init_end();
+int32_t encode_init_hold();
+// Writes held data, after the header of its object; the handle is spent.
+void encode_init_write_held(int32_t id);
 void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value, bool value_unsigned = false);
 void encode_init_double(uint32_t offset, TYPETAG tag, long double value);
 void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint64_t value);

@@ -321,6 +321,7 @@ void finish_fcall(expr* e) {
     case OP_VA_START:
     case OP_VA_ARG:
     case OP_VA_END:
+    case OP_ZERO_FILL:
     case OP_MEMBER:
     case OP_VALUE_MEMBER:
       break;
@@ -442,6 +443,7 @@ void encode_value_member(expr* e) {
     case OP_COPY:
     case OP_VALUE_ELEMENT:
     case OP_VA_END:
+    case OP_ZERO_FILL:
       break;
   }
   bug("encode_un_expr: illegal unary operator");
@@ -454,7 +456,7 @@ constexpr uint32_t kLeafTags = 1u << EX_VAR | 1u << EX_INTCONST | 1u << EX_FLOAT
 
 inline bool is_leaf(const expr* e) {
   return ((kLeafTags >> (static_cast<uint32_t>(e->tag) & 31)) & 1) != 0 ||
-         (e->tag == EX_UNOP && (e->op == OP_TARGET || e->op == OP_VA_END));
+         (e->tag == EX_UNOP && (e->op == OP_TARGET || e->op == OP_VA_END || e->op == OP_ZERO_FILL));
 }
 
 [[gnu::always_inline]] inline void write_leaf(expr* e) {
@@ -486,8 +488,14 @@ inline bool is_leaf(const expr* e) {
     case EX_UNOP:
       // OP_TARGET: the target's address is the slot on top; its operand is
       // not evaluated again (and is released as the assignment's target).
-      // OP_VA_END: nothing.
+      // OP_VA_END: nothing.  OP_ZERO_FILL: its operand names the frame
+      // slot, and is not evaluated.
       if (e->op == OP_TARGET) b_duplicate();
+      if (e->op == OP_ZERO_FILL) {
+        expr* slot = e->operand;
+        b_zero_fill(slot->offset, size_of(slot));
+        done(slot);
+      }
       done(e);
       return;
     case EX_FCALL:
@@ -571,7 +579,7 @@ expr* encode_node(expr* e) {
       done(e);
       return nullptr;
     case EX_UNOP:
-      if (e->op == OP_TARGET || e->op == OP_VA_END) {
+      if (e->op == OP_TARGET || e->op == OP_VA_END || e->op == OP_ZERO_FILL) {
         write_leaf(e);
         return nullptr;
       }

@@ -583,6 +583,7 @@ void for_each_frame_var(expr* e, F visit) {
 // means what it meant for that initializer.
 void note_local_references(expr* e) {
   for_each_frame_var(e, [](expr* x) {
+    if (x->ident == nullptr) return;  // a slot without a name: a compound literal's, a size's
     int block = 0;
     stdr* r = st_lookup(x->ident, &block);
     if (r != nullptr && r->tag == LDECL && block == st_get_cur_block()) local_fixups.emplace_back(x, r);
@@ -1118,6 +1119,8 @@ void end_global_declaration(decl_list* node, int32_t items) {
     }
     if (init) encode_write_deferred_data();
   }
+  // The compound literals its initializer held, now that its data is out.
+  if (st_get_cur_block() == 0) init_write_pending_literals();
 }
 
 void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {

@@ -315,6 +315,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_VALUE_MEMBER:
     case OP_COPY:
     case OP_VALUE_ELEMENT:
+    case OP_ZERO_FILL:
       break;
   }
   bug("make_bin_expr: illegal binary operator");
@@ -1210,6 +1211,7 @@ expr* make_un_expr(expr* e, EXPR_OP op) {
     case OP_VALUE_MEMBER:
     case OP_COPY:
     case OP_VALUE_ELEMENT:
+    case OP_ZERO_FILL:
       bug("make_un_expr: illegal unary operator");
   }
   n->tag = EX_UNOP;
@@ -1507,16 +1509,56 @@ expr* make_alignof_type_expr(type_rec* t) {
   return make_size_const(align);
 }
 
-expr* make_frame_var(int32_t offset, type_rec* t) {
+namespace {
+// An EX_VAR node that no name lookup made: a frame slot, a static object.
+expr* object_node(hash_rec* name, STORAGE_CLASS sc, int32_t offset, type_rec* t) {
   expr* e = new_node();
   e->tag = EX_VAR;
   e->type = t;
-  e->ident = nullptr;
-  e->sc = AUTO_SC;
+  e->ident = name;
+  e->sc = sc;
   e->offset = offset;
   e->is_ref = 0;
   e->right = nullptr;
   return e;
+}
+}  // namespace
+
+expr* make_frame_var(int32_t offset, type_rec* t) { return object_node(nullptr, AUTO_SC, offset, t); }
+
+namespace {
+type_rec* byte_array(uint32_t bytes) {
+  return ty_build_array(basic(TYSIGNEDCHAR), DIMENSION_PRESENT, static_cast<int32_t>(bytes));
+}
+}  // namespace
+
+expr* make_error_expr() { return fail_node(new_node(), nullptr, nullptr); }
+
+expr* make_frame_fill_expr(int32_t offset, uint32_t bytes) {
+  return new_unop(OP_ZERO_FILL, basic(TYVOID), make_frame_var(offset, byte_array(bytes)));
+}
+
+expr* make_frame_copy_expr(int32_t offset, uint32_t bytes, expr* str) {
+  expr* n = new_node();
+  n->tag = EX_BINOP;
+  n->type = basic(TYVOID);
+  n->op = OP_COPY;
+  n->left = make_frame_var(offset, byte_array(bytes));
+  n->right = str;
+  n->offset = 0;
+  n->is_float = 0;
+  return n;
+}
+
+expr* make_initialized_object_expr(expr* run, expr* object) {
+  if (run == nullptr) return object;
+  type_rec* t = object->type;
+  expr* address = new_unop(OP_ADDR, ty_build_ptr(t, NO_QUAL), object);
+  return new_unop(OP_INDIR, t, make_comma_expr(run, address));
+}
+
+expr* make_static_object_expr(hash_rec* name, int32_t number, type_rec* t) {
+  return object_node(name, STATIC_SC, number, t);
 }
 
 expr* make_type_size_expr(type_rec* t) {

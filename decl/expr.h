@@ -87,6 +87,10 @@ enum EXPR_OP : int32_t {
   // An element of an array that is a value (an array member of a
   // structure value, f().a[i]): left the array's value, right the index.
   OP_VALUE_ELEMENT = 42,
+  // Zeroes the frame object that the operand (an EX_VAR of block storage,
+  // not evaluated) names, all its bytes; void.  A compound literal's
+  // initializer runs it first when it leaves parts out.
+  OP_ZERO_FILL = 43,
 };
 
 // One node of an expression tree.  Which fields are meaningful depends on
@@ -238,6 +242,18 @@ uint32_t ty_alignof(type_rec* t);
 // The frame slot at `offset` as an object of type `t` (its address), for
 // the hidden words of variable-length arrays.
 expr* make_frame_var(int32_t offset, type_rec* t);
+// Compound literals.  The zero fill of the `bytes` bytes of block storage
+// at frame offset `offset` (an OP_ZERO_FILL node, whose operand is the
+// frame slot), and the copy of `bytes` bytes of the string literal `str`
+// there (an OP_COPY node, whose left operand is the slot): both void.
+expr* make_frame_fill_expr(int32_t offset, uint32_t bytes);
+expr* make_frame_copy_expr(int32_t offset, uint32_t bytes, expr* str);
+// The object `object` (an EX_VAR of block storage) as an l-value, once the
+// code `run` (its initializer, null for none) has run: *(run, &object).
+expr* make_initialized_object_expr(expr* run, expr* object);
+// The static object labelled as gcc labels static locals, `name`.`number`,
+// of type `t`: an l-value (a file-scope compound literal).
+expr* make_static_object_expr(hash_rec* name, int32_t number, type_rec* t);
 // The size in bytes of an object of type `t` as an unsigned int value: a
 // constant, or for a variably sized array the code that reads it from the
 // slots its declaration filled.
@@ -267,6 +283,8 @@ expr* discarded_value(expr* e);
 // unless an operand is already EX_ERROR, releases the operands (any may be
 // null) and returns an EX_ERROR node.
 expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c);
+// An EX_ERROR node, for a construct whose error is reported already.
+expr* make_error_expr();
 
 expr* make_unary_conversion(expr* e);
 // Where a value is converted as by assignment: the warning about a pointer

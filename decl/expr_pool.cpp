@@ -267,6 +267,7 @@ constexpr const char* kOpNames[] = {
     "OP_SHL",     "OP_SHR",   "OP_BITAND", "OP_BITXOR",  "OP_BITOR",  "OP_COND",   "OP_COLON",
     "OP_TARGET",  "OP_VA_START", "OP_VA_ARG", "OP_VA_END", "OP_MEMBER", "OP_VALUE_MEMBER", "OP_COPY",
     "OP_VALUE_ELEMENT",
+    "OP_ZERO_FILL",
 };
 
 }  // namespace
@@ -310,7 +311,7 @@ void print_expr_tree(expr* root) {
         break;
       case EX_BINOP:
       case EX_UNOP:
-        msgn(" %s", e->op >= 0 && e->op <= OP_VALUE_ELEMENT ? kOpNames[e->op] : "?");
+        msgn(" %s", e->op >= 0 && e->op <= OP_ZERO_FILL ? kOpNames[e->op] : "?");
         break;
       case EX_FCALL:
       case EX_ERROR:

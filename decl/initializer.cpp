@@ -20,14 +20,32 @@
 // a[i] for an element and the member's offset for a member, and run when the
 // block's storage exists, after the whole object is zeroed if the
 // initializer leaves some of it out.
+//
+// A designation ([2] = 5, .m = 1, .a[1].b = 2) moves the position: back to
+// the innermost level opened by a brace, then to the element or member
+// each designator names, opening a level (as brace elision does) for each
+// designator but the last; the item that follows goes there, and the ones
+// after it go on from there.  An item given again replaces the earlier
+// one: data is then written in the order of offsets (the encoder resolves
+// it), and an automatic object is zeroed first, its assignments run in
+// order.
+//
+// A compound literal walks its own initializer in the middle of another's
+// (whose state is kept meanwhile): in a block its object is block storage
+// reserved where it stands, initialized by the assignments its value runs
+// first; at file scope it is static data, written after the declaration
+// whose initializer holds it.
 #include "decl/initializer.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "codegen/encode.h"
 #include "decl/declarator.h"
 #include "decl/expr.h"
 #include "driver/message.h"
+#include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/aggregates.h"
 
@@ -49,6 +67,9 @@ struct init_level {
   // or member.
   int32_t at_index;
   const memlist* at_member;
+  // An array's highest element count reached before a designator moved
+  // back (its size when declared without one).
+  int32_t high = 0;
 };
 
 INIT_SINK sink = INIT_DATA;
@@ -59,6 +80,58 @@ bool single = false;   // the initializer is one expression
 int32_t string_count = -1;  // the element count of a literal that is the whole initializer
 bool gaps = false;     // a level closed before its last element or member
 int32_t top_count = 0;
+bool designating = false;  // inside a designation, after its first designator
+bool designated = false;   // a designator was met
+// A compound literal being initialized in a block: the nodes that name its
+// object (their frame offset set once its storage is reserved) and its
+// assignments, in order.
+bool literal = false;
+std::vector<expr*> literal_vars;
+std::vector<expr*> literal_assigns;
+
+// The state of the initializers a compound literal interrupts.
+struct walk_state {
+  INIT_SINK sink;
+  type_rec* object_type;
+  hash_rec* object_name;
+  std::vector<init_level> levels;
+  bool single;
+  int32_t string_count;
+  bool gaps;
+  int32_t top_count;
+  bool designating;
+  bool designated;
+  bool literal;
+  std::vector<expr*> literal_vars;
+  std::vector<expr*> literal_assigns;
+};
+std::vector<walk_state> interrupted;
+
+void save_walk() {
+  interrupted.push_back({sink, object_type, object_name, std::move(levels), single, string_count, gaps, top_count,
+                         designating, designated, literal, std::move(literal_vars), std::move(literal_assigns)});
+  levels.clear();
+  literal_vars.clear();
+  literal_assigns.clear();
+}
+
+void restore_walk() {
+  walk_state& w = interrupted.back();
+  sink = w.sink;
+  object_type = w.object_type;
+  object_name = w.object_name;
+  levels = std::move(w.levels);
+  single = w.single;
+  string_count = w.string_count;
+  gaps = w.gaps;
+  top_count = w.top_count;
+  designating = w.designating;
+  designated = w.designated;
+  literal = w.literal;
+  literal_vars = std::move(w.literal_vars);
+  literal_assigns = std::move(w.literal_assigns);
+  interrupted.pop_back();
+}
 
 bool is_aggregate(type_rec* t) {
   const TYPETAG tag = ty_query(t);
@@ -142,8 +215,14 @@ void pop_complete_elided() {
 // The l-value of the top level's next subobject: the local, then an
 // element or member for each level.
 expr* subobject_lvalue() {
-  expr* lv = make_var_expr(object_name);
-  lookup_var(lv);
+  expr* lv;
+  if (literal) {
+    lv = make_frame_var(0, object_type);
+    literal_vars.push_back(lv);
+  } else {
+    lv = make_var_expr(object_name);
+    lookup_var(lv);
+  }
   auto step = [&lv](const init_level& l, int32_t index, const memlist* member) {
     if (ty_query(l.type) == TYARRAY) {
       lv = make_bin_expr(lv, make_int_const_expr(index), OP_SUBSCRIPT);
@@ -197,9 +276,15 @@ void place_assignment(expr* e, type_rec* type) {
     free_expr_tree(e);
     return;
   }
+  const size_t vars = literal_vars.size();
   expr* a = make_init_assign_expr(subobject_lvalue(), e);
   if (a->tag == EX_ERROR) {
     free_expr_tree(a);
+    literal_vars.resize(vars);  // released with it
+    return;
+  }
+  if (literal) {
+    literal_assigns.push_back(a);
     return;
   }
   add_local_assignment(a);
@@ -221,6 +306,19 @@ bool takes_string(const expr* e, type_rec* t) {
   return e->tag == EX_STRCONST && ty_query(t) == TYARRAY && ty_is_arith(ty_query(ty_query_array(t, nullptr, nullptr)));
 }
 
+// A compound literal's char array at byte `at` of its object, from the
+// literal `str`: `copy` bytes copied, the rest of its `bytes` zeroed.
+void literal_string_copy(expr* str, uint32_t at, uint32_t copy, uint32_t bytes) {
+  expr* c = make_frame_copy_expr(int32_t(at), copy, str);
+  literal_vars.push_back(c->left);
+  literal_assigns.push_back(c);
+  if (copy < bytes) {
+    expr* z = make_frame_fill_expr(int32_t(at + copy), bytes - copy);
+    literal_vars.push_back(z->operand);
+    literal_assigns.push_back(z);
+  }
+}
+
 // A string literal for the array of type `type` at `offset`: data written,
 // or its bytes copied when the block's storage exists (without the zero
 // when the array is exactly as long as the characters), the rest of the
@@ -228,6 +326,8 @@ bool takes_string(const expr* e, type_rec* t) {
 // diagnostic.
 int32_t place_string(expr* e, type_rec* type, uint32_t offset) {
   if (sink == INIT_DATA) {
+    // As a whole: what a designator gave its elements before is replaced.
+    if (ty_is_complete(type)) encode_init_clear(offset, ty_object_size(type));
     const int32_t count = encode_init_string(offset, type, e);
     free_expr_tree(e);
     return count;
@@ -242,6 +342,10 @@ int32_t place_string(expr* e, type_rec* type, uint32_t offset) {
   const uint32_t size = get_size_basic(ty_query(ty_query_array(type, &flag, &dim)));
   const uint32_t elements = flag == DIMENSION_PRESENT ? uint32_t(dim) : uint32_t(count);
   const uint32_t copied = uint32_t(count) <= elements ? uint32_t(count) : elements;
+  if (literal) {
+    literal_string_copy(e, offset, copied * size, elements * size);
+    return count;
+  }
   add_local_string_copy(e, offset, copied * size, elements * size);
   return count;
 }
@@ -279,11 +383,22 @@ void init_begin(type_rec* type, hash_rec* name, INIT_SINK s) {
   string_count = -1;
   gaps = false;
   top_count = 0;
-  if (sink == INIT_DATA) encode_init_begin();
+  designating = false;
+  designated = false;
+  literal = false;
+  literal_vars.clear();
+  literal_assigns.clear();
+  if (sink == INIT_DATA) encode_init_begin(!interrupted.empty());
 }
 
 void init_expression(expr* e) {
   if (levels.empty()) {
+    if (single) {
+      // A compound literal of a scalar type, given a second item.
+      error("too many items in initializer");
+      check_item(e);
+      return;
+    }
     single = true;
     if (ty_query(object_type) == TYERROR) {
       check_item(e);
@@ -367,6 +482,9 @@ void init_open_brace() {
     push_dead();
     return;
   }
+  // A brace list initializes the whole subobject: what designators gave
+  // its parts before is replaced.
+  if (sink == INIT_DATA && ty_is_complete(type)) encode_init_clear(offset, ty_object_size(type));
   push_subobject(type, offset, true);
 }
 
@@ -380,22 +498,248 @@ void init_close_brace() {
   levels.pop_back();
   if (is_dead(l)) return;
   if (l.surplus) error("too many items in initializer");
-  // An array of unknown size is as long as its list.
+  // An array of unknown size is as long as its list, up to its highest
+  // element given.
   const bool unsized = ty_query(l.type) == TYARRAY && l.count < 0;
+  const int32_t length = std::max(l.index, l.high);
   if (!level_complete(l) && !unsized) gaps = true;
-  if (levels.empty()) top_count = ty_query(l.type) == TYARRAY ? l.index : 1;
+  if (levels.empty()) top_count = ty_query(l.type) == TYARRAY ? length : 1;
   if (sink != INIT_DATA) return;
   // The end of what the brace closes; an array of unknown size ends after
   // its last element given.
   uint32_t size = ty_object_size(l.type);
-  if (unsized) size = static_cast<uint32_t>(l.index) * ty_object_size(element_type(l));
+  if (unsized) size = static_cast<uint32_t>(length) * ty_object_size(element_type(l));
   encode_init_fill_to(l.base + size);
 }
 
 int32_t init_end() {
   levels.clear();
-  if (sink == INIT_DATA) encode_init_fill_to(0);  // the bits of bit-fields not yet written
+  designating = false;
+  if (sink == INIT_DATA) {
+    encode_init_fill_to(0);  // the bits of bit-fields not yet written
+    encode_init_end();
+  }
   return single ? string_count : top_count;
 }
 
 bool init_leaves_gaps() { return gaps; }
+
+// ---- designators ----
+
+namespace {
+
+// The first designator of a designation: back to the innermost level a
+// brace opened (the levels of brace elision and of designators close).
+// Later ones: into the subobject the one before named.  False when the
+// designator goes nowhere (a level in error, or reported here); the rest
+// of the designation is then only checked.
+bool designator_start(bool index) {
+  if (!designated) {
+    designated = true;
+    if (sink == INIT_DATA) encode_init_designated();
+  }
+  gaps = true;  // an automatic object is zeroed first
+  if (levels.empty()) {
+    // A compound literal of a scalar type: its braces open no level.
+    if (!designating)
+      error(index ? "array index in non-array initializer" : "field name not in record or union initializer");
+    designating = true;
+    return false;
+  }
+  if (!designating) {
+    designating = true;
+    while (levels.size() > 1 && !levels.back().braced) levels.pop_back();
+  } else {
+    init_level& l = levels.back();
+    if (is_dead(l)) return false;
+    uint32_t offset;
+    type_rec* type = subobject(l, &offset);
+    if (!is_aggregate(type)) {
+      error(index ? "array index in non-array initializer" : "field name not in record or union initializer");
+      push_dead();
+      return false;
+    }
+    push_subobject(type, offset, false);
+  }
+  init_level& l = levels.back();
+  if (is_dead(l)) return false;
+  const bool is_array = ty_query(l.type) == TYARRAY;
+  if (index != is_array) {
+    error(index ? "array index in non-array initializer" : "field name not in record or union initializer");
+    l.type = ty_build_basic(TYERROR);
+    return false;
+  }
+  return true;
+}
+
+// The path to member `id` of the structure or union `t`: the member, or
+// the anonymous members that hold it and then it.
+bool member_path(type_rec* t, hash_rec* id, std::vector<const memlist*>* path) {
+  for (const memlist* m = t->members; m != nullptr; m = m->next) {
+    if (m->id == id) {
+      path->push_back(m);
+      return true;
+    }
+    const TYPETAG tag = ty_query(m->type);
+    if (m->id == nullptr && (tag == TYSTRUCT || tag == TYUNION)) {
+      path->push_back(m);
+      if (member_path(m->type, id, path)) return true;
+      path->pop_back();
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void init_designator_index(expr* e) {
+  const bool ok = designator_start(true);
+  if (!ok) {
+    free_expr_tree(e);
+    return;
+  }
+  init_level& l = levels.back();
+  if (e->tag == EX_ERROR) {
+    l.type = ty_build_basic(TYERROR);
+    free_expr_tree(e);
+    return;
+  }
+  if (e->tag != EX_INTCONST || !ty_is_integer(ty_query(e->type))) {
+    error("nonconstant array index in initializer");
+    l.type = ty_build_basic(TYERROR);
+    free_expr_tree(e);
+    return;
+  }
+  const int64_t index = const_int_value(e);  // an unsigned long long beyond INT64_MAX is negative
+  free_expr_tree(e);
+  if (index < 0 || (l.count >= 0 && index >= l.count) || index > INT32_MAX / 2) {
+    error("array index in initializer exceeds array bounds");
+    l.type = ty_build_basic(TYERROR);
+    return;
+  }
+  l.high = std::max(l.high, l.index);
+  l.index = static_cast<int32_t>(index);
+}
+
+void init_designator_member(hash_rec* id) {
+  if (!designator_start(false)) return;
+  init_level& l = levels.back();
+  std::vector<const memlist*> path;
+  if (!ty_is_complete(l.type) || !member_path(l.type, id, &path)) {
+    error("`%s' has no member named `%s'", ty_tag_text(l.type), st_get_id_str(id));
+    l.type = ty_build_basic(TYERROR);
+    return;
+  }
+  // Through the anonymous members that hold it, as brace elision would.
+  for (size_t i = 0;; ++i) {
+    init_level& at = levels.back();
+    at.member = path[i];
+    if (i + 1 == path.size()) break;
+    uint32_t offset;
+    type_rec* type = subobject(at, &offset);
+    push_subobject(type, offset, false);
+  }
+}
+
+void init_designation_end() { designating = false; }
+
+// ---- compound literals ----
+
+namespace {
+
+// The file-scope compound literals whose data waits for the declaration
+// that holds them to be written: the label's number, the type, the data.
+struct pending_literal {
+  int32_t number;
+  type_rec* type;
+  int32_t data;
+};
+std::vector<pending_literal> pending;
+int32_t literal_count = 0;
+hash_rec* literal_name = nullptr;
+
+// The type of a literal of type `t` whose list gave `items` top-level
+// elements: an array without a size takes its size from them.
+type_rec* completed_type(type_rec* t, int32_t items) {
+  if (ty_query(t) != TYARRAY || ty_is_complete(t)) return t;
+  return ty_build_array(ty_query_array(t, nullptr, nullptr), DIMENSION_PRESENT, items > 0 ? items : 1);
+}
+
+bool literal_type_ok(type_rec* t) {
+  const TYPETAG tag = ty_query(t);
+  if (tag == TYERROR) return false;
+  if (tag == TYFUNC || tag == TYVOID || ty_is_variably_sized(t)) {
+    error("compound literal has variable size or an invalid type");
+    return false;
+  }
+  if (tag != TYARRAY && !ty_is_complete(t)) {
+    error("storage size of compound literal is not known");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void compound_literal_begin(type_rec* type) {
+  save_walk();
+  const bool ok = literal_type_ok(type);
+  if (st_get_cur_block() == 0) {
+    init_begin(ok ? type : ty_build_basic(TYERROR), nullptr, INIT_DATA);
+  } else {
+    init_begin(ok ? type : ty_build_basic(TYERROR), nullptr, INIT_ASSIGN);
+    literal = true;
+  }
+  // A scalar's braces hold its one item.
+  if (is_aggregate(object_type) || ty_query(object_type) == TYERROR) init_open_brace();
+}
+
+expr* compound_literal_end() {
+  if (!levels.empty()) init_close_brace();
+  type_rec* type = object_type;
+  const bool file_scope = sink == INIT_DATA;
+  const bool leaves_gaps = gaps;
+  const int32_t items = top_count;
+  levels.clear();
+  expr* result;
+  if (file_scope) {
+    encode_init_fill_to(0);
+    const int32_t data = encode_init_hold();
+    if (ty_query(type) == TYERROR) {
+      result = make_error_expr();  // reported at its type
+    } else {
+      type = completed_type(type, items);
+      if (literal_name == nullptr) literal_name = st_enter_id("__compound_literal");
+      pending.push_back({literal_count, type, data});
+      result = make_static_object_expr(literal_name, literal_count++, type);
+    }
+    restore_walk();
+    return result;
+  }
+  std::vector<expr*> vars = std::move(literal_vars);
+  std::vector<expr*> assigns = std::move(literal_assigns);
+  restore_walk();
+  if (ty_query(type) == TYERROR) {
+    for (expr* a : assigns) free_expr_tree(a);
+    return make_error_expr();  // reported at its type
+  }
+  type = completed_type(type, items);
+  // Block storage of its own, reserved where it stands and given back
+  // with the block's.
+  const int32_t base = alloc_local_vars(static_cast<int32_t>(ty_object_size(type)));
+  for (expr* v : vars) v->offset += base;
+  expr* object = make_frame_var(base, type);
+  expr* run = nullptr;
+  if (leaves_gaps) run = make_frame_fill_expr(base, ty_object_size(type));
+  for (expr* a : assigns) run = run == nullptr ? a : make_comma_expr(run, a);
+  return make_initialized_object_expr(run, object);
+}
+
+void init_write_pending_literals() {
+  if (!interrupted.empty()) return;
+  for (const pending_literal& p : pending) {
+    encode_static_decl(encode_static_local_label("__compound_literal", p.number), p.type, 1);
+    encode_init_write_held(p.data);
+  }
+  pending.clear();
+}

@@ -35,3 +35,22 @@ int32_t init_end();
 // Whether an automatic object's initializer leaves some of it out, so that
 // the object is zeroed before the assignments run.
 bool init_leaves_gaps();
+
+// A designation in a brace list, one designator at a time: `[e]` (an
+// integer constant within the array's bounds) and `.m` (a member of the
+// structure or union, also one of an anonymous member), then its '='.  The
+// item after it initializes the subobject designated, replacing what was
+// given for it before; the items after that go on from there.
+void init_designator_index(expr* e);
+void init_designator_member(hash_rec* id);
+void init_designation_end();
+
+// A compound literal (type){ items }: begun after its '{' (the items go to
+// it, in the middle of any other initializer), ended after its '}', which
+// gives its object as an l-value.  In a block the object is block storage
+// of its own, initialized each time the expression runs; at file scope it
+// is static data, labelled __compound_literal.N as gcc labels them, written
+// by init_write_pending_literals once the declaration that holds it is.
+void compound_literal_begin(type_rec* type);
+expr* compound_literal_end();
+void init_write_pending_literals();

@@ -1226,6 +1226,31 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 320:  // type_specifier : BOOL
       result.ptr = sq_push(BOOL_SPEC, nullptr, nullptr);
       break;
+    case 321:  // initializer_list : designation initializer
+      break;
+    case 322:  // initializer_list : initializer_list ',' carry_element_type designation initializer
+      break;
+    case 323:  // designation : designator_list '='
+      init_designation_end();
+      break;
+    case 324:  // designator_list : designator
+      break;
+    case 325:  // designator_list : designator_list designator
+      break;
+    case 326:  // designator : '[' constant_expression ']'
+      init_designator_index(v[2].ex);
+      break;
+    case 327:  // designator : '.' identifier
+      init_designator_member(v[2].id);
+      break;
+    case 328:  // postfix_expression : '(' type_name ')' '{' compound_start initializer_list comma_opt '}'
+      result.ex = compound_literal_end();
+      break;
+    case 329:  // compound_start : (empty)
+      // v[-2] is the type name; its items go to the literal's object.
+      free_expr_tree(take_type_name_sizes(v[-2].type));
+      compound_literal_begin(v[-2].type);
+      break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:
       return more_actions(prod, v, result);

@@ -451,3 +451,13 @@
 319 offsetof_member : offsetof_member '[' expression ']'
 # C99's _Bool.
 320 type_specifier : BOOL
+# C99's designators in brace lists and compound literals.
+321 initializer_list : designation initializer %pass
+322 initializer_list : initializer_list ',' carry_element_type designation initializer %pass
+323 designation : designator_list '='
+324 designator_list : designator %pass
+325 designator_list : designator_list designator %pass
+326 designator : '[' constant_expression ']'
+327 designator : '.' identifier
+328 postfix_expression : '(' type_name ')' '{' compound_start initializer_list comma_opt '}'
+329 compound_start :
