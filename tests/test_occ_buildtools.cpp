@@ -174,11 +174,6 @@ TEST(OccWithCMake, DebugAndReleaseBuildAndPassTheirTest) {
 // adjacent string literals ("INFO" ":" "compiler[" ...).
 TEST(OccWithCMake, IdentifiesTheCompilerAndDetectsTheAbi) {
   if (!have_tool("cmake")) GTEST_SKIP() << "cmake is not installed";
-  std::string probe = make_project({{"p.c", "char const *info = \"INFO\" \":\" \"abi\";\nint main(void)\n{\n"
-                                            "  return 0;\n}\n"}});
-  if (run_occ(probe, {"-c", "p.c"}, occ_real_onecc()).status != 0)
-    GTEST_SKIP() << "onecc does not yet join adjacent string literals, which CMake's compiler identification and "
-                    "ABI check need";
   std::vector<std::pair<std::string, std::string>> files = calc_sources();
   files.push_back({"CMakeLists.txt", kCMakeLists});
   std::string dir = make_project(files);
@@ -212,13 +207,9 @@ const char* kMakefileAm =
     "TESTS = selftest\n";
 
 // configure's own checks compile programs that include the C library's
-// headers, so this waits until onecc translates them.
+// headers.
 TEST(OccWithAutoconf, ConfigureMakeAndMakeCheck) {
   if (!have_tool("autoreconf") || !have_tool("automake")) GTEST_SKIP() << "autoconf or automake is not installed";
-  std::string probe = make_project({{"p.c", "#include <stdio.h>\nint main(void)\n{\n  return 0;\n}\n"}});
-  if (run_occ(probe, {"-c", "p.c"}, occ_real_onecc()).status != 0)
-    GTEST_SKIP() << "occ cannot compile #include <stdio.h> yet (the C library's headers), which configure's "
-                    "checks include";
   std::vector<std::pair<std::string, std::string>> files = calc_sources();
   files.push_back({"configure.ac", kConfigureAc});
   files.push_back({"Makefile.am", kMakefileAm});
