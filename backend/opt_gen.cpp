@@ -234,7 +234,7 @@ constexpr Reg kScratch[] = {EAX, EDX, ECX};
 
 class Gen {
  public:
-  Gen(Held& h, const Analysis& a) : h_(h), a_(a) {}
+  Gen(Held& h, const Analysis& a) : h_(h), a_(a) { code_.reserve(h.nodes.size() * 2 + 16); }
 
   void run() {
     // Below the stack machine's slots: a word for each callee-saved
@@ -268,6 +268,7 @@ class Gen {
   const Analysis& a_;
   std::vector<Insn> code_;
   std::vector<Val> vs_;    // the value stack
+  size_t flags_low_ = 0;   // no entry below it holds flags (only push makes flags entries)
   int uses_[8] = {};       // stack entries using each scratch register
   unsigned held_ = 0;      // scratch registers of the values the node at hand took off the stack
   bool reachable_ = true;
@@ -367,6 +368,7 @@ class Gen {
   }
 
   void push(const Val& v) {
+    if (v.kind == V_FLAGS && vs_.size() < flags_low_) flags_low_ = vs_.size();
     vs_.push_back(v);
     count(v, 1);
   }
@@ -706,7 +708,7 @@ class Gen {
   // Flags on the stack become registers before anything can change them;
   // `keep_top` leaves the top's for the operation that tests them.
   void settle_flags(bool keep_top = false) {
-    for (size_t p = 0; p < vs_.size(); ++p) {
+    for (size_t p = std::min(flags_low_, vs_.size()); p < vs_.size(); ++p) {
       if (vs_[p].kind != V_FLAGS || (keep_top && p + 1 == vs_.size())) continue;
       const unsigned saved = held_;
       Val v = vs_[p];
@@ -715,6 +717,8 @@ class Gen {
       count(v, 1);
       held_ = saved;
     }
+    flags_low_ = vs_.size();
+    if (keep_top && !vs_.empty() && vs_.back().kind == V_FLAGS) flags_low_ = vs_.size() - 1;
   }
 
   // ---- x87
