@@ -503,8 +503,8 @@ char* tag_text(char* p, uint8_t t) {
   return str(p, s.data(), s.size());
 }
 char* op_text(char* p, uint8_t o) {
-  const char* s = b_arith_rel_op_string(static_cast<B_ARITH_REL_OP>(o));
-  return str(p, s, strlen(s));
+  const b_emit::OpText& s = b_emit::arith_op_text(static_cast<B_ARITH_REL_OP>(o));
+  return str(p, s.text, size_t(s.len));
 }
 char* num(char* p, int32_t v) { return b_template_detail::put_int<0>(p, v); }
 char* unum(char* p, uint32_t v) { return b_template_detail::put_unsigned<0>(p, v); }
@@ -530,12 +530,9 @@ void node_text(CommentLine& out, const Node& n) {
     case N_PUSH_LOC: p = lit(num(lit(p, "b_push_loc_addr (offset = "), n.i), ")"); break;
     case N_DEREF: p = lit(tag_text(lit(p, "b_deref ("), n.t), ")"); break;
     case N_PUSH_INT: p = lit(num(lit(p, "b_push_const_int ("), n.i), ")"); break;
-    case N_PUSH_DOUBLE: {
-      char buf[96];
-      const int k = snprintf(buf, sizeof buf, "b_push_const_double (%.16e)", n.d);
-      p = str(p, buf, size_t(std::clamp(k, 0, int(sizeof buf) - 1)));
+    case N_PUSH_DOUBLE:
+      p = lit(b_template_detail::put_double_e16(lit(p, "b_push_const_double ("), n.d), ")");
       break;
-    }
     case N_PUSH_STRING: p = lit(p, "b_push_const_string"); break;
     case N_ASSIGN: p = lit(tag_text(lit(p, "b_assign ("), n.t), ")"); break;
     case N_CONVERT: p = lit(tag_text(lit(tag_text(lit(p, "b_convert ("), n.t), " -> "), n.t2), ")"); break;
