@@ -303,6 +303,20 @@ void b_push_const_string(const char* text) {
   b_push_ext_addr(l.text);
 }
 
+// A wide literal's elements are words, its zero too.
+void b_push_const_wide_string(const char* text, const int32_t* elements, size_t count) {
+  EMIT("\t\t\t\t# b_push_const_wide_string (L\"%s\")", text);
+  if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_wide_string");
+  EMIT("\t.section\t.rodata");
+  EMIT("\t.align\t%d", 4);
+  Label l = next_label();
+  b_label(l.text);
+  for (size_t i = 0; i < count; ++i) b_alloc_int(elements[i]);
+  b_alloc_int(0);
+  EMIT("\t.text");
+  b_push_ext_addr(l.text);
+}
+
 // The value is on top, the target's address beneath it.  The value is
 // stored through the address and again into the address's slot, which
 // becomes the result.
@@ -632,6 +646,22 @@ void b_zero_fill(int32_t offset, uint32_t size) {
   EMIT("\tmovl\t$%u, %%ecx", size);
   EMIT("\txorl\t%%eax, %%eax");
   EMIT("\trep stosb");
+  EMIT("\tmovl\t%%edx, %%edi");
+}
+
+// The string instructions copy from %esi to %edi, which the caller keeps:
+// both are saved in scratch registers around the copy, as b_zero_fill
+// keeps %edi.
+void b_copy_to_local(int32_t offset, uint32_t size) {
+  EMIT("\t\t\t\t# b_copy_to_local (offset = %d, size = %u)", offset, size);
+  EMIT("\tmovl\t%%esi, %%eax");
+  EMIT("\tmovl\t%%edi, %%edx");
+  EMIT("\tmovl\t(%%esp), %%esi");
+  EMIT("\taddl\t$8, %%esp");
+  EMIT("\tleal\t%d(%%ebp), %%edi", offset);
+  EMIT("\tmovl\t$%u, %%ecx", size);
+  EMIT("\trep movsb");
+  EMIT("\tmovl\t%%eax, %%esi");
   EMIT("\tmovl\t%%edx, %%edi");
 }
 
@@ -1094,4 +1124,46 @@ void b_alloc_double(double value) {
 void b_skip(uint32_t bytes) {
   B_OPT(pass<b_skip>(bytes));
   EMIT("\t.zero\t%u", bytes);
+}
+
+void b_alloc_string(const char* text, bool with_zero) {
+  if (with_zero) {
+    EMIT("\t.string\t\"%s\"", text);
+  } else {
+    EMIT("\t.ascii\t\"%s\"", text);
+  }
+}
+
+namespace {
+// Back to the section the data was being written in, after the read-only
+// data of a literal: the emitter's belief has not changed.
+void back_from_rodata() {
+  if (asm_section == SECTION_DATA) {
+    EMIT("\t.data");
+  } else if (asm_section == SECTION_TEXT) {
+    EMIT("\t.text");
+  }
+}
+}  // namespace
+
+char* b_data_string(const char* text) {
+  EMIT("\t\t\t\t# b_data_string (\"%s\")", text);
+  EMIT("\t.section\t.rodata");
+  char* label = new_symbol();
+  b_label(label);
+  EMIT(".string\t\"%s\"", text);
+  back_from_rodata();
+  return label;
+}
+
+char* b_data_wide_string(const char* text, const int32_t* elements, size_t count) {
+  EMIT("\t\t\t\t# b_data_wide_string (L\"%s\")", text);
+  EMIT("\t.section\t.rodata");
+  EMIT("\t.align\t%d", 4);
+  char* label = new_symbol();
+  b_label(label);
+  for (size_t i = 0; i < count; ++i) b_alloc_int(elements[i]);
+  b_alloc_int(0);
+  back_from_rodata();
+  return label;
 }

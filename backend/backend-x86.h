@@ -93,6 +93,9 @@ void b_deref(TYPETAG tag);
 void b_push_const_int(int32_t value);
 void b_push_const_double(double value);
 void b_push_const_string(const char* text);  // text between the quotes, escapes as written
+// A wide string literal (text as written, for the comment) from its
+// elements, wchar_t words, which come after the text's label with the zero.
+void b_push_const_wide_string(const char* text, const int32_t* elements, size_t count);
 void b_assign(TYPETAG tag);
 
 // ---------------------------------------------------------------------------
@@ -160,6 +163,10 @@ void b_vla_restore(int32_t offset);
 // local array whose brace list leaves elements out); registers other than
 // the scratch ones and the evaluation stack are left as they were.
 void b_zero_fill(int32_t offset, uint32_t size);
+// Pops the address on top and copies `size` bytes from it to frame storage
+// from frame offset `offset` up (a local array initialized from a
+// literal); registers other than the scratch ones are kept.
+void b_copy_to_local(int32_t offset, uint32_t size);
 int32_t b_loc_var_offset();  // the lowest frame offset taken so far
 int32_t b_next_param_offset();  // the frame offset of the next incoming argument word
 void b_encode_return(TYPETAG tag);
@@ -262,3 +269,12 @@ void b_alloc_ptr(const char* text);
 void b_alloc_float(double value);
 void b_alloc_double(double value);
 void b_skip(uint32_t bytes);
+// A char array's data from a literal's text: .string "TEXT" with the zero
+// byte, or .ascii "TEXT" without it.
+void b_alloc_string(const char* text, bool with_zero);
+// A literal that data points to (char *p = "abc";): its text, or a wide
+// one's elements and zero word, in the read-only data under a fresh label,
+// which is returned (the caller keeps it); then back to the section the
+// data goes to.
+char* b_data_string(const char* text);
+char* b_data_wide_string(const char* text, const int32_t* elements, size_t count);

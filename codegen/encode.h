@@ -77,6 +77,10 @@ void encode_switch_dispatch(case_rec* cases, const char* default_label, TYPETAG 
 // double d; } s; to 4 (its largest member alignment) and 12.  `align`, when
 // larger, replaces the alignment (_Alignas).
 void encode_global_decl(const char* name, type_rec* type, int32_t init, uint32_t align = 0);
+// The checks of encode_global_decl, writing nothing: an object whose
+// storage is written later (a tentative definition) is refused where it
+// is declared.
+void encode_check_global(const char* name, type_rec* type);
 // The same for a file-scope static object: no export.
 void encode_static_decl(const char* name, type_rec* type, int32_t init, uint32_t align = 0);
 // The assembler name of the static local `name` numbered `number`, as gcc
@@ -102,6 +106,22 @@ void encode_drop_deferred_data();
 // not negative); an integer object takes its low 32 bits.
 bool encode_simple_init_int(TYPETAG tag, int64_t value);
 bool encode_simple_init_double(TYPETAG tag, double value);
+// Whether the string literal `str` may initialize the char (or wchar_t)
+// array of type `array`: the literal's element count with its zero, or -1
+// after reporting a literal of the wrong kind or one longer than the array.
+int32_t encode_check_string_init(type_rec* array, const expr* str);
+// The data of a char (or wchar_t) array of type `array` from the string
+// literal `str`: its characters, with the zero byte unless the array is
+// exactly as long as they are, and the zero fill of the rest.  Returns the
+// literal's element count with its zero (the size of an array declared
+// without one), or -1 after reporting a literal of the wrong kind or one
+// longer than the array, when nothing is written.
+int32_t encode_string_init(type_rec* array, const expr* str);
+// The data of a pointer initialized by the address constant `value`
+// (already converted to the pointer's type): "\t.long\tx+8" for &a[2] with
+// an int array a, a literal's label for "abc", a function's name.  False,
+// writing nothing, when `value` is no address constant.
+bool encode_address_init(const expr* value);
 // The data of one object's initializer, after its header: the values at
 // their byte offsets from the object's start, in order of offset.  The
 // bytes before an offset that nothing has written become a zero fill, as do
@@ -114,9 +134,19 @@ void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value);
 void encode_init_double(uint32_t offset, TYPETAG tag, double value);
 void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t value);
 void encode_init_fill_to(uint32_t offset);
+// A char (or wchar_t) array of type `array` at `offset` from the string
+// literal `str` (encode_string_init), and a pointer at `offset` from the
+// address constant `value` (encode_address_init): as those, with the bytes
+// before `offset` zero-filled first.
+int32_t encode_init_string(uint32_t offset, type_rec* array, const expr* str);
+bool encode_init_address(uint32_t offset, const expr* value);
 // Reserves `size` bytes of block storage in the current frame; the result is
 // the frame offset of the lowest reserved byte.
 int32_t alloc_local_vars(int32_t size);
+// A local char (or wchar_t) array's element of `element` bytes at frame
+// offset `offset`, initialized from the string literal `str`: its first
+// `copy` bytes copied, the rest zeroed.
+void encode_local_string_copy(const expr* str, int32_t offset, uint32_t copy, uint32_t element);
 // The frame offset of the lowest block storage taken so far.
 int32_t frame_lowest_offset();
 // Zeroes `bytes` bytes of block storage from frame offset `offset` up.

@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "backend/backend-x86.h"
 #include "decl/expr.h"
 #include "driver/message.h"
+#include "symtab/literal.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/aggregates.h"
@@ -151,6 +153,17 @@ void discard_value(const expr* e) {
   }
   // A reference parameter's word holds the address of the referred object.
   if (e->is_ref) b_deref(TYPTR);
+}
+
+// A string literal's address: a narrow one's text goes to the assembler as
+// it is, a wide one's as its elements.
+void encode_string_const(const expr* e) {
+  if (ty_query(ty_query_array(e->type, nullptr, nullptr)) != TYSIGNEDLONGINT) {
+    b_push_const_string(e->str);
+    return;
+  }
+  const std::vector<int32_t> elements = lit_elements(e->str, true);
+  b_push_const_wide_string(e->str, elements.data(), elements.size());
 }
 
 // Detaches the circular argument list (held by its last node) into a linear
@@ -457,7 +470,7 @@ inline bool is_leaf(const expr* e) {
       done(e);
       return;
     case EX_STRCONST:
-      b_push_const_string(e->str);
+      encode_string_const(e);
       done(e);
       return;
     case EX_UNOP:

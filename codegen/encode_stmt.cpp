@@ -126,7 +126,7 @@ void encode_return(expr* e) {
     return;
   }
   if (ty_query(fn->return_type) != TYVOID) {
-    e = make_assign_conversion(rvalue(e), fn->return_type);
+    e = make_assign_conversion_as(rvalue(e), fn->return_type, CC_RETURN);
   } else {
     warning("value returned in function returning void");
   }

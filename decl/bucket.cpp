@@ -15,9 +15,9 @@ namespace {
 
 // One bit per specifier code, and the groups and basic-type combinations
 // built from them; all set by init_bucket_module.
-uint32_t VOLATILE_MASK, CONST_MASK, SIGNED_MASK, UNSIGNED_MASK, SHORT_MASK, LONG_MASK, INT_MASK,
+uint32_t VOLATILE_MASK, CONST_MASK, RESTRICT_MASK, INLINE_MASK, SIGNED_MASK, UNSIGNED_MASK, SHORT_MASK, LONG_MASK, INT_MASK,
     FLOAT_MASK, DOUBLE_MASK, CHAR_MASK, VOID_MASK, STRUCT_MASK, UNION_MASK, ENUM_MASK,
-    TYPENAME_MASK, STATIC_MASK, EXTERN_MASK, AUTO_MASK, TYPEDEF_MASK, REGISTER_MASK, INLINE_MASK, VA_LIST_MASK;
+    TYPENAME_MASK, STATIC_MASK, EXTERN_MASK, AUTO_MASK, TYPEDEF_MASK, REGISTER_MASK, VA_LIST_MASK;
 uint32_t QUAL_MASK, SIGN_MASK, SIZE_MASK, BASE_MASK, CLASS_MASK;
 uint32_t LONGDOUBLE_MASK, SIGNEDLONGINT_MASK, SIGNEDSHORTINT_MASK, SIGNEDINT_MASK,
     UNSIGNEDLONGINT_MASK, UNSIGNEDSHORTINT_MASK, UNSIGNEDINT_MASK, UNSIGNEDCHAR_MASK,
@@ -75,17 +75,13 @@ bool size_spec_ok(uint32_t m, SPECIFIER code) {
   return !(has_any(m, DOUBLE_MASK) && code != LONG_SPEC);
 }
 
-bool qualifier_ok(uint32_t m, SPECIFIER code) {
-  if (has_any(m, VOLATILE_MASK) && code == CONST_SPEC) return true;
-  if (has_any(m, CONST_MASK) && code == VOLATILE_SPEC) return true;
-  return !has_any(m, QUAL_MASK);
-}
-
 }  // namespace
 
 void init_bucket_module() {
   VOLATILE_MASK = spec_bit(VOLATILE_SPEC);
   CONST_MASK = spec_bit(CONST_SPEC);
+  RESTRICT_MASK = spec_bit(RESTRICT_SPEC);
+  INLINE_MASK = spec_bit(INLINE_SPEC);
   SIGNED_MASK = spec_bit(SIGNED_SPEC);
   UNSIGNED_MASK = spec_bit(UNSIGNED_SPEC);
   SHORT_MASK = spec_bit(SHORT_SPEC);
@@ -104,10 +100,9 @@ void init_bucket_module() {
   AUTO_MASK = spec_bit(AUTO_SPEC);
   TYPEDEF_MASK = spec_bit(TYPEDEF_SPEC);
   REGISTER_MASK = spec_bit(REGISTER_SPEC);
-  INLINE_MASK = spec_bit(INLINE_SPEC);
   VA_LIST_MASK = spec_bit(VA_LIST_SPEC);
 
-  QUAL_MASK = spec_range(VOLATILE_SPEC, CONST_SPEC);
+  QUAL_MASK = spec_range(VOLATILE_SPEC, RESTRICT_SPEC);
   SIGN_MASK = spec_range(SIGNED_SPEC, UNSIGNED_SPEC);
   SIZE_MASK = spec_range(SHORT_SPEC, LONG_SPEC);
   BASE_MASK = spec_range(INT_SPEC, TYPENAME_SPEC) | VA_LIST_MASK;
@@ -182,7 +177,10 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
       break;
     case VOLATILE_SPEC:
     case CONST_SPEC:
-      if (!qualifier_ok(m, code)) return reject(b, "illegal type qualifier");
+    case RESTRICT_SPEC:
+    case INLINE_SPEC:
+      // A qualifier or inline may be written more than once, and goes with
+      // every other specifier.
       break;
     case STATIC_SPEC:
     case EXTERN_SPEC:
@@ -191,12 +189,10 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
     case REGISTER_SPEC:
       if (has_any(m, CLASS_MASK)) return reject(b, "illegal storage class specifier");
       break;
-    case INLINE_SPEC:
-      break;  // inline may be repeated
     case NORETURN_SPEC:
-      b->noreturn = 1;  // and may be repeated
+      b->noreturn = 1;  // may be repeated
       return b;
-    default:  // codes 2, 3 and anything outside the table
+    default:  // code 3 and anything outside the table
       bug("illegal specifier in update_bucket");
   }
   b->spec_mask = m | spec_bit(code);
@@ -252,6 +248,24 @@ bool is_error_decl(bucket* b, declarator*) {
   return b->err != 0;
 }
 
+TYPE_QUALIFIER bucket_qualifier(const bucket* b) {
+  if (b == nullptr) return NO_QUAL;
+  int32_t q = NO_QUAL;
+  if (has_any(b->spec_mask, CONST_MASK)) q |= CONST_QUAL;
+  if (has_any(b->spec_mask, VOLATILE_MASK)) q |= VOLATILE_QUAL;
+  return static_cast<TYPE_QUALIFIER>(q);
+}
+
+bool bucket_has_restrict(const bucket* b) { return b != nullptr && has_any(b->spec_mask, RESTRICT_MASK); }
+
+TYPE_QUALIFIER sq_qualifier(const spec_qual* list) {
+  int32_t q = NO_QUAL;
+  for (; list != nullptr; list = list->next) {
+    if (list->code == CONST_SPEC) q |= CONST_QUAL;
+    if (list->code == VOLATILE_SPEC) q |= VOLATILE_QUAL;
+  }
+  return static_cast<TYPE_QUALIFIER>(q);
+}
 bool bucket_has_tag_type(const bucket* b) { return has_any(b->spec_mask, STRUCT_MASK | UNION_MASK | ENUM_MASK); }
 
 STORAGE_CLASS bucket_storage_class(const bucket* b) {

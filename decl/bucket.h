@@ -10,10 +10,11 @@
 struct declarator;
 
 // The specifier codes; code c owns the bit 1 << (c + 1) of a bucket's mask.
-// Codes 2 and 3 are not specifiers.
+// Code 3 is not a specifier.
 enum SPECIFIER : int32_t {
   VOLATILE_SPEC = 0,
   CONST_SPEC = 1,
+  RESTRICT_SPEC = 2,
   SIGNED_SPEC = 4,
   UNSIGNED_SPEC = 5,
   SHORT_SPEC = 6,
@@ -91,6 +92,14 @@ bucket* update_bucket_spec(bucket* b, spec_qual* spec);
 bucket* sq_bucket(spec_qual* list);
 // Releases a list's nodes.
 void sq_free(spec_qual* list);
+// The qualifiers const and volatile written among the specifiers (restrict
+// qualifies nothing that the translation reads).
+TYPE_QUALIFIER bucket_qualifier(const bucket* b);
+// Whether restrict is among the specifiers.
+bool bucket_has_restrict(const bucket* b);
+// The qualifiers const and volatile of a specifier-qualifier list (the list
+// after a '*'); the other specifiers in it are ignored.
+TYPE_QUALIFIER sq_qualifier(const spec_qual* list);
 // Whether the specifiers hold a structure, union or enumeration specifier
 // (a declaration without declarators may then declare its tag).
 bool bucket_has_tag_type(const bucket* b);

@@ -35,6 +35,10 @@ struct declarator {
     plist* params;    // DK_FUNCTION: the parameter list, or null for ( )
     hash_rec* ident;  // DK_ID
   };
+  // DK_POINTER with is_ref 0: the qualifiers written after the '*', which
+  // qualify the pointer itself (char *const p), so the object that an
+  // enclosing pointer points to.
+  TYPE_QUALIFIER qual;
   declarator* inner;  // towards the identifier; none for DK_ID
   // DK_ARRAY: the size's value when it is not a constant (dim -1), until
   // insert_decl takes it; and the ARRAY_MARK bits of the brackets.
@@ -46,6 +50,11 @@ struct declarator {
   PARAMSTYLE style;
 };
 
+// The value of the grammar's `pointer`: 1 for a reference '&'; for a '*' its
+// qualifiers (TYPE_QUALIFIER) in the bits above bit 0, so that a plain '*'
+// is 0.  build_decl takes it as the reference flag of a DK_POINTER node.
+constexpr int32_t pointer_value(TYPE_QUALIFIER qual) { return int32_t(qual) << 1; }
+constexpr int32_t kReferenceValue = 1;
 // The run-time size of one variable-length array of a declared type, in
 // the order its size expression was written: the array's record and the
 // expression (null for a[*]).
@@ -100,12 +109,12 @@ void d_free_chain(declarator* chain);
 void dl_free(decl_list* list);
 
 // One declarator component, built innermost first; the arguments a kind does
-// not use are null or 0.  `ref` is the reference flag of a DK_POINTER node
-// and the PARAMSTYLE of a DK_FUNCTION node (PROTOTYPE, which a list ending
-// in an ellipsis makes ELLIPSIS_PROTO, or OLDSTYLE for ( ) and an
-// identifier list).  An erroneous inner declarator is passed on (the size
-// expression and parameter list are released); a component found in error
-// is reported and becomes a DK_ERROR node.
+// not use are null or 0.  `ref` is, for a DK_POINTER node, the value
+// pointer_value gives it, and the PARAMSTYLE of a DK_FUNCTION node
+// (PROTOTYPE, which a list ending in an ellipsis makes ELLIPSIS_PROTO, or
+// OLDSTYLE for ( ) and an identifier list).  An erroneous inner declarator
+// is passed on (the size expression and parameter list are released); a
+// component found in error is reported and becomes a DK_ERROR node.
 declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inner, plist* params,
                        hash_rec* ident);
 // Reports and removes every later repetition of a parameter name: 1 if any
@@ -128,13 +137,21 @@ int install_decl(hash_rec* id, type_rec* type, STDR_TAG tag, STORAGE_CLASS sc, i
 // `init` is 1 when an initializer follows; `align` is what _Alignas asks
 // for beyond the type's own alignment (0 for nothing).
 void make_global_declaration(hash_rec* id, type_rec* type, int32_t init, uint32_t align = 0);
-// A file-scope declarator with its storage class (extern declares without
-// storage, static writes no export, typedef declares a type name) once it is
-// read, before its initializer when `init` is 1 (whose items then go to
-// decl/initializer.h).  An array declared without a size is completed by
-// end_global_declaration when its initializer list ends, or is an array of
-// one.
+// A file-scope declarator with its storage class once it is read, before
+// its initializer when `init` is 1 (whose items then go to
+// decl/initializer.h).  As in C a name may be declared again with the same
+// type: extern declares without storage, a declaration without an
+// initializer defines tentatively (see write_tentative_definitions), one
+// with an initializer defines at once; static writes no export; typedef
+// declares a type name.  An array declared without a size is completed
+// by end_global_declaration when its initializer list ends, or is an array
+// of one.
 void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
+// At the end of the translation unit: the storage of each tentative
+// definition (a file-scope object declared without extern and without an
+// initializer) that no definition has replaced, zero-filled, in the order
+// of the first declarations.
+void write_tentative_definitions();
 // Whether `id` names a function declared static at file scope: its
 // definition is local to the file, whatever its own specifiers say.
 bool declared_static(hash_rec* id);
@@ -154,6 +171,10 @@ void bind_local_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init);
 void begin_local_initializer(decl_list* node);
 bool local_initializer_active();
 void add_local_assignment(expr* assign);
+// A char (or wchar_t) array at byte `at` of the local being initialized,
+// from the string literal `str`: `copy` bytes of it copied, the rest of the
+// array's `bytes` zeroed, when the block's storage exists.
+void add_local_string_copy(expr* str, uint32_t at, uint32_t copy, uint32_t bytes);
 void end_local_initializer(int32_t items);
 // Lays out one block's locals in its frame area, installs them, then runs
 // their initializers in order; the list's nodes are released.  Also for a

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -231,6 +232,50 @@ void declare_typedef(decl_list* node) {
 
 // ---- file scope ----
 
+// What a file-scope name has been declared as so far: only declared
+// (extern, or a function's prototype), tentatively defined (without an
+// initializer, written at the end of the translation unit unless a
+// definition follows), or defined (its storage written).
+enum GLOBAL_STATE : int32_t { GS_DECLARED, GS_TENTATIVE, GS_DEFINED };
+struct global_entry {
+  GLOBAL_STATE state;
+  bool is_static;      // internal linkage: no export
+  bool assumed_size;   // an array tentatively defined without a size: one element until a size is given
+  int32_t line;        // where it was declared without a size (warned at the end when no size came)
+  uint32_t align = 0;  // the strictest alignment its declarations asked for (_Alignas)
+};
+std::unordered_map<hash_rec*, global_entry> file_scope_objects;
+// The tentative definitions, in the order of their first declaration; one
+// defined since is passed over at the end.
+std::vector<hash_rec*> tentative_names;
+// The functions declared static at file scope.
+std::unordered_set<hash_rec*> static_functions;
+// The array whose size is the item count of the initializer being read.
+decl_list* unsized_global = nullptr;
+STORAGE_CLASS unsized_global_sc = NO_SC;
+bool unsized_global_rejected = false;  // reported already: only written
+
+// The record of `id` at file scope, or null.
+stdr* file_scope_record(hash_rec* id) {
+  int block = 0;
+  stdr* r = st_lookup(id, &block);
+  return r != nullptr && block == 0 ? r : nullptr;
+}
+
+// Writes the storage of `node`'s object, aligned to at least `align`: its
+// header, and its zero fill when no initializer follows.
+void write_object(const decl_list* node, bool is_static, int32_t init, uint32_t align) {
+  const char* name = st_get_id_str(node->ident);
+  if (is_static) {
+    encode_static_decl(name, node->type, init, align);
+  } else {
+    encode_global_decl(name, node->type, init, align);
+  }
+}
+
+// The strictest of two alignments asked for.
+uint32_t stricter(uint32_t a, uint32_t b) { return a > b ? a : b; }
+
 // Whether a function type without a prototype, `old`, is met again with
 // one (`now`): the prototype is then the name's type from here on.
 bool gains_prototype(type_rec* old, type_rec* now) {
@@ -241,58 +286,149 @@ bool gains_prototype(type_rec* old, type_rec* now) {
   return a == OLDSTYLE && b != OLDSTYLE;
 }
 
-// The records of names declared extern and not defined since: a later
-// definition of the same type takes their place without a message.
-std::unordered_set<stdr*> extern_only;
-// The functions declared static at file scope.
-std::unordered_set<hash_rec*> static_functions;
-// The array whose size is the item count of the initializer being read.
-decl_list* unsized_global = nullptr;
-STORAGE_CLASS unsized_global_sc = NO_SC;
-
-// The storage of a file-scope definition, then its record.
-void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
-  lacks_size(node);
-  int block = 0;
-  stdr* previous = st_lookup(node->ident, &block);
-  const bool replaces = previous != nullptr && block == 0 && extern_only.count(previous) != 0 &&
-                        ty_compatible(previous->type, node->type);
-  if (sc != STATIC_SC && !replaces) {
-    make_global_declaration(node->ident, node->type, init, node->align);
+// A file-scope name declared again, as C allows it with a compatible type:
+// the record takes the type of the later declaration when that one is more
+// complete (an array's size; a function's prototype, which calls then
+// convert their arguments to).
+void complete_type(stdr* previous, const decl_list* node) {
+  if (gains_prototype(previous->type, node->type)) {
+    previous->type = node->type;
     return;
   }
-  const char* name = st_get_id_str(node->ident);
-  if (sc == STATIC_SC && ty_query(node->type) == TYFUNC) static_functions.insert(node->ident);
-  if (sc == STATIC_SC) {
-    encode_static_decl(name, node->type, init, node->align);
-  } else {
-    encode_global_decl(name, node->type, init, node->align);
+  if (is_unsized_array(previous->type) && !is_unsized_array(node->type))
+    install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+}
+
+// The redeclaration that C does not allow: two messages (one for a name
+// only declared again), as for a name bound twice in a block.
+void report_redeclaration(const decl_list* node, bool defines) {
+  error("duplicate declaration for %s", st_get_id_str(node->ident));
+  if (defines) error("duplicate definition of `%s'", st_get_id_str(node->ident));
+}
+
+// A function declared at file scope (its definition is open_fcn's).
+void declare_function(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  fdecl_note_declaration(node->ident, node->is_inline != 0, sc);
+  if (sc == STATIC_SC) static_functions.insert(node->ident);
+  stdr* previous = file_scope_record(node->ident);
+  if (previous == nullptr) {
+    make_global_declaration(node->ident, node->type, init);
+    return;
   }
-  if (replaces) {
-    extern_only.erase(previous);
+  if ((previous->tag == GDECL || previous->tag == FDECL) && ty_query(previous->type) == TYFUNC &&
+      ty_compatible(previous->type, node->type)) {
+    complete_type(previous, node);
+    return;
+  }
+  report_redeclaration(node, false);
+}
+
+// A definition of an object at file scope (with its initializer when
+// `init` is 1): the storage is written now, and the record bound or
+// replaced.  One already defined is reported, and its storage written a
+// second time as before.
+void define_global(decl_list* node, STORAGE_CLASS sc, int32_t init) {
+  lacks_size(node);
+  auto found = file_scope_objects.find(node->ident);
+  stdr* previous = file_scope_record(node->ident);
+  if (previous == nullptr || found == file_scope_objects.end()) {
+    write_object(node, sc == STATIC_SC, init, node->align);
+    if (install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL)) {
+      file_scope_objects[node->ident] = {GS_DEFINED, sc == STATIC_SC, false, 0, node->align};
+    } else {
+      error("duplicate definition of `%s'", st_get_id_str(node->ident));
+    }
+    return;
+  }
+  global_entry& e = found->second;
+  e.align = stricter(e.align, node->align);
+  if (e.state == GS_DEFINED) {
+    write_object(node, e.is_static, init, e.align);
+    report_redeclaration(node, true);
+    return;
+  }
+  e.state = GS_DEFINED;
+  e.is_static = e.is_static || sc == STATIC_SC;
+  e.assumed_size = false;
+  write_object(node, e.is_static, init, e.align);
+  install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+}
+
+// Whether `node` may declare again the object `previous` declared: the
+// same type (or an array's size given), and no change of linkage from
+// static to external or back (extern keeps the linkage it finds; an extern
+// declaration may be followed by a static definition).
+bool redeclares(const stdr* previous, const global_entry& e, const decl_list* node, STORAGE_CLASS sc) {
+  if (previous->tag != GDECL) return false;
+  const bool sized_now = e.assumed_size && ty_query(node->type) == TYARRAY &&
+                         ty_test_equality(ty_query_array(previous->type, nullptr, nullptr),
+                                          ty_query_array(node->type, nullptr, nullptr));
+  if (!sized_now && !ty_test_equality(previous->type, node->type)) return false;
+  if (sc == EXTERN_SC || e.state == GS_DECLARED) return true;
+  return e.is_static == (sc == STATIC_SC);
+}
+
+// A file-scope object declared without an initializer: extern declares
+// it, anything else defines it tentatively (`int x; int x = 3;` and
+// `int x; int x;` define x once).
+void declare_object(decl_list* node, STORAGE_CLASS sc) {
+  const bool is_extern = sc == EXTERN_SC;
+  stdr* previous = file_scope_record(node->ident);
+  auto found = file_scope_objects.find(node->ident);
+  if (previous == nullptr || found == file_scope_objects.end()) {
+    if (previous != nullptr) {  // a function of that name
+      report_redeclaration(node, !is_extern);
+      return;
+    }
+    // An array without a size has one element until a later declaration
+    // gives it one; the warning waits for the end.
+    if (!is_extern) lacks_size(node);
+    const bool assumed = !is_extern && is_unsized_array(node->type);
+    if (assumed) node->type = sized_array(node->type, 1);
+    if (!is_extern) encode_check_global(st_get_id_str(node->ident), node->type);
+    if (!install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL)) return;
+    file_scope_objects[node->ident] = {is_extern ? GS_DECLARED : GS_TENTATIVE, sc == STATIC_SC, assumed, sc_line(),
+                                       node->align};
+    if (!is_extern) tentative_names.push_back(node->ident);
+    return;
+  }
+  global_entry& e = found->second;
+  if (!redeclares(previous, e, node, sc)) {
+    report_redeclaration(node, !is_extern);
+    return;
+  }
+  e.align = stricter(e.align, node->align);
+  if (e.assumed_size && !is_unsized_array(node->type)) {
+    // The size of an array that was assumed to have one element.
+    e.assumed_size = false;
     install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
     return;
   }
-  if (!install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL))
-    error("duplicate definition of `%s'", name);
-}
-
-// extern without an initializer: a record and no storage.  Declaring a name
-// again with a compatible type changes nothing, except that a prototype
-// given to a function declared without one is kept: calls then convert
-// their arguments to it.
-void declare_extern(decl_list* node) {
-  int block = 0;
-  if (stdr* previous = st_lookup(node->ident, &block); previous != nullptr && block == 0) {
-    if (!ty_compatible(previous->type, node->type)) {
-      error("duplicate declaration for %s", st_get_id_str(node->ident));
-      return;
-    }
-    if (gains_prototype(previous->type, node->type)) previous->type = node->type;
+  if (is_extern || e.state != GS_DECLARED) {
+    complete_type(previous, node);
     return;
   }
-  install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_INSTALL);
-  extern_only.insert(st_lookup(node->ident, &block));
+  // Declared extern so far: now tentatively defined.
+  if (is_unsized_array(node->type) && is_unsized_array(previous->type)) {
+    node->type = sized_array(node->type, 1);
+    e.assumed_size = true;
+    e.line = sc_line();
+  }
+  e.state = GS_TENTATIVE;
+  e.is_static = sc == STATIC_SC;
+  tentative_names.push_back(node->ident);
+  if (previous->type != node->type) install_decl(node->ident, node->type, GDECL, NO_SC, 0, 0, IM_REPLACE);
+}
+
+// The check of a definition with an initializer against what was declared
+// before: a name that it may not define again is reported, and then
+// written as a new definition.
+bool may_define(const decl_list* node, STORAGE_CLASS sc) {
+  stdr* previous = file_scope_record(node->ident);
+  if (previous == nullptr) return true;
+  auto found = file_scope_objects.find(node->ident);
+  if (found == file_scope_objects.end()) return false;
+  return redeclares(previous, found->second, node, sc) && found->second.state != GS_DEFINED;
 }
 
 // ---- blocks ----
@@ -372,10 +508,16 @@ decl_list* init_target = nullptr;
 size_t init_fill_action = 0;
 
 // What runs when the block's storage exists, in source order: an assignment,
-// or the zero fill of an array whose list leaves elements out.
+// the zero fill of an array whose list leaves elements out, or the copy of
+// a string literal's `copy` bytes into a char array at `at` bytes into the
+// local `fill`, whose element's other bytes are zeroed.
 struct local_action {
   expr* assign;
   decl_list* fill;
+  expr* literal = nullptr;
+  uint32_t copy = 0;
+  uint32_t element = 0;  // the bytes of the element the literal initializes
+  uint32_t at = 0;
   decl_list* vla = nullptr;  // allocate this variable-length array
 };
 std::vector<local_action> local_actions;
@@ -441,6 +583,12 @@ void run_local_actions() {
   for (const auto& [e, r] : local_fixups) e->offset = r->offset;
   local_fixups.clear();
   for (const local_action& a : local_actions) {
+    if (a.literal != nullptr) {
+      const int32_t at = a.fill->rec->offset + int32_t(a.at);
+      encode_local_string_copy(a.literal, at, a.copy, a.element);
+      free_expr_tree(a.literal);
+      continue;
+    }
     if (a.fill != nullptr) encode_local_zero_fill(a.fill->rec->offset, ty_sizeof(a.fill->type));
     if (a.assign != nullptr) {
       encode_expr_statement(a.assign);
@@ -573,7 +721,7 @@ bool bind_variably_modified(decl_list* node, int32_t init) {
   return true;
 }
 
-type_rec* type_name_walk(type_rec* type, declarator* abstract, vla_dim** dims);
+type_rec* type_name_walk(type_rec* type, TYPE_QUALIFIER qual, declarator* abstract, vla_dim** dims);
 
 bool in_for_declaration = false;
 
@@ -679,7 +827,8 @@ declarator* build_decl(DECL_KIND kind, expr* size, int32_t ref, declarator* inne
   d->kind = kind;
   switch (kind) {
     case DK_POINTER:
-      d->is_ref = ref;
+      d->is_ref = ref & kReferenceValue;
+      d->qual = d->is_ref ? NO_QUAL : static_cast<TYPE_QUALIFIER>(ref >> 1);
       d->inner = inner;
       return d;
     case DK_FUNCTION:
@@ -721,6 +870,13 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
   if (is_error_decl(b, chain)) return nullptr;
   if (chain == nullptr) bug("insert_decl: null declarator");
   type_rec* type = build_declared_base(b);
+  if (bucket_has_restrict(b) && ty_query(type) != TYPTR) {
+    error("invalid use of `restrict'");
+    return nullptr;
+  }
+  // The qualifiers of the type built so far, which the next pointer out
+  // records as those of what it points to.
+  TYPE_QUALIFIER qual = bucket_qualifier(b);
   bool ref = false;
   // The variable-length arrays met, in the order of the walk (innermost
   // element first); their sizes pass to the node, in the order written.
@@ -735,7 +891,8 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
     switch (d->kind) {
       case DK_POINTER:
         if (d->is_ref == 0) {
-          type = ty_build_ptr(type, NO_QUAL);
+          type = ty_build_ptr(type, qual);
+          qual = d->qual;
         } else {
           if (ref) bug("duplicate reference");
           ref = true;
@@ -743,6 +900,7 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
         continue;
       case DK_FUNCTION:
         type = function_type(type, d);
+        qual = NO_QUAL;
         continue;
       case DK_ARRAY:
         // Only the array nearest the name may be without a size: int a[][3].
@@ -852,28 +1010,58 @@ void begin_global_declaration(decl_list* node, STORAGE_CLASS sc, int32_t init) {
     if (init) init_begin(ty_build_basic(TYERROR), nullptr, INIT_DATA);
     return;
   }
-  const bool function = ty_query(node->type) == TYFUNC;
-  if (function) fdecl_note_declaration(node->ident, node->is_inline != 0, sc);
-  // A function declared without a storage class is declared as if extern
-  // (C99 6.2.2), so its prototype may be repeated, also after its
-  // definition.
-  if ((sc == EXTERN_SC || (sc == NO_SC && function)) && !init) {
-    declare_extern(node);
+  if (ty_query(node->type) == TYFUNC) {
+    declare_function(node, sc, init);
     return;
   }
-  if (is_unsized_array(node->type)) {
-    if (init) {
-      // The header waits for the item count; the items' data is held back.
+  if (!init) {
+    declare_object(node, sc);
+    return;
+  }
+  if (!may_define(node, sc)) {
+    // Reported, then written as the definition it is (a second header of
+    // the name, as a name defined twice always had).
+    report_redeclaration(node, true);
+    file_scope_objects.erase(node->ident);
+    if (is_unsized_array(node->type)) {
       unsized_global = node;
       unsized_global_sc = sc;
+      unsized_global_rejected = true;
       encode_defer_init_data();
       init_begin(node->type, nullptr, INIT_DATA);
       return;
     }
-    assume_one_element(node);
+    write_object(node, sc == STATIC_SC, 1, node->align);
+    init_begin(ty_is_complete(node->type) ? node->type : ty_build_basic(TYERROR), nullptr, INIT_DATA);
+    return;
+  }
+  if (is_unsized_array(node->type)) {
+    // The header waits for the item count; the items' data is held back.
+    unsized_global = node;
+    unsized_global_sc = sc;
+    unsized_global_rejected = false;
+    encode_defer_init_data();
+    init_begin(node->type, nullptr, INIT_DATA);
+    return;
   }
   define_global(node, sc, init);
-  if (init) init_begin(ty_is_complete(node->type) ? node->type : ty_build_basic(TYERROR), nullptr, INIT_DATA);
+  init_begin(ty_is_complete(node->type) ? node->type : ty_build_basic(TYERROR), nullptr, INIT_DATA);
+}
+
+void write_tentative_definitions() {
+  for (hash_rec* id : tentative_names) {
+    auto found = file_scope_objects.find(id);
+    stdr* r = file_scope_record(id);
+    if (found == file_scope_objects.end() || found->second.state != GS_TENTATIVE || r == nullptr) continue;
+    found->second.state = GS_DEFINED;
+    if (found->second.assumed_size)
+      warning_at(found->second.line, "array `%s' assumed to have one element", st_get_id_str(id));
+    decl_list node{};
+    node.ident = id;
+    node.type = r->type;
+    write_object(&node, found->second.is_static, 0, found->second.align);
+  }
+  tentative_names.clear();
 }
 
 bool declared_static(hash_rec* id) { return static_functions.count(id) != 0; }
@@ -885,15 +1073,19 @@ void end_global_declaration(decl_list* node, int32_t items) {
   }
   if (node != nullptr && node == unsized_global) {
     unsized_global = nullptr;
-    if (items > 0) {
+    const int32_t init = items > 0 ? 1 : 0;
+    if (init) {
       node->type = sized_array(node->type, items);
-      define_global(node, unsized_global_sc, 1);
-      encode_write_deferred_data();
     } else {
       encode_drop_deferred_data();
       assume_one_element(node);
-      define_global(node, unsized_global_sc, 0);
     }
+    if (unsized_global_rejected) {
+      write_object(node, unsized_global_sc == STATIC_SC, init, node->align);
+    } else {
+      define_global(node, unsized_global_sc, init);
+    }
+    if (init) encode_write_deferred_data();
   }
 }
 
@@ -956,7 +1148,7 @@ void begin_local_initializer(decl_list* node) {
   const TYPETAG tag = ty_query(node->type);
   if (tag == TYARRAY || tag == TYSTRUCT || tag == TYUNION) {
     init_fill_action = local_actions.size();
-    local_actions.push_back({nullptr, node});
+    local_actions.push_back({nullptr, node, nullptr, 0, 0});
   }
   init_begin(ty_is_complete(node->type) || is_unsized_array(node->type) ? node->type : checked_only, node->ident,
              INIT_ASSIGN);
@@ -970,7 +1162,15 @@ void add_local_assignment(expr* assign) {
     return;
   }
   note_local_references(assign);
-  local_actions.push_back({assign, nullptr});
+  local_actions.push_back({assign, nullptr, nullptr, 0, 0, 0});
+}
+
+void add_local_string_copy(expr* str, uint32_t at, uint32_t copy, uint32_t bytes) {
+  if (init_target == nullptr) {
+    free_expr_tree(str);
+    return;
+  }
+  local_actions.push_back({nullptr, init_target, str, copy, bytes, at});
 }
 
 void end_local_initializer(int32_t items) {
@@ -1159,8 +1359,12 @@ plist* make_named_param(decl_list* node) {
 type_rec* make_type_name(bucket* b, declarator* abstract) {
   if (is_error_decl(b, nullptr)) return ty_build_basic(TYERROR);  // reported at the specifier
   type_rec* type = build_declared_base(b);
+  if (bucket_has_restrict(b) && ty_query(type) != TYPTR) {
+    error("invalid use of `restrict'");
+    return ty_build_basic(TYERROR);
+  }
   vla_dim* dims = nullptr;
-  type = type_name_walk(type, abstract, &dims);
+  type = type_name_walk(type, bucket_qualifier(b), abstract, &dims);
   if (dims == nullptr) return type;
   if (ty_query(type) == TYERROR || st_get_cur_block() == 0) {
     if (ty_query(type) != TYERROR) error("variably modified type at file scope");
@@ -1185,9 +1389,10 @@ expr* take_type_name_sizes(type_rec* t) {
 }
 
 namespace {
-// The type an abstract declarator applies to `type`; the variable-length
-// arrays met are added to `dims`, in the order written.
-type_rec* type_name_walk(type_rec* type, declarator* abstract, vla_dim** dims) {
+// The type an abstract declarator applies to `type` (qualified by `qual`,
+// which the next pointer out records as those of what it points to); the
+// variable-length arrays met are added to `dims`, in the order written.
+type_rec* type_name_walk(type_rec* type, TYPE_QUALIFIER qual, declarator* abstract, vla_dim** dims) {
   for (declarator* d = abstract; d != nullptr; d = d->inner) {
     switch (d->kind) {
       case DK_POINTER:
@@ -1195,10 +1400,12 @@ type_rec* type_name_walk(type_rec* type, declarator* abstract, vla_dim** dims) {
           error("reference in type name");
           return ty_build_basic(TYERROR);
         }
-        type = ty_build_ptr(type, NO_QUAL);
+        type = ty_build_ptr(type, qual);
+        qual = d->qual;
         continue;
       case DK_FUNCTION:
         type = function_type(type, d);
+        qual = NO_QUAL;
         continue;
       case DK_ARRAY:
         if ((d->marks & (AM_STATIC | AM_QUALIFIED)) != 0) {

@@ -17,6 +17,7 @@
 #include "decl/expr.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "decl/expr_internal.h"
 #include "decl/fdecl.h"
 #include "driver/message.h"
+#include "symtab/literal.h"
 #include "symtab/symtab.h"
 #include "symtab/utils.h"
 #include "types/aggregates.h"
@@ -35,6 +37,67 @@ namespace {
 // The type of an identifier's node until lookup_var completes it.
 type_rec* provisional_type = nullptr;
 
+// Where the value of an assignment conversion goes, for the wording of the
+// warning about a pointer that loses qualifiers (set by the constructors
+// of initializers).
+CONVERSION_CONTEXT assign_context = CC_ASSIGNMENT;
+
+// The qualifier recorded by a pointer type, which qualifies what it points to.
+TYPE_QUALIFIER target_qualifier(type_rec* ptr) {
+  TYPE_QUALIFIER q = NO_QUAL;
+  ty_query_pointer(ptr, &q);
+  return q;
+}
+
+// Whether two pointer types point to the same type, whatever its qualifiers:
+// const char * and char * do, char ** and const char ** do not.
+bool same_target(type_rec* a, type_rec* b) {
+  return ty_compatible(ty_query_pointer(a, nullptr), ty_query_pointer(b, nullptr));
+}
+
+bool points_to_void(type_rec* ptr) { return ty_query(ty_query_pointer(ptr, nullptr)) == TYVOID; }
+
+// Whether a value of pointer type `from` converts to pointer type `to`
+// without a cast: to the same type, with qualifiers added or not, and
+// between void * and any other pointer (a pointer to a function too, as gcc
+// allows without -pedantic).  `*dropped` gets the qualifiers that the
+// conversion loses.
+bool pointer_converts(type_rec* from, type_rec* to, int32_t* dropped) {
+  *dropped = target_qualifier(from) & ~target_qualifier(to);
+  return same_target(from, to) || points_to_void(from) || points_to_void(to);
+}
+
+// A null pointer constant: an integer constant 0, or one cast to void *.
+bool is_null_pointer_constant(const expr* e) {
+  if (e->tag == EX_INTCONST) return e->ival == 0;
+  return e->tag == EX_UNOP && e->op == OP_CONVERT && tag_of(e) == TYPTR && points_to_void(e->type) &&
+         e->operand->tag == EX_INTCONST && e->operand->ival == 0;
+}
+
+const char* qualifier_words(int32_t q) {
+  if (q == CONST_VOLATILE_QUAL) return "const volatile";
+  return q == CONST_QUAL ? "const" : "volatile";
+}
+
+// The name a call's diagnostics give its callee: the function's, or the
+// pointer variable's it is called through; null for any other expression.
+const char* callee_name(const expr* f) {
+  while (f->tag == EX_UNOP && (f->op == OP_DEREF || f->op == OP_INDIR || f->op == OP_CONVERT)) f = f->operand;
+  return f->tag == EX_VAR ? st_get_id_str(f->ident) : nullptr;
+}
+
+void warn_dropped(int32_t dropped, const char* what) {
+  warning("%s discards '%s' qualifier from pointer target type", what, qualifier_words(dropped));
+}
+
+// e as a value of type t, which differs from e's own type in the
+// qualifiers of what they point to alone: the same code, so the node
+// itself takes the type (a new node only above an object's address).
+expr* with_pointer_type(expr* e, type_rec* t) {
+  if (e->tag == EX_VAR || (e->tag == EX_UNOP && (e->op == OP_INDIR || e->op == OP_TARGET))) return make_convert_expr(e, t);
+  e->type = t;
+  return e;
+}
 // The type of a bit-field's value: int, which holds every value of a
 // narrower field, or unsigned int for an unsigned field of 32 bits.
 type_rec* bitfield_value_type(const type_rec* field) {
@@ -183,7 +246,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("arithmetic on function pointers not allowed");
         return nullptr;
       }
-      if (!ty_is_int_word(tag_of(r)) && !ty_compatible(r->type, l->type)) {
+      if (!ty_is_int_word(tag_of(r)) && !(is_pointer(r) && same_target(r->type, l->type))) {
         error("type mismatch in pointer subtraction");
         return nullptr;
       }
@@ -205,7 +268,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_GT:
     case OP_LE:
     case OP_GE:
-      if ((is_pointer(l) || is_pointer(r)) && !ty_compatible(l->type, r->type)) {
+      if ((is_pointer(l) || is_pointer(r)) && !(is_pointer(l) && is_pointer(r) && same_target(l->type, r->type))) {
         error("type mismatch in pointer operation");
         return nullptr;
       }
@@ -257,6 +320,21 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
   bug("make_bin_expr: illegal binary operator");
 }
 
+// The operand `e` of == or != whose other operand is of pointer type t: a
+// pointer to the same type whatever the qualifiers, or to void, as it is;
+// the constant 0 converted to t.
+expr* compared_with_pointer(expr* e, type_rec* t) {
+  if (e->tag == EX_ERROR) return e;
+  if (is_pointer(e)) {
+    int32_t dropped = 0;
+    if (pointer_converts(e->type, t, &dropped) || pointer_converts(t, e->type, &dropped)) return e;
+  } else if (e->tag == EX_INTCONST && e->ival == 0) {
+    return make_convert_expr(e, t);
+  }
+  error("type mismatch in pointer conversion");
+  return become_error(e);
+}
+
 // The first erroneous operand, after releasing the others (any may be null).
 expr* first_error(expr* a, expr* b, expr* c) {
   expr* err = nullptr;
@@ -276,7 +354,17 @@ type_rec* cond_type(expr*& a, expr*& b) {
   if (tag_of(a) == TYVOID && tag_of(b) == TYVOID) return a->type;
   if (is_aggregate_tag(tag_of(a)) && a->type == b->type) return a->type;
   if (is_pointer(a) || is_pointer(b)) {
-    if (is_pointer(a) && is_pointer(b) && ty_compatible(a->type, b->type)) return a->type;
+    if (is_pointer(a) && is_pointer(b)) {
+      if (ty_test_equality(a->type, b->type)) return a->type;
+      // A null pointer constant takes the other's type; otherwise both
+      // point to one type, or one to void, and the result points to it with
+      // the qualifiers of both.
+      if (is_null_pointer_constant(b)) return a->type;
+      if (is_null_pointer_constant(a)) return b->type;
+      const int32_t q = target_qualifier(a->type) | target_qualifier(b->type);
+      if (same_target(a->type, b->type)) return ty_build_ptr(ty_query_pointer(a->type, nullptr), TYPE_QUALIFIER(q));
+      if (points_to_void(a->type) || points_to_void(b->type)) return ty_build_ptr(basic(TYVOID), TYPE_QUALIFIER(q));
+    }
     if (is_pointer(a) && b->tag == EX_INTCONST && b->ival == 0) {
       b = make_convert_expr(b, a->type);
       return a->type;
@@ -313,26 +401,12 @@ uint32_t sizeof_size(type_rec* t) {
   return 0;
 }
 
-// The bytes of a string literal's array: its characters with the escapes
-// decoded (\n, \0, \123 and \x41 are one each), and the final zero.
-uint32_t string_size(const char* s) {
-  uint32_t n = 1;
-  for (const char* p = s; *p != '\0'; ++n) {
-    if (*p != '\\') {
-      ++p;
-      continue;
-    }
-    ++p;
-    if (*p >= '0' && *p <= '7') {
-      for (int k = 0; k < 3 && *p >= '0' && *p <= '7'; ++k) ++p;
-    } else if (*p == 'x') {
-      ++p;
-      while ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f') || (*p >= 'A' && *p <= 'F')) ++p;
-    } else if (*p != '\0') {
-      ++p;
-    }
-  }
-  return n;
+// The bytes of a string literal's array: its elements with the escapes
+// decoded (\n, \0, \123 and \x41 are one each), and the final zero; four
+// bytes each for a wide literal.
+uint32_t string_size(const expr* e) {
+  const bool wide = is_wide_string(e);
+  return (lit_length(e->str, wide) + 1) * (wide ? get_size_basic(TYSIGNEDLONGINT) : 1);
 }
 
 expr* make_size_const(uint32_t size) {
@@ -348,8 +422,9 @@ expr* make_size_const(uint32_t size) {
 // type as it is passed (char and short widened to int; a float parameter
 // takes 4 bytes, as the i386 convention passes it); between the 32-bit
 // integer words nothing changes, so nothing is written.  Pointers are
-// passed as they are.
-expr* convert_argument(expr* v, const plist* p) {
+// passed as they are, with gcc's warning when one drops a qualifier of what
+// it points to (`number` is the argument's, from 1).
+expr* convert_argument(expr* v, const plist* p, int32_t number, const char* callee) {
   if (p->is_ref) {
     expr* load = v;
     if (load->tag == EX_UNOP && load->op == OP_CONVERT) load = load->operand;
@@ -366,6 +441,18 @@ expr* convert_argument(expr* v, const plist* p) {
     if (v->type == p->type) return v;
     error("type mismatch in argument");
     return become_error(v);
+  }
+  if (param == TYPTR && arg == TYPTR) {
+    int32_t dropped = 0;
+    if (pointer_converts(v->type, p->type, &dropped) && dropped != 0) {
+      char what[160];
+      if (callee != nullptr)
+        snprintf(what, sizeof what, "passing argument %d of '%.100s'", number, callee);
+      else
+        snprintf(what, sizeof what, "passing argument %d", number);
+      warn_dropped(dropped, what);
+    }
+    return v;
   }
   if (!ty_is_arith(param) || !ty_is_arith(arg)) return v;
   if (param == TYFLOAT) {
@@ -408,12 +495,6 @@ expr* variably_scaled(expr* l, expr* r, EXPR_OP op) {
 
 bool points_to_variably_sized(const expr* e) {
   return is_pointer(e) && ty_is_variably_sized(ty_query_pointer(e->type, nullptr));
-}
-
-// The callee's name for a message: a function named directly, else none.
-const char* callee_name(const expr* f) {
-  while (f->tag == EX_UNOP && (f->op == OP_CONVERT || f->op == OP_DEREF || f->op == OP_INDIR)) f = f->operand;
-  return f->tag == EX_VAR ? st_get_id_str(f->ident) : nullptr;
 }
 
 // Reports a call that gives a prototype fewer arguments than it has
@@ -497,9 +578,10 @@ bool convert_arguments(const expr* f, actual_arg* args, type_rec* func, int32_t 
     actual_arg* first = args->next;
     actual_arg* a = first;
     const plist* p = params;
+    const char* callee = callee_name(f);
     do {
       if (p != nullptr) {
-        a->arg = convert_argument(a->arg, p);
+        a->arg = convert_argument(a->arg, p, given - left_out + 1, callee);
         passed = passed && a->arg->tag != EX_ERROR;
         p = p->next;
       }
@@ -546,6 +628,12 @@ expr* make_string_const_expr(char* text) {
   e->tag = EX_STRCONST;
   e->type = ty_build_array(basic(TYSIGNEDCHAR), NO_DIMENSION, 0);
   e->str = text;
+  return e;
+}
+
+expr* make_wide_string_const_expr(char* text) {
+  expr* e = make_string_const_expr(text);
+  e->type = ty_build_array(basic(TYSIGNEDLONGINT), NO_DIMENSION, 0);
   return e;
 }
 
@@ -931,7 +1019,9 @@ expr* make_unary_conversion(expr* e) {
   return become_error(e);
 }
 
-expr* make_assign_conversion(expr* e, type_rec* t) {
+expr* make_assign_conversion(expr* e, type_rec* t) { return make_assign_conversion_as(e, t, assign_context); }
+
+expr* make_assign_conversion_as(expr* e, type_rec* t, CONVERSION_CONTEXT where) {
   if (e->tag == EX_ERROR) return e;
   TYPETAG target = ty_query(t);
   switch (ty_class(target)) {
@@ -969,6 +1059,15 @@ expr* make_assign_conversion(expr* e, type_rec* t) {
       if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
       if (ty_compatible(e->type, t)) return e;
       if (e->tag == EX_INTCONST && e->ival == 0) return make_convert_expr(e, t);
+      // Another pointer that converts keeps its code and its type.
+      int32_t dropped = 0;
+      if (is_pointer(e) && pointer_converts(e->type, t, &dropped)) {
+        if (dropped != 0) {
+          static constexpr const char* kWhat[] = {"assignment", "initialization", "return"};
+          warn_dropped(dropped, kWhat[where]);
+        }
+        return e;
+      }
       error("type mismatch in pointer conversion");
       return become_error(e);
     }
@@ -1004,11 +1103,6 @@ expr* make_binary_conversion(expr* e, TYPETAG other) {
 }
 
 expr* make_un_expr(expr* e, EXPR_OP op) {
-  if (e->tag == EX_STRCONST) {
-    error("illegal unary operation on string constants");
-    e->tag = EX_ERROR;
-    return e;
-  }
   if (is_constant(e)) return constant_fold(e, nullptr, op, TYVOID);
   if (e->tag == EX_ERROR) return e;
   expr* n = new_node();
@@ -1124,11 +1218,6 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
     return make_value_element(l, r);
   }
   if (op != OP_ASSIGN) {
-    if (l->tag == EX_STRCONST || r->tag == EX_STRCONST) {
-      error("illegal binary operation on string constants");
-      free_expr_tree(r);
-      return become_error(l);
-    }
     if (is_constant(l) && is_constant(r)) return constant_fold(l, r, op, TYVOID);
   } else if (is_constant(r)) {
     r = constant_fold(r, nullptr, OP_CONVERT, tag_of(l));
@@ -1189,9 +1278,9 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   }
   if (op == OP_EQ || op == OP_NE) {
     if (is_pointer(l))
-      r = make_assign_conversion(r, l->type);
+      r = compared_with_pointer(r, l->type);
     else if (is_pointer(r))
-      l = make_assign_conversion(l, r->type);
+      l = compared_with_pointer(l, r->type);
     if (l->tag == EX_ERROR || r->tag == EX_ERROR) {
       e_free(n);
       if (l->tag == EX_ERROR) {
@@ -1219,6 +1308,13 @@ expr* make_bin_expr(expr* l, expr* r, EXPR_OP op) {
   // make_un_expr would take as it is (the common case, built here).
   if (is_pointer(n)) return new_unop(OP_INDIR, ty_query_pointer(n->type, nullptr), n);
   return make_un_expr(n, OP_INDIR);
+}
+
+expr* make_init_assign_expr(expr* target, expr* value) {
+  assign_context = CC_INITIALIZATION;
+  expr* n = make_bin_expr(target, value, OP_ASSIGN);
+  assign_context = CC_ASSIGNMENT;
+  return n;
 }
 
 expr* make_comma_expr(expr* l, expr* r) {
@@ -1330,6 +1426,7 @@ expr* make_cast_expr(type_rec* t, expr* e) {
   }
   if (to == TYPTR && (from == TYPTR || ty_is_integer(from))) {
     if (ty_test_equality(e->type, t)) return e;
+    if (from == TYPTR && same_target(e->type, t)) return with_pointer_type(e, t);
     // The back end turns only a whole integer word into an address.
     if (from != TYPTR) e = make_unary_conversion(e);
     return make_convert_expr(e, t);
@@ -1349,7 +1446,7 @@ expr* make_sizeof_expr(expr* e) {
     }
     return make_comma_expr(e, size);
   }
-  const uint32_t size = e->tag == EX_STRCONST ? string_size(e->str)
+  const uint32_t size = e->tag == EX_STRCONST ? string_size(e)
                         : float_valued(e)        ? get_size_basic(TYFLOAT)
                                                  : sizeof_size(e->type);
   free_expr_tree(e);

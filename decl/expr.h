@@ -100,7 +100,7 @@ struct expr {
     expr* callee;     // EX_FCALL
     int32_t ival;     // EX_INTCONST
     double fval;      // EX_FLOATCONST
-    char* str;        // EX_STRCONST: the text between the quotes
+    char* str;        // EX_STRCONST: the text between the quotes (of adjacent literals, joined)
     EXPR_OP op;       // EX_BINOP, EX_UNOP
   };
   union {
@@ -160,7 +160,10 @@ expr* make_float_const_expr(double value);
 // precision, held as a double) or double.
 expr* make_typed_int_const_expr(int32_t value, TYPETAG type);
 expr* make_typed_float_const_expr(double value, TYPETAG type);
+// A string literal: an array of char (unknown size), or, wide, of wchar_t
+// (long int).  `text` is the literal's text as the scanner keeps it.
 expr* make_string_const_expr(char* text);
+expr* make_wide_string_const_expr(char* text);
 // An EX_VAR node with a provisional type; lookup_var completes it from the
 // symbol table or reports "`%s' is undefined" and makes it EX_ERROR.
 expr* make_var_expr(hash_rec* id);
@@ -245,7 +248,20 @@ expr* discarded_value(expr* e);
 expr* make_unimplemented_expr(const char* what, expr* a, expr* b, expr* c);
 
 expr* make_unary_conversion(expr* e);
+// Where a value is converted as by assignment: the warning about a pointer
+// that loses the qualifiers of what it points to names it ("initialization
+// discards 'const' qualifier from pointer target type").
+enum CONVERSION_CONTEXT : int32_t { CC_ASSIGNMENT = 0, CC_INITIALIZATION = 1, CC_RETURN = 2 };
+// The conversion of a value to the type of the object it is stored in: an
+// arithmetic value to another arithmetic type; to a pointer, the constant
+// 0 (a null pointer), a pointer to the same type with qualifiers added (or,
+// with a warning, lost), or between void * and any other pointer, all of
+// which keep their code and their own type.
 expr* make_assign_conversion(expr* e, type_rec* t);
+expr* make_assign_conversion_as(expr* e, type_rec* t, CONVERSION_CONTEXT where);
+// target = value for the initializer of a local: an assignment whose
+// conversion warns as an initialization does.
+expr* make_init_assign_expr(expr* target, expr* value);
 expr* make_binary_conversion(expr* e, TYPETAG other);
 
 // Folds constant operands into the first one (b may be null); `target` is

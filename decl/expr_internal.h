@@ -31,6 +31,11 @@ inline bool is_constant(const expr* e) { return e->tag == EX_INTCONST || e->tag 
 
 inline bool is_pointer(const expr* e) { return tag_of(e) == TYPTR; }
 
+// A wide string literal: its elements are wchar_t, a long int.
+inline bool is_wide_string(const expr* e) {
+  return e->tag == EX_STRCONST && ty_query(ty_query_array(e->type, nullptr, nullptr)) == TYSIGNEDLONGINT;
+}
+
 // Whether a value of C type float is held as a double (is_float, tree.h).
 inline bool float_valued(const expr* e) {
   return e->tag != EX_VAR && e->tag != EX_ERROR && tag_of(e) == TYDOUBLE && e->is_float != 0;

@@ -56,6 +56,7 @@ type_rec* object_type = nullptr;
 hash_rec* object_name = nullptr;
 std::vector<init_level> levels;
 bool single = false;   // the initializer is one expression
+int32_t string_count = -1;  // the element count of a literal that is the whole initializer
 bool gaps = false;     // a level closed before its last element or member
 int32_t top_count = 0;
 
@@ -179,6 +180,11 @@ void place_data(expr* e, type_rec* type, uint32_t offset) {
     } else {
       encode_init_double(offset, tag, e->fval);
     }
+  } else if (tag == TYPTR && e->tag != EX_ERROR) {
+    // An address constant: converted as an initialization converts it
+    // (which may report a mismatch), then written as data.
+    e = make_assign_conversion_as(rvalue(e), type, CC_INITIALIZATION);
+    if (e->tag != EX_ERROR && !encode_init_address(offset, e)) error("nonnumerical constant in initializer");
   } else {
     error("nonnumerical constant in initializer");
   }
@@ -192,7 +198,7 @@ void place_assignment(expr* e, type_rec* type) {
     free_expr_tree(e);
     return;
   }
-  expr* a = make_bin_expr(subobject_lvalue(), e, OP_ASSIGN);
+  expr* a = make_init_assign_expr(subobject_lvalue(), e);
   if (a->tag == EX_ERROR) {
     free_expr_tree(a);
     return;
@@ -207,6 +213,38 @@ void place(expr* e, type_rec* type, uint32_t offset) {
   } else {
     place_assignment(e, type);
   }
+}
+
+// Whether a string literal initializes the array of type `t` as a whole
+// rather than its first element: an array of arithmetic elements (of a
+// character type or wchar_t, or else reported by the check).
+bool takes_string(const expr* e, type_rec* t) {
+  return e->tag == EX_STRCONST && ty_query(t) == TYARRAY && ty_is_arith(ty_query(ty_query_array(t, nullptr, nullptr)));
+}
+
+// A string literal for the array of type `type` at `offset`: data written,
+// or its bytes copied when the block's storage exists (without the zero
+// when the array is exactly as long as the characters), the rest of the
+// array zeroed.  The literal's element count with its zero, or -1 after a
+// diagnostic.
+int32_t place_string(expr* e, type_rec* type, uint32_t offset) {
+  if (sink == INIT_DATA) {
+    const int32_t count = encode_init_string(offset, type, e);
+    free_expr_tree(e);
+    return count;
+  }
+  const int32_t count = encode_check_string_init(type, e);
+  if (count < 0) {
+    free_expr_tree(e);
+    return count;
+  }
+  DIMFLAG flag = NO_DIMENSION;
+  int32_t dim = 0;
+  const uint32_t size = get_size_basic(ty_query(ty_query_array(type, &flag, &dim)));
+  const uint32_t elements = flag == DIMENSION_PRESENT ? uint32_t(dim) : uint32_t(count);
+  const uint32_t copied = uint32_t(count) <= elements ? uint32_t(count) : elements;
+  add_local_string_copy(e, offset, copied * size, elements * size);
+  return count;
 }
 
 // Whether an item initializes a whole structure or union subobject rather
@@ -239,6 +277,7 @@ void init_begin(type_rec* type, hash_rec* name, INIT_SINK s) {
   object_name = name;
   levels.clear();
   single = false;
+  string_count = -1;
   gaps = false;
   top_count = 0;
   if (sink == INIT_DATA) encode_init_begin();
@@ -251,6 +290,10 @@ void init_expression(expr* e) {
       check_item(e);
       return;
     }
+    if (takes_string(e, object_type)) {
+      string_count = place_string(e, object_type, 0);
+      return;
+    }
     place(e, object_type, 0);
     return;
   }
@@ -261,12 +304,23 @@ void init_expression(expr* e) {
       check_item(e);
       return;
     }
+    if (l.braced && l.index == 0 && takes_string(e, l.type)) {
+      // char s[] = {"abc"}: the literal in braces is the array's.
+      const int32_t count = place_string(e, l.type, l.base);
+      l.index = l.count >= 0 ? l.count : (count > 0 ? count : 1);
+      return;
+    }
     if (level_complete(l)) {
       surplus_item(l, e);
       return;
     }
     uint32_t offset;
     type_rec* type = subobject(l, &offset);
+    if (takes_string(e, type)) {
+      place_string(e, type, offset);
+      advance(levels.back());
+      return;
+    }
     if (is_aggregate(type) && !initializes_whole(e, type)) {
       push_subobject(type, offset, false);
       if (level_complete(levels.back())) {
@@ -342,7 +396,7 @@ void init_close_brace() {
 int32_t init_end() {
   levels.clear();
   if (sink == INIT_DATA) encode_init_fill_to(0);  // the bits of bit-fields not yet written
-  return single ? -1 : top_count;
+  return single ? string_count : top_count;
 }
 
 bool init_leaves_gaps() { return gaps; }

@@ -14,6 +14,7 @@
 
 #include "backend/backend-x86.h"
 #include "decl/bucket.h"
+#include "decl/declarator.h"
 #include "decl/fdecl.h"
 #include "driver/message.h"
 #include "driver/options.h"
@@ -57,7 +58,10 @@ int main(int argc, char** argv) {
   st_establish_data_dump_func(stdr_dump);
   st_establish_tdata_dump_func(stdr_dump);
   int result = yyparse();
-  if (result == 0) fdecl_finish_unit();
+  if (result == 0) {
+    fdecl_finish_unit();
+    write_tentative_definitions();
+  }
   if (result == 0 && (dump_requested() || dump_all_requested())) st_dump();
   if (object_requested()) {
     if (result == 0 && msg_error_count() == 0) b_finish_object();

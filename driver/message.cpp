@@ -82,16 +82,24 @@ void msg(const char* fmt, ...) {
 void vmessage(const char* fmt, va_list ap) { vmessage_after("", fmt, ap); }
 
 // Prefix, severity word, text, newline; the counter last.
-[[gnu::format(printf, 2, 0)]] static void vseverity(const char* word, const char* fmt, va_list ap) {
+[[gnu::format(printf, 3, 0)]] static void vseverity(int line, const char* word, const char* fmt, va_list ap) {
   char head[64];
-  snprintf(head, sizeof head, "line %d: %s", sc_line(), word);
+  snprintf(head, sizeof head, "line %d: %s", line, word);
   write_message(head, fmt, ap, true);
 }
 
 void warning(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vseverity("WARNING -- ", fmt, ap);
+  vseverity(sc_line(), "WARNING -- ", fmt, ap);
+  va_end(ap);
+  ++compiler_warnings;
+}
+
+void warning_at(int line, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vseverity(line, "WARNING -- ", fmt, ap);
   va_end(ap);
   ++compiler_warnings;
 }
@@ -99,7 +107,7 @@ void warning(const char* fmt, ...) {
 void error(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vseverity("ERROR -- ", fmt, ap);
+  vseverity(sc_line(), "ERROR -- ", fmt, ap);
   va_end(ap);
   ++compiler_errors;
 }

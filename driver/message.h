@@ -15,6 +15,9 @@ extern FILE* errfp;
 // "line N: WARNING -- text" / "line N: ERROR -- text"; both return.
 [[gnu::format(printf, 1, 2)]] void warning(const char* fmt, ...);
 [[gnu::format(printf, 1, 2)]] void error(const char* fmt, ...);
+// A warning about an earlier line (one that can only be given later, at
+// the end of the input).
+[[gnu::format(printf, 2, 3)]] void warning_at(int line, const char* fmt, ...);
 // "[fatal error] line N: text" / "BUG: line N: text"; both end the run with status 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void fatal(const char* fmt, ...);
 [[noreturn, gnu::format(printf, 1, 2)]] void bug(const char* fmt, ...);

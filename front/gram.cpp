@@ -179,7 +179,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.ex = make_typed_float_const_expr(v[1].dval, yy_constant_type());
       break;
     case 5:  // primary_expression : STRING_LITERAL
-      result.ex = make_string_const_expr(v[1].text);
+      // Reduced before the next token is read: the scanner's element type
+      // (char, or wchar_t for a wide literal) is this literal's.
+      result.ex = yy_constant_type() == TYSIGNEDLONGINT ? make_wide_string_const_expr(v[1].text)
+                                                        : make_string_const_expr(v[1].text);
       break;
     case 6:  // primary_expression : '(' expression ')'
       result.ex = v[2].ex;
@@ -632,11 +635,13 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.decl = build_decl(DK_FUNCTION, nullptr, OLDSTYLE, v[1].decl, nullptr, nullptr);
       break;
     case 146:  // pointer : '*' specifier_qualifier_list_opt
+      // The qualifiers after the '*' (const, volatile) qualify the pointer;
+      // anything else written there has no effect.
+      result.ival = pointer_value(sq_qualifier(static_cast<spec_qual*>(v[2].ptr)));
       sq_free(static_cast<spec_qual*>(v[2].ptr));
-      result.ival = 0;  // qualifiers after the '*' have no effect
       break;
     case 147:  // pointer : '&'
-      result.ival = 1;  // a reference
+      result.ival = kReferenceValue;
       break;
     case 148:  // parameter_type_list : parameter_list
       break;
@@ -1153,6 +1158,9 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 294:  // member_alignment : member_alignment alignment_specifier
       // The strictest alignment asked for holds.
       if (v[2].ival > result.ival) result.ival = v[2].ival;
+      break;
+    case 295:  // type_qualifier : RESTRICT
+      result.ival = RESTRICT_SPEC;
       break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:

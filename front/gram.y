@@ -84,6 +84,7 @@
 %token ALIGNOF 326
 %token NORETURN 327
 %token GENERIC 328
+%token RESTRICT 329
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -404,3 +405,5 @@
 292 struct_declaration : member_alignment specifier_qualifier_list struct_declarator_list ';'
 293 member_alignment : alignment_specifier %pass
 294 member_alignment : member_alignment alignment_specifier
+# The type qualifier restrict.
+295 type_qualifier : RESTRICT

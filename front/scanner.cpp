@@ -46,6 +46,7 @@
 
 #include "backend/backend-x86.h"
 #include "driver/message.h"
+#include "symtab/literal.h"
 #include "symtab/symtab.h"
 
 namespace {
@@ -59,7 +60,7 @@ enum : uint16_t {
   C_HEX = 4,          // 0-9 a-f A-F
   C_OCT = 8,          // 0-7
   C_INT_SUFFIX = 16,  // u U l L
-  C_STR_PLAIN = 32,   // a string item by itself: not \, ", NUL
+  C_STR_PLAIN = 32,   // a string item by itself: not \, ", newline, NUL
   C_CMT_PLAIN = 64,   // nothing to do in a comment: not newline, tab, *, NUL
   C_NUM_MORE = 128,   // may go on with a number after its digits: letters, period, NUL
   C_OP_MORE = 256,    // may be the second byte of an operator: = > < + - & |, and NUL
@@ -98,7 +99,7 @@ struct ClassTable {
       if ((i >= 'a' && i <= 'f') || (i >= 'A' && i <= 'F')) k |= C_HEX;
       if (i >= '0' && i <= '7') k |= C_OCT;
       if (i == 'u' || i == 'U' || i == 'l' || i == 'L') k |= C_INT_SUFFIX;
-      if (i != '\\' && i != '"' && i != 0) k |= C_STR_PLAIN;
+      if (i != '\\' && i != '"' && i != '\n' && i != 0) k |= C_STR_PLAIN;
       if (i != '\n' && i != '\t' && i != '*' && i != 0) k |= C_CMT_PLAIN;
       if (i == '.' || i == 0) k |= C_NUM_MORE;
       if (i == '=' || i == '>' || i == '<' || i == '+' || i == '-' || i == '&' || i == '|' || i == 0) k |= C_OP_MORE;
@@ -142,11 +143,12 @@ constexpr Keyword kKeywords[] = {
     {"const", CONST},       {"continue", CONTINUE}, {"default", DEFAULT},   {"do", DO},
     {"double", DOUBLE},     {"else", ELSE},         {"enum", ENUM},         {"extern", EXTERN},
     {"float", FLOAT},       {"for", FOR},           {"goto", GOTO},         {"if", IF},
-    {"int", INT},           {"long", LONG},         {"register", REGISTER}, {"return", RETURN},
+    {"inline", INLINE},     {"int", INT},           {"long", LONG},         {"register", REGISTER},
+    {"restrict", RESTRICT}, {"return", RETURN},
     {"short", SHORT},       {"signed", SIGNED},     {"sizeof", SIZEOF},     {"static", STATIC},
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
-    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},  {"inline", INLINE},
+    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},
 };
 
 // The keywords longer than a word, C11's and the compiler's own names, all
@@ -569,18 +571,13 @@ int32_t escchar(const char* p) {
   switch (c) {
     case '"': case '\'': case '?': case '\\': return int32_t(int8_t(c));
     case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
     case 'x': {
       uint32_t v = 0;  // unsigned: many digits wrap, only the low byte counts
       for (++p; cls(*p) & C_HEX; ++p) v = v * 16 + uint32_t(digit_value(static_cast<unsigned char>(*p)));
       return int32_t(int8_t(uint8_t(v)));
     }
     default:
+      if (const int32_t named = lit_named_escape(char(c)); named >= 0) return named;
       break;
   }
   if (!(cls(*p) & C_OCT)) return 0;
@@ -698,13 +695,17 @@ int digit_number() {
   return token;
 }
 
-// A quoted literal at pos: the offset after its closing quote, or 0 when it
-// does not close (an item is a backslash and any byte but newline, or any
-// byte but backslash and the quote).  `min_items` is 1 for a character
-// constant, 0 for a string literal.
-size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
-  if (in.base + size_t(in.pos - in.buf) < fail_end) return 0;
-  size_t k = 1, items = 0;
+// A quoted literal whose opening quote is at pos + `at`: the offset after
+// its closing quote, or 0 when it does not close (an item is a backslash and
+// any byte but newline, or any byte but backslash and the quote).
+// `min_items` is 1 for a character constant, 0 for a string literal.  A
+// string literal cannot hold a newline either: when `newline` is given, a
+// newline before the closing quote ends the scan, which gives the newline's
+// offset and sets *newline.
+size_t quoted(char quote, size_t at, size_t min_items, uint64_t& fail_end, bool* newline = nullptr) {
+  const uint64_t opening = in.base + size_t(in.pos - in.buf) + at;
+  if (opening < fail_end) return 0;
+  size_t k = at + 1, items = 0;
   for (;;) {
     if (quote == '"') k = run(k, C_STR_PLAIN);  // the long stretches of a string
     int c = peek(k);
@@ -713,6 +714,10 @@ size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
       break;
     }
     if (c < 0) break;
+    if (c == '\n' && newline != nullptr) {
+      *newline = true;
+      return k;
+    }
     if (c == '\\') {
       int c2 = peek(k + 1);
       if (c2 < 0 || c2 == '\n') break;
@@ -726,8 +731,11 @@ size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
   return 0;
 }
 
+inline int take_word(size_t len);
+bool skip_layout();
+
 [[gnu::noinline]] int char_constant() {  // out of line: see yylex
-  size_t len = quoted('\'', 1, in.quote_fail_end);
+  size_t len = quoted('\'', 0, 1, in.quote_fail_end);
   if (len == 0) return take(1, BAD_CHAR);
   int token = take_counted(len, INT_CONSTANT);
   constant_type = TYSIGNEDINT;
@@ -735,16 +743,121 @@ size_t quoted(char quote, size_t min_items, uint64_t& fail_end) {
   return token;
 }
 
-[[gnu::noinline]] int string_literal() {  // out of line: see yylex
-  size_t len = quoted('"', 0, in.dquote_fail_end);
-  if (len == 0) return take(1, BAD_CHAR);
-  int token = take_counted(len, STRING_LITERAL);
-  // Saved without the quotes, exactly as written.
-  char* close = const_cast<char*>(yytext) + len - 1;
-  *close = 0;
-  yylval.text = st_save_string(yytext + 1);
-  *close = '"';
+// L'x': a wchar_t (long int) constant whose value is the code point of its
+// character in the UTF-8 source, or of its escape; of several characters
+// the last counts, with a warning.  When no constant closes, the L is an
+// identifier.
+[[gnu::noinline]] int wide_char_constant() {
+  size_t len = quoted('\'', 1, 1, in.quote_fail_end);
+  if (len == 0) return take_word(1);
+  int token = take_counted(len, INT_CONSTANT);
+  constant_type = TYSIGNEDLONGINT;
+  const char* end = yytext + len - 1;  // the closing quote, which ends every escape
+  int32_t value = 0;
+  size_t count = 0;
+  bool all_valid = true;
+  for (const char* p = yytext + 2; p < end; ++count) {
+    bool valid = true;
+    p = lit_next(p, true, &value, &valid);
+    all_valid = all_valid && valid;
+  }
+  if (!all_valid) error("converting to execution character set: Invalid or incomplete multibyte or wide character");
+  if (count > 1) warning("character constant too long for its type");
+  yylval.ival = value;
   return token;
+}
+
+// The text of the string literal being read: its pieces joined, and where
+// the last piece begins in it.
+std::string literal_text;
+size_t literal_piece_start = 0;
+
+// The piece of a string literal whose opening quote is at pos + `at` (after
+// an L): the offset after its closing quote, or 0 when it does not close.
+// A newline ends a literal that is not closed on its line: that is
+// reported, and the literal is what the line holds (`*unclosed` is set and
+// the offset is the newline's).
+size_t literal_piece(size_t at, bool* unclosed) {
+  *unclosed = false;
+  size_t len = quoted('"', at, 0, in.dquote_fail_end, unclosed);
+  if (len != 0 && *unclosed) error("missing terminating \" character");
+  return len;
+}
+
+// Joins the text of the piece of `len` bytes at pos (quote at `at`) to
+// literal_text and takes it.
+void take_piece(size_t at, size_t len, bool unclosed) {
+  const size_t text_end = unclosed ? len : len - 1;
+  lit_join(literal_text, literal_piece_start, in.pos + at + 1, text_end - at - 1);
+  count(len);
+  mark(len);
+}
+
+// The offset of the first byte after the white space and comments at pos +
+// k, looked at without taking them (an unclosed comment is not layout).
+size_t layout_end(size_t k) {
+  for (;;) {
+    int c = peek(k);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f') {
+      ++k;
+      continue;
+    }
+    if (c != '/' || peek(k + 1) != '*') return k;
+    size_t j = k + 2;
+    for (;; ++j) {
+      int d = peek(j);
+      if (d <= 0) return k;
+      if (d == '*' && peek(j + 1) == '/') break;
+    }
+    k = j + 2;
+  }
+}
+
+// A string literal at pos (after an L, `at` 1: a wide one), with the
+// literals that follow it, as adjacent literals are one: their texts
+// joined, wide when any piece is.  Each piece is looked past before it is
+// taken, and the layout after it is taken only when another literal
+// follows, so the token's text (yytext) is its last piece.  A narrow text
+// is made to mean to GNU as what it means in C; a wide one is checked for
+// UTF-8.  The token's value is the saved text, and yy_constant_type gives
+// its element type.
+[[gnu::noinline]] int string_literal(size_t at) {  // out of line: see yylex
+  literal_text.clear();
+  literal_piece_start = 0;
+  bool unclosed;
+  size_t len = literal_piece(at, &unclosed);
+  if (len == 0) return at == 0 ? take(1, BAD_CHAR) : take_word(1);
+  bool wide = at == 1;
+  for (;;) {
+    // The next piece, if a literal that closes or that a newline ends
+    // follows the layout after this one (a literal a newline ended is
+    // complete).
+    size_t next = 2;
+    if (!unclosed) {
+      const size_t k = layout_end(len);
+      const int c = peek(k);
+      next = c == '"' ? 0 : c == 'L' && peek(k + 1) == '"' ? 1 : 2;
+      bool ends_at_newline;
+      if (next != 2 && quoted('"', k + next, 0, in.dquote_fail_end, &ends_at_newline) == 0) next = 2;
+    }
+    take_piece(at, len, unclosed);
+    if (next == 2) break;
+    skip_layout();
+    at = next;
+    wide = wide || at == 1;
+    len = literal_piece(at, &unclosed);
+  }
+  constant_type = wide ? TYSIGNEDLONGINT : TYSIGNEDCHAR;
+  if (wide) {
+    bool all_valid = true;
+    int32_t v;
+    for (const char* p = literal_text.c_str(); *p != '\0' && all_valid;) p = lit_next(p, true, &v, &all_valid);
+    if (!all_valid) error("converting to execution character set: Invalid or incomplete multibyte or wide character");
+    yylval.text = st_save_string(literal_text.c_str());
+  } else {
+    yylval.text = st_save_string(lit_gas_safe(literal_text).c_str());
+  }
+  return STRING_LITERAL;
 }
 
 // ---------------------------------------------------------------------------
@@ -935,9 +1048,16 @@ inline int take_word(size_t len) {
   return take(len, IDENTIFIER);  // letters and digits only: no newline or tab
 }
 
+// An L before a quote: a wide character constant or string literal.
+[[gnu::noinline]] int wide_literal() { return peek(1) == '"' ? string_literal(1) : wide_char_constant(); }
+
 // A word whose first `len` bytes end at a NUL: the end of the data read,
 // after which it may go on, or a NUL byte of the input.
-[[gnu::noinline]] int word_at_end(size_t len) { return take_word(run(len, C_IDCHAR)); }
+[[gnu::noinline]] int word_at_end(size_t len) {
+  len = run(len, C_IDCHAR);
+  if (len == 1 && in.pos[0] == 'L' && (peek(1) == '"' || peek(1) == '\'')) return wide_literal();
+  return take_word(len);
+}
 
 // A lexeme at a period: a floating constant such as .5, ELLIPSIS or '.'.
 [[gnu::noinline]] int period() {  // out of line: see yylex
@@ -983,6 +1103,7 @@ int yylex() {
       const char* q = p + 1;
       while (cls(*q) & C_IDCHAR) ++q;
       if (*q == 0) return word_at_end(size_t(q - p));
+      if (q == p + 1 && (*q == '"' || *q == '\'') && *p == 'L') return wide_literal();
       return take_word(size_t(q - p));
     }
     case K_DIGIT:
@@ -1002,7 +1123,7 @@ int yylex() {
     case K_QUOTE:
       return char_constant();
     case K_DQUOTE:
-      return string_literal();
+      return string_literal(0);
   }
   // The table gives every byte one of the kinds above (checked where it is
   // built), so the switch needs no test of the range first.

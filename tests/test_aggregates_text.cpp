@@ -38,6 +38,9 @@ struct DataCase {
   const char* name;
   const char* input;  // one line
   std::string out;
+  // A tentative definition: its data is written at the end of the input,
+  // after the line's comment.
+  bool tentative = false;
 };
 
 class AggregateData : public ::testing::TestWithParam<DataCase> {};
@@ -47,7 +50,7 @@ TEST_P(AggregateData, WritesThisData) {
   RunResult r = run_onecc(std::string(c.input) + "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "") << c.input;
-  EXPECT_EQ(r.out, c.out + line(2)) << c.input;
+  EXPECT_EQ(r.out, c.tentative ? line(2) + c.out : c.out + line(2)) << c.input;
 }
 
 const DataCase kData[] = {
@@ -55,8 +58,8 @@ const DataCase kData[] = {
     {"MembersAtTheirAlignments", "struct A { char c; short h; int i; } a = {1, 2, 3};",
      obj("a", 4, 8, true) + byte(1) + zero(1) + half(2) + word(3)},
     // 100 bytes of chars align to 1, not to the size.
-    {"AlignedToItsAlignment", "struct B { char c[100]; } b;", obj("b", 1, 100, true) + zero(100)},
-    {"DoubleMembersAlignToFour", "struct D { char c; double d; } d;", obj("d", 4, 12, true) + zero(12)},
+    {"AlignedToItsAlignment", "struct B { char c[100]; } b;", obj("b", 1, 100, true) + zero(100), true},
+    {"DoubleMembersAlignToFour", "struct D { char c; double d; } d;", obj("d", 4, 12, true) + zero(12), true},
     {"TypedefWritesNoData", "typedef int T; T t = 4;", obj("t", 4, 4, true) + word(4)},
     // b : 4 at bit 8 holds 15, c : 5 at bit 12 holds 3: 0x3f, then 0.
     {"BitFieldsShareTheirUnit", "struct C { char a; int b : 4, c : 5; } c = {7, -1, 3};",

@@ -11,33 +11,13 @@
 
 #include "tests/support/run.h"
 #include "tests/support/cases.h"
+#include "tests/support/data_lines.h"
 
 namespace {
 
 using test_support::PrintTo;
+using namespace test_support::data_lines;
 
-// The header of a global object: comment, export, the section switch (only
-// before the output's first object), alignment, type, size and label.
-std::string obj(const std::string& name, int align, unsigned size, bool first = false) {
-  return "\t\t\t\t# b_global_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n" + ".globl " + name + "\n" + (first ? "\t.data\n" : "") +
-         "\t.align\t" + std::to_string(align) + "\n" + "\t.type\t" + name + ", @object\n" + "\t.size\t" + name +
-         ", " + std::to_string(size) + "\n" + name + ":\n";
-}
-// The header of a static object: no export; the data section is entered
-// when the back end is not in it.
-std::string static_obj(const std::string& name, int align, unsigned size, bool enter_data) {
-  return "\t\t\t\t# b_static_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n" + (enter_data ? "\t.data\n" : "") + "\t.align\t" +
-         std::to_string(align) + "\n" + "\t.type\t" + name + ", @object\n" + "\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
-std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
-std::string byte(int v) { return "\t.byte\t" + std::to_string(v) + "\n"; }
-std::string half(int v) { return "\t.value\t" + std::to_string(v) + "\n"; }
-// The line-number comment written when the input's one newline is read.
-const std::string kLine2 = " #    2\n";
 
 std::string err(const std::string& text) { return "line 1: ERROR -- " + text + "\n"; }
 std::string warn(const std::string& text) { return "line 1: WARNING -- " + text + "\n"; }
@@ -62,8 +42,11 @@ TEST_P(FileScope, WritesItsDataAndDiagnostics) {
 const std::string kToFloat = warn("converting integer to floating point in initializer");
 
 const ProgramCase kFileScope[] = {
-    {"DeclaratorsInSourceOrder", "int a, b = 2, *c;",
-     obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + word(2) + obj("c", 4, 4) + zero(4) + kLine2, ""},
+    // A declarator with an initializer defines its object where it stands;
+    // one without is a tentative definition, written at the end of the
+    // input (after its last line's comment), in source order.
+    {"DeclaratorsInSourceOrderTentativeOnesAtTheEnd", "int a, b = 2, *c;",
+     obj("b", 4, 4, true) + word(2) + kLine2 + obj("a", 4, 4) + zero(4) + obj("c", 4, 4) + zero(4), ""},
     {"PartialBraceListIsZeroFilled", "int a[3] = {1};", obj("a", 4, 12, true) + word(1) + zero(8) + kLine2, ""},
     {"SurplusItemsAreWrittenThenReported", "int a[3] = {1, 2, 3, 4};",
      obj("a", 4, 12, true) + word(1) + word(2) + word(3) + word(4) + kLine2, err("too many items in initializer")},
@@ -82,9 +65,12 @@ const ProgramCase kFileScope[] = {
     {"BracesAroundAScalarItem", "int a[2] = {{1}};", obj("a", 4, 8, true) + zero(8) + kLine2,
      err("initializer list for non-array type")},
     {"BraceListForAScalar", "int x = {1};", obj("x", 4, 4, true) + kLine2, err("initializer list for non-array type")},
-    {"VariableIsNotAConstant", "int y; int x = y;", obj("y", 4, 4, true) + zero(4) + obj("x", 4, 4) + kLine2,
+    {"VariableIsNotAConstant", "int y; int x = y;", obj("x", 4, 4, true) + kLine2 + obj("y", 4, 4) + zero(4),
      err("nonnumerical constant in initializer")},
-    {"StringLiteralIsNotAConstant", "char s[3] = \"ab\";", obj("s", 1, 3, true) + kLine2,
+    // A char array takes a string literal's characters and its zero.
+    {"StringLiteralInitializesACharArray", "char s[3] = \"ab\";",
+     obj("s", 1, 3, true) + "\t.string\t\"ab\"\n" + kLine2, ""},
+    {"StringLiteralIsNotANumber", "int n = \"ab\";", obj("n", 4, 4, true) + kLine2,
      err("nonnumerical constant in initializer")},
     {"FoldedConstantsInitialize", "int a = 2 * 3; char c = 'a' + 1; long l = -1;",
      obj("a", 4, 4, true) + word(6) + obj("c", 1, 1) + byte(98) + obj("l", 4, 4) + word(-1) + kLine2, ""},
@@ -96,52 +82,57 @@ const ProgramCase kFileScope[] = {
      kToFloat + kToFloat + err("type mismatch or nonzero pointer initializer") + err("type mismatch in initializer")},
     {"DoubleArrayItems", "double m[2] = {1.5, 2};",
      obj("m", 8, 16, true) + word(0) + word(1073217536) + word(0) + word(1073741824) + kLine2, kToFloat},
-    {"DuplicateGlobalWrittenTwice", "int x; double x;",
-     obj("x", 4, 4, true) + zero(4) + obj("x", 8, 8) + zero(8) + kLine2,
+    // Declared again with another type: reported, and the first one stays.
+    {"IncompatibleRedeclarationIsReported", "int x; double x;", kLine2 + obj("x", 4, 4, true) + zero(4),
+     err("duplicate declaration for x") + err("duplicate definition of `x'")},
+    // Defined twice: reported, and written twice.
+    {"DefinedTwiceIsReportedAndWrittenTwice", "int x = 1; int x = 2;",
+     obj("x", 4, 4, true) + word(1) + obj("x", 4, 4) + word(2) + kLine2,
      err("duplicate declaration for x") + err("duplicate definition of `x'")},
     {"SpecifiersInEitherOrder",
      "unsigned long int a; long unsigned int b; int long unsigned c; long double d; double long e; "
      "char unsigned f; short g; short void *h;",
-     obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + zero(4) + obj("c", 4, 4) + zero(4) + obj("d", 8, 8) +
-         zero(8) + obj("e", 8, 8) + zero(8) + obj("f", 1, 1) + zero(1) + obj("g", 2, 2) + zero(2) +
-         obj("h", 4, 4) + zero(4) + kLine2,
+     kLine2 + obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + zero(4) + obj("c", 4, 4) + zero(4) +
+         obj("d", 8, 8) + zero(8) + obj("e", 8, 8) + zero(8) + obj("f", 1, 1) + zero(1) + obj("g", 2, 2) +
+         zero(2) + obj("h", 4, 4) + zero(4),
      ""},
     {"IllegalSpecifierCombinationsDeclareNothing",
      "long long a; short char b; unsigned float c; float unsigned d; void short e; int int f; "
-     "signed unsigned g; const const int h; static extern int i; long long long j; int ok;",
-     obj("ok", 4, 4, true) + zero(4) + kLine2,
+     "signed unsigned g; static extern int i; long long long j; int ok;",
+     kLine2 + obj("ok", 4, 4, true) + zero(4),
      err("illegal size specifier") + err("illegal size specifier") + err("illegal sign specifier") +
          err("illegal type specifier") + err("illegal type specifier") + err("illegal type specifier") +
-         err("illegal sign specifier") + err("illegal type qualifier") + err("illegal storage class specifier") +
+         err("illegal sign specifier") + err("illegal storage class specifier") +
          err("illegal size specifier") + err("illegal size specifier")},
     // static writes no export and extern no storage; the others have no
-    // effect.  The static object's header enters the data section, so the
-    // next header finds it entered already.
-    // A typedef declares a type name and writes nothing.
+    // effect on the data; a typedef declares a type name and writes nothing.
+    // c, defined with its initializer, comes first; the tentative
+    // definitions follow at the end, in order.
     {"QualifiersHaveNoEffectStaticAndExternDo",
      "static int a; extern char b; const int c = 3; volatile double d; int * const p; register short r; "
      "typedef int t;",
-     static_obj("a", 4, 4, true) + zero(4) + obj("c", 4, 4) + word(3) + obj("d", 8, 8) +
-         zero(8) + obj("p", 4, 4) + zero(4) + obj("r", 2, 2) + zero(2) + kLine2,
+     obj("c", 4, 4, true) + word(3) + kLine2 + static_obj("a", 4, 4, false) + zero(4) + obj("d", 8, 8) + zero(8) +
+         obj("p", 4, 4) + zero(4) + obj("r", 2, 2) + zero(2),
      ""},
     // A structure is aligned to its largest member alignment (a double member
     // counts 4) and as large as its members with their padding; an
     // enumeration is an int; a pointer to an incomplete union is a pointer.
+    // All are tentative definitions, written at the end.
     {"StructUnionEnumObjects",
      "struct s { char c; double d; } v; enum e { A, B = 2 } w; union u *y; int ok; const struct s z;",
-     obj("v", 4, 12, true) + zero(12) + obj("w", 4, 4) + zero(4) + obj("y", 4, 4) + zero(4) + obj("ok", 4, 4) +
-         zero(4) + obj("z", 4, 12) + zero(12) + kLine2,
+     kLine2 + obj("v", 4, 12, true) + zero(12) + obj("w", 4, 4) + zero(4) + obj("y", 4, 4) + zero(4) +
+         obj("ok", 4, 4) + zero(4) + obj("z", 4, 12) + zero(12),
      ""},
     {"DeclaratorShapesAndErrors",
      "int a[0]; int b[-1]; int c[2+3]; int d[2.0]; int f()(); int g[3](); int h()[3]; int (*k())(); "
      "int *&p; int e['a']; int *q[2]; int (*r)[2];",
-     obj("c", 4, 20, true) + zero(20) + obj("p", 4, 4) + zero(4) + obj("e", 4, 388) + zero(388) +
-         obj("q", 4, 8) + zero(8) + obj("r", 4, 4) + zero(4) + kLine2,
+     kLine2 + obj("c", 4, 20, true) + zero(20) + obj("p", 4, 4) + zero(4) + obj("e", 4, 388) + zero(388) +
+         obj("q", 4, 8) + zero(8) + obj("r", 4, 4) + zero(4),
      err("illegal array dimension") + err("illegal array dimension") + err("illegal array dimension") +
          err("cannot have function returning function") + err("cannot have array of functions") +
          err("cannot have function returning array")},
-    {"NoDeclarator", "int; int x;", obj("x", 4, 4, true) + zero(4) + kLine2, err("no declarator in declaration")},
-    {"PrototypesWriteNothing", "int f(int a); double g(); int x;", obj("x", 4, 4, true) + zero(4) + kLine2, ""},
+    {"NoDeclarator", "int; int x;", kLine2 + obj("x", 4, 4, true) + zero(4), err("no declarator in declaration")},
+    {"PrototypesWriteNothing", "int f(int a); double g(); int x;", kLine2 + obj("x", 4, 4, true) + zero(4), ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, FileScope, ::testing::ValuesIn(kFileScope),
@@ -162,10 +153,10 @@ TEST(DeclDump, ShowsTheBaseTypesOfSpecifiersAndDeclarators) {
       "signed char h; char i; double m[2][3]; char *p;\n",
       "-d");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + zero(4) + obj("c", 8, 8) + zero(8) +
+  EXPECT_EQ(r.out, kLine2 + obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + zero(4) + obj("c", 8, 8) + zero(8) +
                        obj("d", 1, 1) + zero(1) + obj("e", 2, 2) + zero(2) + obj("f", 4, 4) + zero(4) +
                        obj("g", 4, 4) + zero(4) + obj("h", 1, 1) + zero(1) + obj("i", 1, 1) + zero(1) +
-                       obj("m", 8, 48) + zero(48) + obj("p", 4, 4) + zero(4) + kLine2);
+                       obj("m", 8, 48) + zero(48) + obj("p", 4, 4) + zero(4));
   // Identifiers come in hash-bucket order: a 97, b 98, ... i 105, m 109, p 112.
   EXPECT_EQ(r.err, dump_global("a", "unsigned long int") + dump_global("b", "unsigned long int") +
                        dump_global("c", "long double") + dump_global("d", "unsigned char") +
@@ -280,6 +271,7 @@ TEST(DeclRun, BlockArraysAndBlockFunctionDeclarationsWork) {
 namespace storage {
 
 using test_support::PrintTo;
+using namespace test_support::data_lines;
 
 // ---------------------------------------------------------------------------
 // Programs that run
@@ -576,21 +568,6 @@ TEST(DeclStorageCode, PartlyListedLocalArrayIsZeroedFirst) {
   EXPECT_EQ(r.out.find("b_zero_fill"), std::string::npos) << r.out;
 }
 
-std::string obj(const std::string& name, int align, unsigned size, bool first) {
-  return "\t\t\t\t# b_global_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n.globl " + name + "\n" + (first ? "\t.data\n" : "") +
-         "\t.align\t" + std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string static_obj(const std::string& name, int align, unsigned size, bool enter_data) {
-  return "\t\t\t\t# b_static_decl (" + name + ", alignment = " + std::to_string(align) +
-         ", size = " + std::to_string(size) + ")\n" + (enter_data ? "\t.data\n" : "") + "\t.align\t" +
-         std::to_string(align) + "\n\t.type\t" + name + ", @object\n\t.size\t" + name + ", " +
-         std::to_string(size) + "\n" + name + ":\n";
-}
-std::string word(int v) { return "\t.long\t" + std::to_string(v) + "\n"; }
-std::string zero(unsigned n) { return "\t.zero\t" + std::to_string(n) + "\n"; }
-const std::string kLine2 = " #    2\n";
 
 struct DataCase {
   const char* name;
@@ -610,17 +587,17 @@ TEST_P(DeclStorageData, WritesThisData) {
 
 const DataCase kData[] = {
     {"ListSizesTheArrayAndFollowsItsHeader", "int a[] = {1, 2, 3}; int b;",
-     obj("a", 4, 12, true) + word(1) + word(2) + word(3) + obj("b", 4, 4, false) + zero(4) + kLine2},
+     obj("a", 4, 12, true) + word(1) + word(2) + word(3) + kLine2 + obj("b", 4, 4, false) + zero(4)},
     {"InnerListsOfASizedByListArrayAreFilled", "int m[][2] = {{1}, {2, 3}};",
      obj("m", 4, 16, true) + word(1) + zero(4) + word(2) + word(3) + kLine2},
-    {"ExternWritesNothing", "extern int e; extern double f[]; int x;", obj("x", 4, 4, true) + zero(4) + kLine2},
+    {"ExternWritesNothing", "extern int e; extern double f[]; int x;", kLine2 + obj("x", 4, 4, true) + zero(4)},
     {"ExternThenDefinitionWritesOnce", "extern int e; int e = 4; extern int e;",
      obj("e", 4, 4, true) + word(4) + kLine2},
-    {"StaticInTheDataSectionAlready", "int x; static int s = 7;",
-     obj("x", 4, 4, true) + zero(4) + static_obj("s", 4, 4, false) + word(7) + kLine2},
+    {"StaticInTheDataSectionAlready", "int x = 1; static int s = 7;",
+     obj("x", 4, 4, true) + word(1) + static_obj("s", 4, 4, false) + word(7) + kLine2},
     {"GlobalAfterStaticStaysInTheDataSection", "static char c[2] = {1}; static int s; int x;",
-     static_obj("c", 1, 2, true) + "\t.byte\t1\n" + zero(1) + static_obj("s", 4, 4, false) + zero(4) +
-         obj("x", 4, 4, false) + zero(4) + kLine2},
+     static_obj("c", 1, 2, true) + "\t.byte\t1\n" + zero(1) + kLine2 + static_obj("s", 4, 4, false) + zero(4) +
+         obj("x", 4, 4, false) + zero(4)},
 };
 
 INSTANTIATE_TEST_SUITE_P(FileScope, DeclStorageData, ::testing::ValuesIn(kData),

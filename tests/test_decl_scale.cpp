@@ -40,12 +40,13 @@ TEST(DeclScale, MillionDeclaratorsAtFileScope) {
       "END {print n; for (i = NR - 7; i <= NR; i++) print l[i % 8]}'",
       "int " + names("", ", ") + ";\n");
   EXPECT_EQ(r.err, "status 0\n");
-  // The last declarator's header (the data section entered long before),
-  // its zero fill, and the comment of the line after the input's newline.
+  // Tentative definitions, written at the end of the input in their order:
+  // the zero fill of the one before the last, then the last declarator's
+  // header (the data section entered long before) and its zero fill.
   EXPECT_EQ(r.out,
-            "1000000\n"
+            "1000000\n\t.zero\t4\n"
             "\t\t\t\t# b_global_decl (v999999, alignment = 4, size = 4)\n.globl v999999\n\t.align\t4\n"
-            "\t.type\tv999999, @object\n\t.size\tv999999, 4\nv999999:\n\t.zero\t4\n #    2\n");
+            "\t.type\tv999999, @object\n\t.size\tv999999, 4\nv999999:\n\t.zero\t4\n");
 }
 
 struct BlockCase {

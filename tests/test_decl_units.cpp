@@ -83,7 +83,6 @@ TEST_P(BucketCases, GivesTypeOrMessages) {
 const std::string kType = "line 1: ERROR -- illegal type specifier\n";
 const std::string kSign = "line 1: ERROR -- illegal sign specifier\n";
 const std::string kSize = "line 1: ERROR -- illegal size specifier\n";
-const std::string kQual = "line 1: ERROR -- illegal type qualifier\n";
 const std::string kClass = "line 1: ERROR -- illegal storage class specifier\n";
 
 const SpecCase kSpecCases[] = {
@@ -131,8 +130,12 @@ const SpecCase kSpecCases[] = {
     {"signed signed", {SIGNED_SPEC, SIGNED_SPEC}, TYVOID, kSign.c_str()},
     {"unsigned float", {UNSIGNED_SPEC, FLOAT_SPEC}, TYVOID, kSign.c_str()},
     {"unsigned long double", {UNSIGNED_SPEC, LONG_SPEC, DOUBLE_SPEC}, TYVOID, kSign.c_str()},
-    {"const const int", {CONST_SPEC, CONST_SPEC, INT_SPEC}, TYVOID, kQual.c_str()},
-    {"volatile volatile", {VOLATILE_SPEC, VOLATILE_SPEC}, TYVOID, kQual.c_str()},
+    // C99: a qualifier written twice is written once; inline and restrict
+    // go with any other specifier.
+    {"const const int", {CONST_SPEC, CONST_SPEC, INT_SPEC}, TYSIGNEDINT, ""},
+    {"volatile volatile", {VOLATILE_SPEC, VOLATILE_SPEC}, TYSIGNEDINT, ""},
+    {"const restrict volatile char", {CONST_SPEC, RESTRICT_SPEC, VOLATILE_SPEC, CHAR_SPEC}, TYSIGNEDCHAR, ""},
+    {"static inline inline double", {STATIC_SPEC, INLINE_SPEC, INLINE_SPEC, DOUBLE_SPEC}, TYDOUBLE, ""},
     {"static extern int", {STATIC_SPEC, EXTERN_SPEC, INT_SPEC}, TYVOID, kClass.c_str()},
     {"auto auto", {AUTO_SPEC, AUTO_SPEC}, TYVOID, kClass.c_str()},
 };
@@ -160,7 +163,7 @@ TEST_F(Decl, FirstTypeGivenToTheBucketWins) {
 }
 
 TEST_F(Decl, BucketInternalErrors) {
-  EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(2), nullptr), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(3), nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: illegal specifier in update_bucket");
   EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(25), nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: illegal specifier in update_bucket");

@@ -39,6 +39,8 @@ const ExecCase kPrograms[] = {
     {"chars", ""},     {"switch", ""},        {"switch_blocks", ""}, {"loops", ""},
     {"funptr", ""},    {"libc", ""},          {"blocks", ""},        {"local_arrays", ""},
     {"convention", "convention_extra.c"},
+    {"void_pointers", ""}, {"strings", ""},    {"char_arrays", ""},   {"address_constants", ""},
+    {"redeclarations", ""},
     {"examples/hello", ""},      {"examples/recursion", ""}, {"examples/arrays", ""},
     {"examples/doubles", ""},    {"examples/switch", ""},    {"examples/words", ""},
     {"examples/records", ""},

@@ -30,7 +30,9 @@ TEST(ExprPrograms, DiagnosticsOfExpressions) {
       {"x(1);", "line 1: ERROR -- expression not of function type\n"},
       {"g(u, x);", ""},  // unsigned arguments are passed as they are
       {"g(vf());", "line 1: ERROR -- illegal type of operand of unary conversion\n"},
-      {"\"abc\"++;", "line 1: ERROR -- illegal unary operation on string constants\n"},
+      // A string literal is an array of char: not incremented, but
+      // subscripted, added to and compared like any other array.
+      {"\"abc\"++;", "line 1: ERROR -- cannot increment or decrement nonscalar type\n"},
       {"a++;", "line 1: ERROR -- cannot increment or decrement nonscalar type\n"},
       {"(x + 1)++;", "line 1: ERROR -- operator requires function designator or l-value\n"},
       {"&a;", "line 1: WARNING -- `&' before array ignored\n"},
@@ -38,7 +40,12 @@ TEST(ExprPrograms, DiagnosticsOfExpressions) {
        "line 1: ERROR -- address operator requires function designator or l-value\n"},
       {"-p;", "line 1: ERROR -- illegal pointer operation\n"},
       {"*x;", "line 1: ERROR -- indirection on nonpointer type\n"},
-      {"\"abc\"[1];", "line 1: ERROR -- illegal binary operation on string constants\n"},
+      {"\"abc\"[1]; *\"abc\"; cp = \"abc\" + x; x = cp == \"abc\"; x = \"abc\" < cp;", ""},
+      {"x = \"abc\" * 2;", "line 1: ERROR -- illegal pointer operation\n"},
+      {"x = -\"abc\";", "line 1: ERROR -- illegal pointer operation\n"},
+      {"cp = \"a\" + \"b\";", "line 1: ERROR -- noninteger added to pointer\n"},
+      {"p = \"abc\";", "line 1: ERROR -- type mismatch in pointer conversion\n"},
+      {"\"abc\" = cp;", "line 1: ERROR -- left side of assignment is not an l-value\n"},
       {"1 = x;", "line 1: ERROR -- left side of assignment is not an l-value\n"},
       {"x++ = 1;", "line 1: ERROR -- left side of assignment is not an l-value\n"},
       {"p + p;", "line 1: ERROR -- noninteger added to pointer\n"},
@@ -397,7 +404,8 @@ TEST(ExprPrograms, DiagnosticsOfTheOperators) {
       {"x = sizeof(int [0]);", "line 1: ERROR -- illegal array dimension\n"},
       {"x = sizeof(char double);", "line 1: ERROR -- illegal type specifier\n"},
       {"x = sizeof(long long);", "line 1: ERROR -- illegal size specifier\n"},
-      {"cp = (const char *)p;", ""},
+      // A cast to a pointer to const, stored in a pointer to char.
+      {"cp = (const char *)p;", "line 1: WARNING -- assignment discards 'const' qualifier from pointer target type\n"},
       {"x = sizeof(int &);", "line 1: ERROR -- reference in type name\n"},
       // An operand in error: its own message only.
       {"x = !z9;", "line 1: ERROR -- `z9' is undefined\n"},

@@ -387,8 +387,9 @@ struct FailureCase {
 const FailureCase kFailures[] = {
     {"syntax_error", "int f() { return 1; }\nint x\n", "syntax error"},
     {"error_after_a_function", "int f() { return 1; }\nint g() { return y; }\n", "ERROR -- "},
+    // Tentative definitions: written at the end of the input, on its line 4.
     {"section_beyond_elf32", "char a[2147483647];\nchar b[2147483647];\nint main() { return 0; }\n",
-     "[fatal error] line 2: section .data outgrows the 4 GiB an ELF32 object can hold"},
+     "[fatal error] line 4: section .data outgrows the 4 GiB an ELF32 object can hold"},
 };
 
 class ObjectFailure : public testing::TestWithParam<FailureCase> {};

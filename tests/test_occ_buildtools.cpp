@@ -152,7 +152,11 @@ TEST(OccWithCMake, DebugAndReleaseBuildAndPassTheirTest) {
     std::string build = "build-" + type;
     RunResult r = cmake_configure(dir, build, type);
     ASSERT_EQ(r.status, 0) << type << "\n" << r.out << r.err;
-    EXPECT_NE(r.out.find("Check for working C compiler: " + std::string(OCC_PATH) + " - works"), std::string::npos)
+    // "skipped" once CMake's ABI detection, which compiles and links a
+    // program with occ, has succeeded; "works" from its own test otherwise.
+    const std::string check = "Check for working C compiler: " + std::string(OCC_PATH);
+    EXPECT_TRUE(r.out.find(check + " - works") != std::string::npos ||
+                r.out.find(check + " - skipped") != std::string::npos)
         << r.out;
     r = in_dir(dir, occ_env(dir) + " cmake --build " + build + " -j2 -- VERBOSE=1");
     ASSERT_EQ(r.status, 0) << type << "\n" << r.out << r.err;

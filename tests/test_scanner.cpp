@@ -49,6 +49,7 @@ const std::map<int, std::string> kNames = {
     {CONTINUE, "CONTINUE"},     {BREAK, "BREAK"},           {RETURN, "RETURN"},
     {BAD_CHAR, "BAD_CHAR"},     {STATIC_ASSERT, "STATIC_ASSERT"}, {ALIGNAS, "ALIGNAS"},
     {ALIGNOF, "ALIGNOF"},       {NORETURN, "NORETURN"},     {GENERIC, "GENERIC"},
+    {INLINE, "INLINE"},         {RESTRICT, "RESTRICT"},
 };
 
 // The text of the IDENTIFIER just returned, as its value points to it (not
@@ -62,7 +63,7 @@ std::string describe(int code, const YYSTYPE& v) {
   char text[64];
   switch (code) {
     case IDENTIFIER: return "id:" + identifier_text();
-    case STRING_LITERAL: return std::string("str:") + v.text;
+    case STRING_LITERAL: return std::string(yy_constant_type() == TYSIGNEDLONGINT ? "wstr:" : "str:") + v.text;
     case INT_CONSTANT: return "int:" + std::to_string(v.ival);
     case FLOAT_CONSTANT:
       snprintf(text, sizeof text, "float:%g", v.dval);
@@ -127,11 +128,12 @@ const StreamCase kStreams[] = {
     {"keywords_and_identifiers", "int integer int_ Int _x9 sizeof",
      {"INT", "id:integer", "id:int_", "id:Int", "id:_x9", "SIZEOF"}},
     {"all_keywords",
-     "auto break case char const continue default do double else enum extern float for goto if int long "
-     "register return short signed sizeof static struct switch typedef union unsigned void volatile while",
-     {"AUTO",  "BREAK", "CASE",     "CHAR",   "CONST",  "CONTINUE", "DEFAULT", "DO",       "DOUBLE", "ELSE",   "ENUM",
-      "EXTERN", "FLOAT", "FOR",     "GOTO",   "IF",     "INT",      "LONG",    "REGISTER", "RETURN", "SHORT",  "SIGNED",
-      "SIZEOF", "STATIC", "STRUCT", "SWITCH", "TYPEDEF", "UNION",   "UNSIGNED", "VOID",    "VOLATILE", "WHILE"}},
+     "auto break case char const continue default do double else enum extern float for goto if inline int long "
+     "register restrict return short signed sizeof static struct switch typedef union unsigned void volatile while",
+     {"AUTO",   "BREAK",  "CASE",     "CHAR",   "CONST",    "CONTINUE", "DEFAULT",  "DO",       "DOUBLE",
+      "ELSE",   "ENUM",   "EXTERN",   "FLOAT",  "FOR",      "GOTO",     "IF",       "INLINE",   "INT",
+      "LONG",   "REGISTER", "RESTRICT", "RETURN", "SHORT", "SIGNED",  "SIZEOF",   "STATIC",   "STRUCT",
+      "SWITCH", "TYPEDEF", "UNION",   "UNSIGNED", "VOID",  "VOLATILE", "WHILE"}},
     {"longest_operator_first", "x+++y a---b >>>= .... .. ->",
      {"id:x", "INC", "'+'", "id:y", "id:a", "DEC", "'-'", "id:b", "SHR", "GE", "ELLIPSIS", "'.'", "'.'", "'.'",
       "ARROW"}},
@@ -167,9 +169,29 @@ const StreamCase kStreams[] = {
     {"numeric_escapes", "'\\x' '\\x100' '\\x1ff' '\\x00000041' '\\0' '\\1234' '\\8' '\\18'",
      {"int:0", "int:0", "int:-1", "int:65", "int:0", "int:83", "int:0", "int:1"}},
     {"high_byte_is_negative", "'\xc8' '\x80'", {"int:-56", "int:-128"}},
-    {"string_kept_raw", "\"a\\nb\" \"\" \"say \\\"hi\\\"\" \"'\"",
-     {"str:a\\nb", "str:", "str:say \\\"hi\\\"", "str:'"}},
-    {"adjacent_strings_stay_apart", "\"a\"\"b\"", {"str:a", "str:b"}},
+    {"string_kept_raw", "\"a\\nb\"; \"\"; \"say \\\"hi\\\"\"; \"'\"",
+     {"str:a\\nb", "';'", "str:", "';'", "str:say \\\"hi\\\"", "';'", "str:'"}},
+    // Adjacent literals are one, across lines and comments; an escape that
+    // the next piece would lengthen ends where it ended (\x41 before B).
+    {"adjacent_strings_are_one", "\"a\"\"b\" \"c\"\n\t\"d\" /* x */ \"e\" /* y */ f",
+     {"str:abcde", "id:f"}},
+    {"adjacent_escapes_keep_their_ends",
+     "\"\\x41\" \"B\"; \"\\1\" \"23\"; \"\\12\" \"3\"; \"\\\\x\" \"41\"; \"\\x4\" \"g\"; \"\\123\" \"4\"",
+     {"str:\\101B", "';'", "str:\\00123", "';'", "str:\\0123", "';'", "str:\\\\x41", "';'", "str:\\x4g", "';'",
+      "str:\\1234"}},
+    // The escapes GNU as reads otherwise than C: \a and gcc's \e as octal,
+    // \8 \9 \X as the character, an octal escape before an 8 as three digits,
+    // \u as the octal escapes of its UTF-8 bytes.
+    {"escapes_made_safe_for_the_assembler", "\"\\a\\e\\8\\9\\X\\18\\u00e9\\U0001F600\\n\"",
+     {"str:\\007\\03389X\\0018\\303\\251\\360\\237\\230\\200\\n"}},
+    // Wide literals; a narrow piece joins a wide one.  A character constant
+    // of several characters has the last one's value.
+    {"wide_literals", "L\"ab\" \"c\" L'x' L'\\x41' L'\xc3\xa9' L'ab' L x L\"", 
+     {"wstr:abc", "int:120", "int:65", "int:233", "int:98", "id:L", "id:x", "id:L", "BAD_CHAR"}},
+    {"narrow_then_wide_is_wide", "\"a\" L\"b\"", {"wstr:ab"}},
+    // A newline ends a string literal that is not closed on its line.
+    {"newline_ends_an_unclosed_string", "\"ab\ncd\"\n\"x\" \"y",
+     {"str:ab", "id:cd", "str:", "str:x", "BAD_CHAR", "id:y"}},
     {"string_continued_by_backslash_newline", "\"abc\\\n\"",
      {"BAD_CHAR", "id:abc", "BAD_CHAR", "BAD_CHAR"}},
     {"empty_character_constant", "''", {"BAD_CHAR", "BAD_CHAR"}},
@@ -215,7 +237,8 @@ const PositionCase kPositions[] = {
     {"indentation_after_newlines", "a\n b\n        c\n                 d\n\n\t e",
      {{1, 1}, {2, 2}, {3, 9}, {4, 18}, {6, 10}}},
     {"blanks_then_tab", "  \v\f \tx", {{1, 9}}},
-    {"newline_in_string", "\"a\nb\" x", {{2, 2}, {2, 4}}},
+    {"newline_ends_a_string", "\"a\nb x", {{1, 2}, {2, 1}, {2, 3}}},
+    {"adjacent_strings_end_at_the_last", "\"a\"\n  \"b\" x", {{2, 5}, {2, 7}}},
     {"newline_in_comment", "/*\n\n*/x", {{3, 3}}},
     {"operators", "a>>=b", {{1, 1}, {1, 4}, {1, 5}}},
     {"bad_char_column", "x\r", {{1, 1}, {1, 2}}},
@@ -239,6 +262,35 @@ TEST(Scanner, OpenCommentAtEndReportsOnceThenEnds) {
   std::string diag;
   EXPECT_EQ(whats(scan("a\n/* x *", 0, &diag)), std::vector<std::string>{"id:a"});
   EXPECT_EQ(diag, "line 2: ERROR -- open comment at EOF\n");
+}
+
+TEST(Scanner, StringThatANewlineEndsIsReported) {
+  std::string diag;
+  EXPECT_EQ(whats(scan("x\n\"ab\ncd", 0, &diag)), (std::vector<std::string>{"id:x", "str:ab", "id:cd"}));
+  EXPECT_EQ(diag, "line 2: ERROR -- missing terminating \" character\n");
+}
+
+TEST(Scanner, WideLiteralsAreTypedAndChecked) {
+  std::string diag;
+  // wchar_t is long int; a byte that begins no UTF-8 sequence is reported.
+  std::vector<Tok> toks = scan("L'\xff' L\"a\xc3(\" L'ab'", 0, &diag);
+  EXPECT_EQ(whats(toks), (std::vector<std::string>{"int:255", "wstr:a\xc3(", "int:98"}));
+  EXPECT_EQ(diag,
+            "line 1: ERROR -- converting to execution character set: Invalid or incomplete multibyte or wide character\n"
+            "line 1: ERROR -- converting to execution character set: Invalid or incomplete multibyte or wide character\n"
+            "line 1: WARNING -- character constant too long for its type\n");
+  int fd = input_fd("L'x' \"s\"; L\"w\" 'c'");
+  yy_test_restart(fd, 0);
+  EXPECT_EQ(yylex(), INT_CONSTANT);
+  EXPECT_EQ(yy_constant_type(), TYSIGNEDLONGINT);
+  EXPECT_EQ(yylex(), STRING_LITERAL);
+  EXPECT_EQ(yy_constant_type(), TYSIGNEDCHAR);
+  EXPECT_EQ(yylex(), ';');
+  EXPECT_EQ(yylex(), STRING_LITERAL);
+  EXPECT_EQ(yy_constant_type(), TYSIGNEDLONGINT);
+  EXPECT_EQ(yylex(), INT_CONSTANT);
+  EXPECT_EQ(yy_constant_type(), TYSIGNEDINT);
+  close(fd);
 }
 
 TEST(Scanner, NulInCommentEndsItAndScanningGoesOn) {
@@ -437,7 +489,7 @@ TEST(Scanner, BlockSizeDoesNotChangeTheTokens) {
 // that do not close, backslashes, exponents without digits, comment ends),
 // from a fixed pseudo-random sequence.
 TEST(Scanner, BlockSizeDoesNotChangeTheTokensOfByteSoup) {
-  const std::string alphabet = std::string("'\"\\\n\t */.0x1e+-><=&|abz_9") + '\0' + "\x80\xff\r#";
+  const std::string alphabet = std::string("'\"\\\n\t */.0x1e+-><=&|abzL_9") + '\0' + "\x80\xff\r#";
   uint32_t seed = 12345;
   std::string soup;
   for (int i = 0; i < 20000; ++i) {
@@ -510,12 +562,12 @@ std::string markers(const std::string& assembly) {
 }
 
 TEST(Scanner, EveryNewlineConsumedWritesAMarkerAtOnce) {
-  // Newlines in a comment and in a string count; the string is a syntax
-  // error at once, so the newline after it is never consumed.
+  // A newline in a comment counts; the string, which a newline ends, is a
+  // syntax error at once, so that newline is never consumed.
   RunResult r = run_onecc("/*\n*/ \"a\nb\" \n\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "line 3: ERROR -- syntax error (column 2)\n");
-  EXPECT_EQ(markers(r.out), " #    2\n #    3\n");
+  EXPECT_EQ(r.err, "line 2: ERROR -- missing terminating \" character\nline 2: ERROR -- syntax error (column 5)\n");
+  EXPECT_EQ(markers(r.out), " #    2\n");
 }
 
 TEST(Scanner, EmptyLinesOnlyGiveMarkersAndSyntaxError) {

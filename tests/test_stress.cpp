@@ -373,6 +373,16 @@ const ProgramCase kPrograms[] = {
     {"TenMegabyteStringLiteral",
      [] { return kPrintf + "int strlen();\n" + main_printing("%d", "strlen(\"" + repeat("ab", 5000000) + "\")"); },
      "10000000\n"},
+    // A literal of a million pieces, each a hex digit that could lengthen
+    // an escape before it: every join looks back over its last piece only.
+    {"MillionPiecesOfOneLiteral",
+     [] {
+       return kPrintf + "char s[] = " + join(1000000, " ", [](size_t i) {
+                return std::string("\"") + "0123456789abcdef"[i % 16] + "\"";
+              }) + " \"\\x4\" \"1\";\n" +
+              main_printing("%d %c %c %d %c", "(int)sizeof s, s[0], s[999999], s[1000000], s[1000001]");
+     },
+     "1000003 0 f 4 1\n"},
     {"OneMegabyteIdentifiers", long_identifiers, "5 6\n"},
     {"MillionDistinctIdentifiers", distinct_identifiers, "30000\n"},
     {"MillionDeclaratorsInOneDeclaration", million_declarators, "1 2 3\n"},
@@ -499,7 +509,7 @@ const OutputFailureCase kOutputFailures[] = {
     {"FullAfterMemoryExhausted",
      [] { return "int x;\nint y = " + repeat("(", 10000) + "1" + repeat(")", 10000) + ";\n"; }, ">/dev/full",
      ENOSPC, "line 2: ERROR -- memory exhausted (column <N>)\n"},
-    {"FullAfterSemanticErrors", [] { return std::string("int x;\nint x;\n"); }, ">/dev/full", ENOSPC,
+    {"FullAfterSemanticErrors", [] { return std::string("int x;\ndouble x;\n"); }, ">/dev/full", ENOSPC,
      "line 2: ERROR -- duplicate declaration for x\nline 2: ERROR -- duplicate definition of `x'\n"},
 };
 
