@@ -231,6 +231,7 @@ bool holds(CondCode c, int32_t l, int32_t r) {
 int log2_of(uint32_t v) { return v != 0 && (v & (v - 1)) == 0 ? __builtin_ctz(v) : -1; }
 
 constexpr Reg kScratch[] = {EAX, EDX, ECX};
+constexpr unsigned kScratchBits = (1u << EAX) | (1u << EDX) | (1u << ECX);
 
 class Gen {
  public:
@@ -347,7 +348,7 @@ class Gen {
   // ---- registers
 
   static bool is_scratch(Reg r) { return r == EAX || r == ECX || r == EDX; }
-  static unsigned bit(Reg r) { return r == NO_REG ? 0u : 1u << r; }
+  static unsigned bit(Reg r) { return (1u << r) & 0xFFu; }  // NO_REG (8): none
 
   static unsigned regs_of(const Val& v) {
     switch (v.kind) {
@@ -362,6 +363,7 @@ class Gen {
 
   void count(const Val& v, int by) {
     const unsigned m = regs_of(v);
+    if ((m & kScratchBits) == 0) return;
     for (Reg r : kScratch) {
       if (m & bit(r)) uses_[r] += by;
     }
@@ -1099,7 +1101,7 @@ class Gen {
     if (n.kind != N_LINE && n.kind != N_POP) dropped_ = false;
     if (n.kind != N_LINE && n.kind != N_CODE) {
       const bool tests_top = n.kind == N_COND_JUMP || n.kind == N_LOG_NOT || n.kind == N_POP;
-      settle_flags(tests_top);
+      if (flags_low_ < vs_.size()) settle_flags(tests_top);
     }
     switch (n.kind) {
       case N_LINE: {
