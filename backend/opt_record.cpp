@@ -36,6 +36,7 @@ std::vector<std::unique_ptr<char[]>> string_blocks;
 size_t block_used = 0, block_size = 0;
 constexpr size_t kBlock = 1 << 16;
 constexpr size_t kStoreKept = size_t{16} << 20;
+constexpr size_t kNodesKept = size_t{1} << 18;
 
 // Text: the function's lines are written into `text_store` (the emitter's
 // buffer while the function is held), and `taken` is where the bytes not
@@ -115,7 +116,10 @@ Node tagged(NodeKind kind, TYPETAG t) {
 }
 
 void start_holding(const char* name) {
-  current = Held();
+  // The node list keeps its room from the last function.
+  current.nodes.clear();
+  current.has_unknown = false;
+  current.lowest_offset = 0;
   current.name = keep_string(name);
   current.is_main = strcmp(name, "main") == 0;
   taken = 0;
@@ -198,7 +202,7 @@ void func_epilogue(const char* name) {
   stop_holding();
   generate(current);
   current.nodes.clear();
-  current.nodes.shrink_to_fit();
+  if (current.nodes.capacity() > kNodesKept) current.nodes.shrink_to_fit();
   // The store stays for the next function unless this one was very large.
   if (text_store.size() > kStoreKept) {
     text_store.clear();
