@@ -361,8 +361,8 @@ class Gen {
 
   static bool refers(const Val& v, Reg r) { return (regs_of(v) & bit(r)) != 0; }
 
-  void count(const Val& v, int by) {
-    const unsigned m = regs_of(v);
+  void count(const Val& v, int by) { count_regs(regs_of(v), by); }
+  void count_regs(unsigned m, int by) {
     if ((m & kScratchBits) == 0) return;
     for (Reg r : kScratch) {
       if (m & bit(r)) uses_[r] += by;
@@ -379,8 +379,9 @@ class Gen {
   Val pop_raw() {
     Val v = vs_.back();
     vs_.pop_back();
-    count(v, -1);
-    held_ |= regs_of(v) & 0x7u;
+    const unsigned m = regs_of(v);
+    count_regs(m, -1);
+    held_ |= m & 0x7u;
     return v;
   }
 
