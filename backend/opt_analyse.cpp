@@ -167,7 +167,7 @@ class Walk {
   void number_labels() {
     LabelNames names;
     a_.label_of.assign(h_.nodes.size(), kNoLabel);
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       const Node& n = h_.nodes[i];
       if (has_label(n.kind)) a_.label_of[i] = names.of(n.s);
     }
@@ -179,7 +179,7 @@ class Walk {
   void mark_args_with_unknown() {
     a_.args_with_unknown.assign(h_.nodes.size(), 0);
     std::vector<size_t> open;
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       switch (h_.nodes[i].kind) {
         case N_ARGLIST: open.push_back(i); break;
         case N_CALL:
@@ -197,7 +197,7 @@ class Walk {
   void loop_weights() {
     std::vector<int64_t> placed(a_.labels.size(), -1);
     std::vector<int32_t> delta(h_.nodes.size() + 1, 0);
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       const uint32_t l = a_.label_of[i];
       if (l == kNoLabel) continue;
       if (h_.nodes[i].kind == N_LABEL) {
@@ -209,7 +209,7 @@ class Walk {
     }
     weight_.assign(h_.nodes.size(), 1);
     int32_t depth = 0;
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       depth += delta[i];
       double w = 1;
       for (int32_t k = 0; k < std::min(depth, 4); ++k) w *= 8;
@@ -222,7 +222,7 @@ class Walk {
   void number_slots() {
     std::unordered_map<int32_t, uint32_t> number;
     slot_of_.assign(h_.nodes.size(), 0);
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       const Node& n = h_.nodes[i];
       if (n.kind != N_PUSH_LOC && n.kind != N_PARAM) continue;
       auto [it, fresh] = number.try_emplace(n.i, uint32_t(slot_offset_.size()));
@@ -317,7 +317,7 @@ class Walk {
     placed_.assign(a_.labels.size(), 0);
     fills_.clear();
     uint32_t deepest = 0;
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       step(i);
       deepest = std::max(deepest, uint32_t(stack_.size()));
       if (work_ > kWorkBudget) a_.static_mode = false;

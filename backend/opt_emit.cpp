@@ -593,7 +593,7 @@ void write_comment(const Insn& in, const Held& h) {
   constexpr size_t kHeadLen = sizeof kHead - 1;
   comment.len = 0;
   comment.done(lit(comment.room(kHeadLen), kHead));
-  for (uint32_t k = in.n; k < in.n2 && k < h.nodes.size(); ++k) {
+  for (uint32_t k = in.n, end = uint32_t(std::min<size_t>(in.n2, h.nodes.size())); k < end; ++k) {
     const Node& n = h.nodes[k];
     if (n.kind == N_LINE || n.kind == N_CODE || n.kind == N_UNKNOWN) continue;
     if (comment.len != kHeadLen) comment.done(lit(comment.room(2), "; "));

@@ -255,7 +255,8 @@ class Gen {
     temps_base_ = at;
     saved_.resize(a_.labels.size());
     has_saved_.assign(a_.labels.size(), 0);
-    for (node_ = 0; node_ < h_.nodes.size(); ++node_) {
+    const size_t count = h_.nodes.size();
+    for (node_ = 0; node_ < count; ++node_) {
       held_ = 0;
       gen_node(h_.nodes[node_]);
     }
