@@ -120,6 +120,15 @@ void b_internal_pop(bool write_comment) {
   pop_slot();
 }
 
+void b_pop_value(TYPETAG tag) {
+  if (ty_class(tag) != TC_LONG_DOUBLE) {
+    b_internal_pop(true);
+    return;
+  }
+  EMIT("\t\t\t\t# b_pop (long double)\n"
+       "\taddl\t$16, %%esp");
+}
+
 void my_print_typetag(TYPETAG tag) {
   const TagName& name = typetag_name(tag);
   if (name.empty()) bug("illegal tag in \"my_print_typetag\"");
@@ -198,11 +207,30 @@ void b_push_loc_addr(int32_t offset) {
 }
 
 // The address is loaded into %eax ("\tmovl\t(%%esp), %%eax", the first line
-// of every case), then the value through it.
+// of every case), then the value through it.  A long double's value takes
+// a second slot.
 namespace {
 void deref_lines(TYPETAG tag) {
   TAG_COMMENT("b_deref", tag);
   switch (ty_class(tag)) {
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovl\t(%%eax), %%edx\n"
+           "\tmovl\t4(%%eax), %%ecx\n"
+           "\tmovl\t%%edx, (%%esp)\n"
+           "\tmovl\t%%ecx, 4(%%esp)");
+      return;
+    case TC_LONG_DOUBLE:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tfldt\t(%%eax)\n"
+           "\tsubl\t$8, %%esp\n"
+           "\tfstpt\t(%%esp)");
+      return;
+    case TC_BOOL:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovzbl\t(%%eax), %%edx\n"
+           "\tmovb\t%%dl, (%%esp)");
+      return;
     case TC_WORD:
     case TC_POINTER:
     case TC_FLOAT:
@@ -237,7 +265,6 @@ void deref_lines(TYPETAG tag) {
              "\tmovb\t%%dl, (%%esp)");
       }
       return;
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   EMIT("\tmovl\t(%%esp), %%eax");
@@ -274,6 +301,17 @@ void b_push_const_int(int32_t value) {
   }
 }
 
+// Both words stored into the new slot, the low one first.
+void b_push_const_long_long(int64_t value) {
+  const auto bits = static_cast<uint64_t>(value);
+  EMIT("\t\t\t\t# b_push_const_long_long (%ld)\n"
+       "\tsubl\t$8, %%esp\n"
+       "\tmovl\t$%d, (%%esp)\n"
+       "\tmovl\t$%d, 4(%%esp)",
+       static_cast<long>(value), static_cast<int32_t>(static_cast<uint32_t>(bits)),
+       static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+}
+
 // The constant goes to read-only data under its own label, then is loaded
 // from there; the section is switched back without changing asm_section.
 void b_push_const_double(double value) {
@@ -289,6 +327,25 @@ void b_push_const_double(double value) {
   EMIT("\tfldl\t%s", l.text);
   push_slot();
   EMIT("\tfstpl\t(%%esp)");
+}
+
+// As a double constant: its three words in read-only data, aligned to 16
+// as gcc places them, loaded with fldt into two slots.  The comment shows
+// the value to the 21 significant digits that tell every long double apart.
+void b_push_const_long_double(long double value) {
+  if (asm_section != SECTION_TEXT) bug("non-text assembler section in b_push_const_long_double");
+  char text[48];
+  snprintf(text, sizeof text, "%.20Le", value);
+  EMIT("\t\t\t\t# b_push_const_long_double (%s)", text);
+  EMIT("\t.section\t.rodata");
+  EMIT("\t.align\t%d", 16);
+  Label l = next_label();
+  b_label(l.text);
+  b_alloc_long_double(value);
+  EMIT("\t.text");
+  EMIT("\tfldt\t%s", l.text);
+  EMIT("\tsubl\t$16, %%esp\n"
+       "\tfstpt\t(%%esp)");
 }
 
 void b_push_const_string(const char* text) {
@@ -319,11 +376,31 @@ void b_push_const_wide_string(const char* text, const int32_t* elements, size_t 
 
 // The value is on top, the target's address beneath it.  The value is
 // stored through the address and again into the address's slot, which
-// becomes the result.
+// becomes the result (for a long double, whose value takes two slots, the
+// address's slot and the one above it: the x87 has no 80-bit store that
+// keeps the value, so it is duplicated first).
 namespace {
 void assign_lines(TYPETAG tag) {
   TAG_COMMENT("b_assign", tag);
   switch (ty_class(tag)) {
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t(%%esp), %%edx\n"
+           "\tmovl\t4(%%esp), %%ecx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t(%%esp), %%eax\n"
+           "\tmovl\t%%edx, (%%eax)\n"
+           "\tmovl\t%%ecx, 4(%%eax)\n"
+           "\tmovl\t%%edx, (%%esp)\n"
+           "\tmovl\t%%ecx, 4(%%esp)");
+      return;
+    case TC_LONG_DOUBLE:
+      EMIT("\tfldt\t(%%esp)\n"
+           "\tmovl\t16(%%esp), %%eax\n"
+           "\tfld\t%%st(0)\n"
+           "\tfstpt\t(%%eax)\n"
+           "\taddl\t$8, %%esp\n"
+           "\tfstpt\t(%%esp)");
+      return;
     case TC_WORD:
     case TC_POINTER:
     case TC_FLOAT:
@@ -348,13 +425,13 @@ void assign_lines(TYPETAG tag) {
            "\tmovw\t%%dx, (%%esp)");
       return;
     case TC_CHAR:
+    case TC_BOOL:
       EMIT("\tmovzbl\t(%%esp), %%edx\n"
            "\taddl\t$8, %%esp\n"
            "\tmovl\t(%%esp), %%eax\n"
            "\tmovb\t%%dl, (%%eax)\n"
            "\tmovb\t%%dl, (%%esp)");
       return;
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported type in b_assign");
@@ -390,10 +467,18 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
   }
   EMIT("\t\t\t\t#              %s)", label);
   switch (ty_class(tag)) {
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\torl\t4(%%esp), %%eax");
+      pop_slot();
+      EMIT("\ttestl\t%%eax, %%eax");
+      jump_if(jump_on_nonzero ? CC_NE : CC_E, label);
+      return;
     case TC_WORD:
     case TC_POINTER:
     case TC_CHAR:
-      if (tag == TYUNSIGNEDCHAR) {
+    case TC_BOOL:
+      if (tag == TYUNSIGNEDCHAR || tag == TYBOOL) {
         EMIT("\tmovzbl\t(%%esp), %%eax");
       } else if (tag == TYSIGNEDCHAR) {
         EMIT("\tmovsbl\t(%%esp), %%eax");
@@ -405,8 +490,14 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
       jump_if(jump_on_nonzero ? CC_NE : CC_E, label);
       return;
     case TC_DOUBLE:
-      EMIT("\tfldl\t(%%esp)");
-      pop_slot();
+    case TC_LONG_DOUBLE:
+      if (tag == TYLONGDOUBLE) {
+        EMIT("\tfldt\t(%%esp)\n"
+             "\taddl\t$16, %%esp");
+      } else {
+        EMIT("\tfldl\t(%%esp)");
+        pop_slot();
+      }
       EMIT("\tfldz");
       if (!jump_on_nonzero) EMIT("\tfxch\t%%st(1)");
       EMIT("\tfucompp");
@@ -428,7 +519,6 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
       return;
     case TC_SHORT:
     case TC_FLOAT:
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("b_cond_jump: illegal typetag");
@@ -436,8 +526,9 @@ void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
 
 // Compares the top value with the constant and jumps to the label when the
 // comparison holds (popping the value first when asked); otherwise control
-// falls through past a fresh label with the value still on the stack.
-void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump) {
+// falls through past a fresh label with the value still on the stack.  A
+// long long is equal when both its words are.
+void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int64_t value, const char* label, bool pop_on_jump) {
   B_OPT(dispatch(op, tag, value, label, pop_on_jump));
   Label skip = next_label();
   const OpText& op_text = arith_op_text(op);
@@ -446,8 +537,26 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
     EMITN("\t\t\t\t# b_dispatch ( %.*s,", op_text.len, op_text.text);
     unnamed_tag(tag);
   }
-  EMIT("\t\t\t\t# b_dispatch ( %.*s,%.*s, %d, %s, %s )", op_text.len, op_text.text, name.len,
-       name.text, value, label, pop_on_jump ? "pop on jump" : "no pop on jump");
+  EMIT("\t\t\t\t# b_dispatch ( %.*s,%.*s, %ld, %s, %s )", op_text.len, op_text.text, name.len,
+       name.text, static_cast<long>(value), label, pop_on_jump ? "pop on jump" : "no pop on jump");
+  if (ty_is_long_long(tag)) {
+    if (op != B_EQ) bug("b_dispatch: illegal comparison operator: %s", op_text.text);
+    const auto bits = static_cast<uint64_t>(value);
+    EMIT("\tmovl\t(%%esp), %%edx\n"
+         "\tmovl\t$%d, %%eax\n"
+         "\tcmpl\t%%eax, %%edx\n"
+         "\tjne\t%s\n"
+         "\tmovl\t4(%%esp), %%edx\n"
+         "\tmovl\t$%d, %%eax\n"
+         "\tcmpl\t%%eax, %%edx\n"
+         "\tjne\t%s",
+         static_cast<int32_t>(static_cast<uint32_t>(bits)), skip.text,
+         static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)), skip.text);
+    if (pop_on_jump) pop_slot();
+    b_jump(label);
+    b_label(skip.text);
+    return;
+  }
   bool is_signed;
   if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT) {
     is_signed = true;
@@ -459,7 +568,7 @@ void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label
   Cond cond = CC_E;
   if (!comparison_condition(op, is_signed, cond)) bug("b_dispatch: illegal comparison operator: %s", op_text.text);
   EMIT("\tmovl\t(%%esp), %%edx");
-  EMIT("\tmovl\t$%d, %%eax", value);
+  EMIT("\tmovl\t$%d, %%eax", static_cast<int32_t>(value));
   EMIT("\tcmpl\t%%eax, %%edx");
   jump_if(opposite(cond), skip.text);  // skip when the comparison fails
   if (pop_on_jump) pop_slot();
@@ -542,8 +651,9 @@ int32_t copy_double_param() {
 }
 }  // namespace
 
-// Integer-sized parameters and floats stay in the caller's words; a double
-// is copied into a slot below %ebp.
+// Integer-sized parameters and floats stay in the caller's words, a long
+// long in its two and a long double in its three; a double is copied into
+// a slot below %ebp.
 int32_t b_store_formal_param(TYPETAG tag) {
   B_OPT(store_formal_param(tag));
   TAG_COMMENT("b_store_formal_param", tag);
@@ -551,15 +661,17 @@ int32_t b_store_formal_param(TYPETAG tag) {
     case TC_WORD:
     case TC_SHORT:
     case TC_CHAR:
+    case TC_BOOL:
     case TC_FLOAT:
-    case TC_POINTER: {
+    case TC_POINTER:
+    case TC_LONG_LONG:
+    case TC_LONG_DOUBLE: {
       int32_t offset = caller_offset;
-      caller_offset += 4;
+      caller_offset += next_multiple(static_cast<int32_t>(ty_basic_size(tag)), 4);
       return offset;
     }
     case TC_DOUBLE:
       return copy_double_param();
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unknown type in b_store_formal_param");
@@ -680,8 +792,14 @@ void b_encode_return(TYPETAG tag) {
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE: fld_top(tag); break;
+    case TC_LONG_DOUBLE: EMIT("\tfldt\t(%%esp)"); break;
     case TC_WORD:
     case TC_POINTER: EMIT("\tmovl\t(%%esp), %%eax"); break;
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovl\t4(%%esp), %%edx");
+      break;
+    case TC_BOOL: EMIT("\tmovzbl\t(%%esp), %%eax"); break;
     case TC_CHAR:
       if (ty_is_unsigned(tag)) {
         EMIT("\tmovzbl\t(%%esp), %%eax");
@@ -696,7 +814,6 @@ void b_encode_return(TYPETAG tag) {
         EMIT("\tmovswl\t(%%esp), %%eax");
       }
       break;
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: bug("b_encode_return: illegal return type");
   }
   b_void_return();
@@ -789,9 +906,11 @@ void b_va_start(int32_t offset) {
 }
 
 // The va_list's address in the top slot is replaced by the value of the
-// argument the va_list points at, of type `tag` (an integer word, a pointer
-// or a double: the types an argument has after the default argument
-// promotions), and the va_list steps past it.
+// argument the va_list points at, of type `tag` (an integer word, a long
+// long, a pointer, a double or a long double: the types an argument has
+// after the default argument promotions), and the va_list steps past it: a
+// long double takes 12 bytes of the argument area, as it does in a call,
+// and its value a second slot.
 void b_va_arg(TYPETAG tag) {
   TAG_COMMENT("b_va_arg", tag);
   switch (ty_class(tag)) {
@@ -804,6 +923,16 @@ void b_va_arg(TYPETAG tag) {
            "\tmovl\t(%%eax), %%edx\n"
            "\tmovl\t%%edx, (%%esp)");
       return;
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t8(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tmovl\t(%%eax), %%edx\n"
+           "\tmovl\t4(%%eax), %%ecx\n"
+           "\tmovl\t%%edx, (%%esp)\n"
+           "\tmovl\t%%ecx, 4(%%esp)");
+      return;
     case TC_DOUBLE:
       EMIT("\tmovl\t(%%esp), %%ecx\n"
            "\tmovl\t(%%ecx), %%eax\n"
@@ -812,10 +941,19 @@ void b_va_arg(TYPETAG tag) {
            "\tfldl\t(%%eax)\n"
            "\tfstpl\t(%%esp)");
       return;
+    case TC_LONG_DOUBLE:
+      EMIT("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t12(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tfldt\t(%%eax)\n"
+           "\tsubl\t$8, %%esp\n"
+           "\tfstpt\t(%%esp)");
+      return;
     case TC_SHORT:
     case TC_CHAR:
+    case TC_BOOL:
     case TC_FLOAT:
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unpromoted type in b_va_arg");
@@ -837,13 +975,25 @@ void b_alloc_arglist(int32_t size) {
   EMIT("\tsubl\t$%d, %%esp", space);
 }
 
-// Pops the argument's slot into the next words of the innermost area.
+// Pops the argument's slot into the next words of the innermost area: a
+// long double's 12 bytes (its 10 and two of padding) from its two slots.
 void b_load_arg(TYPETAG tag) {
   B_OPT(load_arg(tag));
   TAG_COMMENT("b_load_arg", tag);
   if (arg_areas.empty()) bug("b_load_arg: no argument list allocated");
   int32_t& words = arg_areas.back().word_count;
-  if (tag == TYDOUBLE) {
+  if (tag == TYLONGDOUBLE) {
+    EMIT("\tmovl\t(%%esp), %%eax\n"
+         "\tmovl\t4(%%esp), %%edx\n"
+         "\tmovl\t8(%%esp), %%ecx\n"
+         "\taddl\t$16, %%esp");
+    EMIT("\tmovl\t%%eax, %d(%%esp)", 4 * words);
+    EMIT("\tmovl\t%%edx, %d(%%esp)", 4 * words + 4);
+    EMIT("\tmovl\t%%ecx, %d(%%esp)", 4 * words + 8);
+    words += 3;
+    return;
+  }
+  if (tag == TYDOUBLE || ty_is_long_long(tag)) {
     EMIT("\tmovl\t(%%esp), %%eax");
     EMIT("\tmovl\t4(%%esp), %%edx");
     pop_slot();
@@ -930,12 +1080,25 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
   EMIT("\tmovl\t(%%esp), %%ecx");
   EMIT("\tmovl\t%%ecx, %%esp");
   if (tag == TYVOID || in_memory) return;
+  if (tag == TYLONGDOUBLE) {
+    EMIT("\tsubl\t$16, %%esp\n"
+         "\tfstpt\t(%%esp)");
+    return;
+  }
   push_slot();
   switch (ty_class(tag)) {
     case TC_FLOAT: EMIT("\tfstps\t(%%esp)"); return;
     case TC_DOUBLE: EMIT("\tfstpl\t(%%esp)"); return;
     case TC_WORD:
     case TC_POINTER: EMIT("\tmovl\t%%eax, (%%esp)"); return;
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t%%eax, (%%esp)\n"
+           "\tmovl\t%%edx, 4(%%esp)");
+      return;
+    case TC_BOOL:
+      EMIT("\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
     case TC_CHAR:
       if (ty_is_unsigned(tag)) {
         EMIT("\tmovzbl\t%%al, %%eax\n"
@@ -954,10 +1117,27 @@ void post_call_clean_up(TYPETAG tag, bool by_name) {
              "\tmovl\t%%eax, (%%esp)");
       }
       return;
-    case TC_LONG_DOUBLE:
+    case TC_LONG_DOUBLE:  // stored above, in two slots
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported type in b_funcall_by_%s", by_name ? "name" : "ptr");
+}
+
+void call_runtime(const char* routine, const int32_t* from, int32_t words) {
+  const int32_t space = next_multiple(4 * words, 16);
+  EMIT("\tmovl\t%%esp, %%eax\n"
+       "\tsubl\t$4, %%esp\n"
+       "\tandl\t$-16, %%esp\n"
+       "\tmovl\t%%eax, (%%esp)");
+  EMIT("\tsubl\t$%d, %%esp", space);
+  for (int32_t i = 0; i < words; ++i) {
+    EMIT("\tmovl\t%d(%%eax), %%ecx", from[i]);
+    EMIT("\tmovl\t%%ecx, %d(%%esp)", 4 * i);
+  }
+  EMIT("\tcall\t%s", routine);
+  EMIT("\taddl\t$%d, %%esp", space);
+  EMIT("\tmovl\t(%%esp), %%ecx\n"
+       "\tmovl\t%%ecx, %%esp");
 }
 
 // ---------------------------------------------------------------------------
@@ -1097,6 +1277,13 @@ void b_alloc_long(int64_t value) {
   EMIT("\t.long\t%ld", static_cast<long>(value));
 }
 
+void b_alloc_long_long(int64_t value) {
+  B_OPT(pass<b_alloc_long_long>(value));
+  const auto bits = static_cast<uint64_t>(value);
+  EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits)));
+  EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+}
+
 void b_alloc_ptr(const char* text) {
   B_OPT(pass<b_alloc_ptr>(text));
   EMIT("\t.long\t%s", text);
@@ -1119,6 +1306,23 @@ void b_alloc_double(double value) {
   memcpy(&bits, &value, sizeof bits);
   EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits)));
   EMIT("\t.long\t%d", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+}
+
+// The 64-bit significand as two words, low first, then the sign and
+// exponent as a third word with its upper half zero, as gcc writes them:
+// 1.5L gives 0, -1073741824 and 16383.
+void b_alloc_long_double(long double value) {
+  B_OPT(pass<b_alloc_long_double>(value));
+  unsigned char bytes[sizeof value] = {};
+  memcpy(bytes, &value, 10);
+  uint32_t low, high;
+  uint16_t sign_exponent;
+  memcpy(&low, bytes, 4);
+  memcpy(&high, bytes + 4, 4);
+  memcpy(&sign_exponent, bytes + 8, 2);
+  EMIT("\t.long\t%d", static_cast<int32_t>(low));
+  EMIT("\t.long\t%d", static_cast<int32_t>(high));
+  EMIT("\t.long\t%d", static_cast<int32_t>(sign_exponent));
 }
 
 void b_skip(uint32_t bytes) {

@@ -10,6 +10,13 @@
 // ---------------------------------------------------------------------------
 // The emitter, labels and the evaluation stack
 
+// The evaluation stack: every value takes one 8-byte slot (an int or a
+// pointer in its low word, a long long in both words, low word first, a
+// double in all 8 bytes, a float, short, char or _Bool in its low bytes),
+// except a long double, which takes two slots: its 10 bytes at the lower
+// address, as fstpt stores them, and 6 bytes of padding.  An address (the
+// value of an lvalue before it is loaded) takes one slot.
+//
 // The line writer.  All assembly goes through one large buffer that is
 // written to standard output when full and by b_flush_output at exit.  The
 // back end's own operations write their lines from templates compiled into
@@ -78,6 +85,9 @@ void b_label(const char* label);  // "%s:"
 char* new_symbol();
 void b_push();                             // one slot more
 void b_internal_pop(bool write_comment);   // one slot less
+// Drops the value on top, of type `tag`: one slot, two for a long double
+// (the comment "# b_pop ()" either way, "# b_pop (long double)" for two).
+void b_pop_value(TYPETAG tag);
 void my_print_typetag(TYPETAG tag);        // the tag's name, no newline
 const char* b_arith_rel_op_string(B_ARITH_REL_OP op);  // " + ", " <= ", ...
 int32_t next_multiple(int32_t n, int32_t m);            // n rounded up to a multiple of m
@@ -91,7 +101,9 @@ void b_push_ext_addr(const char* name);
 void b_push_loc_addr(int32_t offset);
 void b_deref(TYPETAG tag);
 void b_push_const_int(int32_t value);
+void b_push_const_long_long(int64_t value);
 void b_push_const_double(double value);
+void b_push_const_long_double(long double value);
 void b_push_const_string(const char* text);  // text between the quotes, escapes as written
 // A wide string literal (text as written, for the comment) from its
 // elements, wchar_t words, which come after the text's label with the zero.
@@ -127,7 +139,9 @@ void b_duplicate();
 
 void b_jump(const char* label);
 void b_cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label);
-void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump);
+// The value is an integer word (as a 32-bit value) or a long long; a long
+// long takes B_EQ only.
+void b_dispatch(B_ARITH_REL_OP op, TYPETAG tag, int64_t value, const char* label, bool pop_on_jump);
 
 // ---------------------------------------------------------------------------
 // Function frames and calls
@@ -265,9 +279,11 @@ void b_alloc_char(int32_t value);
 void b_alloc_short(int32_t value);
 void b_alloc_int(int32_t value);
 void b_alloc_long(int64_t value);
+void b_alloc_long_long(int64_t value);  // two words, low first
 void b_alloc_ptr(const char* text);
 void b_alloc_float(double value);
 void b_alloc_double(double value);
+void b_alloc_long_double(long double value);  // the 80 bits as three words, low first
 void b_skip(uint32_t bytes);
 // A char array's data from a literal's text: .string "TEXT" with the zero
 // byte, or .ascii "TEXT" without it.

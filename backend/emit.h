@@ -347,6 +347,9 @@ constexpr std::string_view typetag_text(TYPETAG tag) {
     case TYPTR: return "pointer";
     case TYBITFIELD: return "bitfield";
     case TYERROR: return "error";
+    case TYSIGNEDLONGLONGINT: return "signed long long int";
+    case TYUNSIGNEDLONGLONGINT: return "unsigned long long int";
+    case TYBOOL: return "_Bool";
     case TYSET:
     case TYSUBRANGE: return {};
   }
@@ -373,7 +376,7 @@ using TagName = NameBlock<32>;
 using OpText = NameBlock<16>;
 
 // The names as a table indexed by the tag, so that a name costs one lookup.
-constexpr size_t kTagCount = TYERROR + 1;
+constexpr size_t kTagCount = kTypeTagCount;
 struct TagNames {
   TagName name[kTagCount];
   TagName none;

@@ -59,7 +59,7 @@ void log_not(TYPETAG tag);
 void duplicate();
 void jump(const char* label);
 void cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label);
-void dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump);
+void dispatch(B_ARITH_REL_OP op, TYPETAG tag, int64_t value, const char* label, bool pop_on_jump);
 int32_t store_formal_param(TYPETAG tag);
 int32_t store_promoted_float_param();
 int32_t alloc_local_vars(int32_t size);

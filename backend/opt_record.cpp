@@ -335,10 +335,12 @@ void cond_jump(TYPETAG tag, bool jump_on_nonzero, const char* label) {
   record(n, [&] { b_cond_jump(tag, jump_on_nonzero, label); });
 }
 
-void dispatch(B_ARITH_REL_OP op, TYPETAG tag, int32_t value, const char* label, bool pop_on_jump) {
+// The generator takes integer words only (whose values are 32-bit ones); a
+// long long's dispatch stays the stack machine's.
+void dispatch(B_ARITH_REL_OP op, TYPETAG tag, int64_t value, const char* label, bool pop_on_jump) {
   Node n = tagged(N_DISPATCH, tag);
   n.a = static_cast<uint32_t>(op) <= B_NE ? uint8_t(op) : 0xFF;
-  n.i = value;
+  n.i = static_cast<int32_t>(value);
   n.s = keep_string(label);
   n.u = pop_on_jump;
   record(n, [&] { b_dispatch(op, tag, value, label, pop_on_jump); });

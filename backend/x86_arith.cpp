@@ -55,8 +55,8 @@ void jump_if(Cond c, const char* label) {
 
 namespace {
 // Stores the x87 top as a truncated integer over the value's slot: 32 bits
-// for the signed destinations, 64 for the unsigned ones (so that values from
-// 2^31 to 2^32 - 1 keep their low word).
+// for the signed word destinations, 64 for the unsigned words (so that
+// values from 2^31 to 2^32 - 1 keep their low word) and for long long.
 void truncating_store(bool wide) {
   set_fpu_control();
   if (wide) {
@@ -67,39 +67,139 @@ void truncating_store(bool wide) {
   restore_fpu_control();
 }
 
-void convert_from_float(TYPETAG from, TYPETAG to) {
-  fld_top(from);
+void double_compare(B_ARITH_REL_OP op);  // below, with the comparisons
+
+// The x87 top compared with zero, the int 1 (different, or a NaN) or 0
+// replacing the slot's word: a floating value converted to _Bool.
+void float_is_nonzero() {
+  EMIT("\tfldz");
+  double_compare(B_NE);
+}
+
+// The x87 top, a floating value, stored in the top slot as type `to`.  A
+// long double takes the slot below as well.
+void store_converted_float(TYPETAG to) {
   switch (ty_class(to)) {
     case TC_FLOAT:
     case TC_DOUBLE: fstp_top(to); return;
+    case TC_LONG_DOUBLE:
+      EMIT("\tsubl\t$8, %%esp\n"
+           "\tfstpt\t(%%esp)");
+      return;
     case TC_WORD: truncating_store(ty_is_unsigned(to)); return;
+    case TC_LONG_LONG: truncating_store(true); return;
     case TC_CHAR:
     case TC_SHORT: truncating_store(false); return;
+    case TC_BOOL: float_is_nonzero(); return;
     case TC_POINTER:
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported destination type in b_convert");
 }
 
-// From a 32-bit integer word, signed or not.
+// A floating value converted to unsigned long long by libgcc, which takes
+// it in its own format (4, 8 or 12 bytes): __fixunssfdi, __fixunsdfdi,
+// __fixunsxfdi.  The result replaces the value, in one slot.
+void float_to_unsigned_long_long(TYPETAG from) {
+  static constexpr int32_t kWords[] = {0, 4, 8};
+  if (from == TYFLOAT) {
+    call_runtime("__fixunssfdi", kWords, 1);
+  } else if (from == TYDOUBLE) {
+    call_runtime("__fixunsdfdi", kWords, 2);
+  } else {
+    call_runtime("__fixunsxfdi", kWords, 3);
+    EMIT("\taddl\t$8, %%esp");
+  }
+  EMIT("\tmovl\t%%eax, (%%esp)\n"
+       "\tmovl\t%%edx, 4(%%esp)");
+}
+
+void convert_from_float(TYPETAG from, TYPETAG to) {
+  if (to == TYUNSIGNEDLONGLONGINT) {
+    float_to_unsigned_long_long(from);
+    return;
+  }
+  if (from == TYLONGDOUBLE) {
+    EMIT("\tfldt\t(%%esp)\n"
+         "\taddl\t$8, %%esp");  // the value's slot is the one above
+  } else {
+    fld_top(from);
+  }
+  store_converted_float(to);
+}
+
+// A 32-bit integer word, signed or not (or a pointer's bits, unsigned).
 void convert_from_int(bool is_signed, TYPETAG to) {
   switch (ty_class(to)) {
     case TC_FLOAT:
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
       if (is_signed) {
         EMIT("\tfildl\t(%%esp)");
       } else {
         EMIT("\tmovl\t$0, 4(%%esp)");
         EMIT("\tfildll\t(%%esp)");
       }
-      fstp_top(to);
+      store_converted_float(to);
+      return;
+    case TC_LONG_LONG:
+      // The high word: the sign of the low one, or zero.
+      if (is_signed) {
+        EMIT("\tmovl\t(%%esp), %%eax\n"
+             "\tcltd\n"
+             "\tmovl\t%%edx, 4(%%esp)");
+      } else {
+        EMIT("\tmovl\t$0, 4(%%esp)");
+      }
+      return;
+    case TC_BOOL:
+      EMIT("\tcmpl\t$0, (%%esp)\n"
+           "\tsetne\t%%al\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
       return;
     case TC_WORD:
     case TC_SHORT:
     case TC_CHAR:
     case TC_POINTER: return;  // the bits stay; a narrower type uses the low bytes
+    TC_NOT_SCALAR_CASES: break;
+  }
+  bug("unsupported destination type in b_convert");
+}
+
+// A long long: the low word serves the narrower integers and pointers; the
+// x87 loads it whole, and an unsigned one with its top bit set then gets
+// 2^64 added (the float 0x5f800000, stored over the loaded slot), exact in
+// the x87's 64-bit significand and rounded once by the store.  So the
+// conversion of an unsigned long long to a floating type has a label.
+void convert_from_long_long(bool is_signed, TYPETAG to) {
+  switch (ty_class(to)) {
+    case TC_FLOAT:
+    case TC_DOUBLE:
     case TC_LONG_DOUBLE:
+      EMIT("\tfildll\t(%%esp)");
+      if (!is_signed) {
+        Label done = next_label();
+        EMIT("\tcmpl\t$0, 4(%%esp)");
+        EMIT("\tjge\t%s", done.text);
+        EMIT("\tmovl\t$1602224128, (%%esp)\n"
+             "\tfadds\t(%%esp)");
+        b_label(done.text);
+      }
+      store_converted_float(to);
+      return;
+    case TC_BOOL:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\torl\t4(%%esp), %%eax\n"
+           "\tsetne\t%%al\n"
+           "\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+    case TC_WORD:
+    case TC_LONG_LONG:
+    case TC_SHORT:
+    case TC_CHAR:
+    case TC_POINTER: return;  // the low word, or all the bits
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported destination type in b_convert");
@@ -107,22 +207,22 @@ void convert_from_int(bool is_signed, TYPETAG to) {
 }  // namespace
 
 namespace {
-// A char or short: widened from its low byte or two bytes to a whole word,
-// then converted as an int.
+// A char, short or _Bool: widened from its low byte or two bytes to a
+// whole word, then converted as an int.
 void convert_from_narrow(TYPETAG from, TYPETAG to) {
-  const bool is_char = ty_class(from) == TC_CHAR;
-  if (is_char) {
+  const bool is_byte = ty_class(from) != TC_SHORT;
+  if (is_byte) {
     EMIT("\tmovzbl\t(%%esp), %%eax");
   } else {
     EMIT("\tmovzwl\t(%%esp), %%eax");
   }
   if (ty_is_unsigned(from)) {
-    if (is_char) {
+    if (is_byte) {
       EMIT("\tmovzbl\t%%al, %%eax");
     } else {
       EMIT("\tmovzwl\t%%ax, %%eax");
     }
-  } else if (is_char) {
+  } else if (is_byte) {
     EMIT("\tmovsbl\t%%al, %%eax");
   } else {
     EMIT("\tmovswl\t%%ax, %%eax");
@@ -146,25 +246,34 @@ void convert_lines(TYPETAG from, TYPETAG to) {
   if (from == to) return;
   switch (ty_class(from)) {
     case TC_FLOAT:
-    case TC_DOUBLE: convert_from_float(from, to); return;
+    case TC_DOUBLE:
+    case TC_LONG_DOUBLE: convert_from_float(from, to); return;
     case TC_CHAR:
-    case TC_SHORT: convert_from_narrow(from, to); return;
+    case TC_SHORT:
+    case TC_BOOL: convert_from_narrow(from, to); return;
     case TC_WORD: convert_from_int(!ty_is_unsigned(from), to); return;
+    case TC_LONG_LONG: convert_from_long_long(!ty_is_unsigned(from), to); return;
     case TC_POINTER:
-      // A cast of an address to an integer keeps its bits.
-      if (to == TYFLOAT || to == TYDOUBLE) bug("unsupported destination type in b_convert");
-      convert_from_int(false, to);
+      // A cast of an address to an integer keeps its bits; to a long long
+      // it widens with its sign, as gcc's does.
+      if (ty_is_floating(to)) bug("unsupported destination type in b_convert");
+      convert_from_int(ty_is_long_long(to), to);
       return;
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported source type in b_convert");
 }
 }  // namespace
 
+// The lines of most conversions are kept texts; those of an unsigned long
+// long to a floating type hold a label of their own and are written anew.
 void b_convert(TYPETAG from, TYPETAG to) {
   B_OPT(convert(from, to));
   static KeptText kept[kTagCount * kTagCount];
+  if (from == TYUNSIGNEDLONGLONGINT && ty_is_floating(to)) {
+    convert_lines(from, to);
+    return;
+  }
   const size_t i = combination(from, kTagCount, to, kTagCount);
   if (!replayed(kept, i)) write_kept<convert_lines>(kept, i, from, to);
 }
@@ -182,6 +291,24 @@ void negate_lines(TYPETAG tag) {
     EMIT("\tmovl\t(%%esp), %%eax");
     EMIT("\tnegl\t%%eax");
     EMIT("\tmovl\t%%eax, (%%esp)");
+    return;
+  }
+  // 0 - x in two words: the low one negated sets the carry unless it was
+  // zero, which the high one then borrows.
+  if (ty_is_long_long(tag)) {
+    EMIT("\tmovl\t(%%esp), %%eax\n"
+         "\tmovl\t4(%%esp), %%edx\n"
+         "\tnegl\t%%eax\n"
+         "\tadcl\t$0, %%edx\n"
+         "\tnegl\t%%edx\n"
+         "\tmovl\t%%eax, (%%esp)\n"
+         "\tmovl\t%%edx, 4(%%esp)");
+    return;
+  }
+  if (tag == TYLONGDOUBLE) {
+    EMIT("\tfldt\t(%%esp)\n"
+         "\tfchs\n"
+         "\tfstpt\t(%%esp)");
     return;
   }
   bug("unsupported type in b_negate");
@@ -227,6 +354,58 @@ void inc_dec_float(TYPETAG tag, bool increment, bool prefix) {
   }
 }
 
+// A long double variable at (%edx): the result takes two slots, so one is
+// pushed first; the x87 has no 80-bit store that keeps the value, so the
+// value that becomes the result is duplicated.
+void inc_dec_long_double(bool increment, bool prefix) {
+  EMIT("\tsubl\t$8, %%esp\n"
+       "\tfldt\t(%%edx)");
+  if (!prefix) {
+    EMIT("\tfld\t%%st(0)\n"
+         "\tfstpt\t(%%esp)");
+  }
+  EMIT("\tfld1");
+  if (increment) {
+    EMIT("\tfaddp\t%%st, %%st(1)");
+  } else {
+    EMIT("\tfsubrp\t%%st, %%st(1)");
+  }
+  if (prefix) {
+    EMIT("\tfld\t%%st(0)\n"
+         "\tfstpt\t(%%esp)");
+  }
+  EMIT("\tfstpt\t(%%edx)");
+}
+
+// A long long variable at (%edx), in %ecx:%eax: one is added or subtracted
+// with the carry into the high word.
+void inc_dec_long_long(bool increment, bool prefix) {
+  auto step = [increment] {
+    if (increment) {
+      EMIT("\taddl\t$1, %%eax\n"
+           "\tadcl\t$0, %%ecx");
+    } else {
+      EMIT("\tsubl\t$1, %%eax\n"
+           "\tsbbl\t$0, %%ecx");
+    }
+  };
+  auto store_result = [] {
+    EMIT("\tmovl\t%%eax, (%%esp)\n"
+         "\tmovl\t%%ecx, 4(%%esp)");
+  };
+  EMIT("\tmovl\t(%%edx), %%eax\n"
+       "\tmovl\t4(%%edx), %%ecx");
+  if (prefix) {
+    step();
+    store_result();
+  } else {
+    store_result();
+    step();
+  }
+  EMIT("\tmovl\t%%eax, (%%edx)\n"
+       "\tmovl\t%%ecx, 4(%%edx)");
+}
+
 // The width of an integer variable in memory.
 enum IntWidth : int32_t { WIDTH_32 = 0, WIDTH_16 = 1, WIDTH_8 = 2 };
 
@@ -265,6 +444,16 @@ void add_or_sub_eax(bool increment, uint32_t amount) {
     EMIT("\tsubl\t$%u, %%eax", amount);
   }
 }
+
+// The new value of a _Bool: an increment makes it 1, a decrement turns 1
+// into 0 and 0 into 1 (0 - 1 converts to 1).
+void step_bool(bool increment) {
+  if (increment) {
+    EMIT("\tmovl\t$1, %%eax");
+  } else {
+    EMIT("\txorl\t$1, %%eax");
+  }
+}
 }  // namespace
 
 // The variable's address is on top; it is replaced by the old value
@@ -285,7 +474,19 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
     return;
   }
   IntWidth width = WIDTH_32;
+  bool is_bool = false;
   switch (ty_class(tag)) {
+    case TC_LONG_DOUBLE:
+      inc_dec_long_double(increment, prefix);
+      return;
+    case TC_LONG_LONG:
+      inc_dec_long_long(increment, prefix);
+      return;
+    case TC_BOOL:
+      width = WIDTH_8;
+      is_bool = true;
+      EMIT("\tmovzbl\t(%%edx), %%eax");
+      break;
     case TC_WORD:
     case TC_POINTER:
       width = WIDTH_32;
@@ -309,16 +510,22 @@ void b_inc_dec(TYPETAG tag, IDOP kind, uint32_t step) {
       break;
     case TC_FLOAT:
     case TC_DOUBLE:
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES: bug("unsupported type in b_inc_dec");
   }
   uint32_t amount = tag == TYPTR ? step : 1;
+  auto change = [=] {
+    if (is_bool) {
+      step_bool(increment);
+    } else {
+      add_or_sub_eax(increment, amount);
+    }
+  };
   if (prefix) {
-    add_or_sub_eax(increment, amount);
+    change();
     store_low_eax(width, false);
   } else {
     store_low_eax(width, false);
-    add_or_sub_eax(increment, amount);
+    change();
   }
   store_low_eax(width, true);
 }
@@ -506,6 +713,142 @@ void double_arith_rel_op(B_ARITH_REL_OP op) {
   arith_op_refused();
 }
 
+// The same for two long doubles of two slots each: left at 16(%esp), right
+// at (%esp).  The arithmetic leaves a long double in the left operand's two
+// slots; a comparison leaves its int in one slot, so the three others go.
+void long_double_arith_rel_op(B_ARITH_REL_OP op) {
+  if (op == B_MOD || static_cast<uint32_t>(op) > B_NE) arith_op_refused();
+  EMIT("\tfldt\t16(%%esp)\n"
+       "\tfldt\t(%%esp)");
+  switch (op) {
+    case B_ADD:
+      EMIT("\taddl\t$16, %%esp\n"
+           "\tfaddp\t%%st, %%st(1)\n"
+           "\tfstpt\t(%%esp)");
+      return;
+    case B_SUB:
+      EMIT("\taddl\t$16, %%esp\n"
+           "\tfsubrp\t%%st, %%st(1)\n"
+           "\tfstpt\t(%%esp)");
+      return;
+    case B_MULT:
+      EMIT("\taddl\t$16, %%esp\n"
+           "\tfmulp\t%%st, %%st(1)\n"
+           "\tfstpt\t(%%esp)");
+      return;
+    case B_DIV:
+      EMIT("\taddl\t$16, %%esp\n"
+           "\tfdivrp\t%%st, %%st(1)\n"
+           "\tfstpt\t(%%esp)");
+      return;
+    case B_LT:
+    case B_LE:
+    case B_GT:
+    case B_GE:
+    case B_EQ:
+    case B_NE:
+      EMIT("\taddl\t$24, %%esp");
+      double_compare(op);
+      return;
+    case B_MOD: break;
+  }
+  arith_op_refused();
+}
+
+// Two long longs: the right operand at (%esp), the left one at 8(%esp), each
+// low word first.  Addition and subtraction carry from the low word into the
+// high one; the product's low 64 bits are the full product of the low words
+// plus the two cross products in the high word; division and remainder are
+// libgcc's (__divdi3, __udivdi3, __moddi3, __umoddi3, which take the left
+// operand, then the right one).  A comparison subtracts (cmpl and sbbl, the
+// flags of the 64-bit difference but for ZF): < and >= of left - right, >
+// and <= of right - left; == and != test that the words' differences are
+// both zero.
+void long_long_arith_rel_op(B_ARITH_REL_OP op, TYPETAG tag) {
+  const bool is_signed = !ty_is_unsigned(tag);
+  switch (op) {
+    case B_ADD:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovl\t4(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\taddl\t%%eax, (%%esp)\n"
+           "\tadcl\t%%edx, 4(%%esp)");
+      return;
+    case B_SUB:
+      EMIT("\tmovl\t(%%esp), %%eax\n"
+           "\tmovl\t4(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tsubl\t%%eax, (%%esp)\n"
+           "\tsbbl\t%%edx, 4(%%esp)");
+      return;
+    case B_MULT:
+      EMIT("\tmovl\t4(%%esp), %%ecx\n"
+           "\timull\t8(%%esp), %%ecx\n"
+           "\tmovl\t12(%%esp), %%eax\n"
+           "\timull\t(%%esp), %%eax\n"
+           "\taddl\t%%eax, %%ecx\n"
+           "\tmovl\t8(%%esp), %%eax\n"
+           "\tmull\t(%%esp)\n"
+           "\taddl\t%%ecx, %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\tmovl\t%%eax, (%%esp)\n"
+           "\tmovl\t%%edx, 4(%%esp)");
+      return;
+    case B_DIV:
+    case B_MOD: {
+      static constexpr int32_t kLeftThenRight[] = {8, 12, 0, 4};
+      const char* routine = op == B_DIV ? (is_signed ? "__divdi3" : "__udivdi3")
+                                        : (is_signed ? "__moddi3" : "__umoddi3");
+      call_runtime(routine, kLeftThenRight, 4);
+      EMIT("\taddl\t$8, %%esp\n"
+           "\tmovl\t%%eax, (%%esp)\n"
+           "\tmovl\t%%edx, 4(%%esp)");
+      return;
+    }
+    case B_LT:
+    case B_GE:
+    case B_GT:
+    case B_LE: {
+      Cond cond = CC_E;
+      // left < right is right > left: > and <= test the reversed difference.
+      const bool reversed = op == B_GT || op == B_LE;
+      comparison_condition(reversed ? (op == B_GT ? B_LT : B_GE) : op, is_signed, cond);
+      if (reversed) {
+        EMIT("\tmovl\t(%%esp), %%ecx\n"
+             "\tmovl\t4(%%esp), %%edx\n"
+             "\taddl\t$8, %%esp\n"
+             "\tcmpl\t(%%esp), %%ecx\n"
+             "\tsbbl\t4(%%esp), %%edx");
+      } else {
+        EMIT("\tmovl\t(%%esp), %%ecx\n"
+             "\tmovl\t4(%%esp), %%edx\n"
+             "\taddl\t$8, %%esp\n"
+             "\tmovl\t(%%esp), %%eax\n"
+             "\tcmpl\t%%ecx, %%eax\n"
+             "\tmovl\t4(%%esp), %%eax\n"
+             "\tsbbl\t%%edx, %%eax");
+      }
+      set_al(cond);
+      EMIT("\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+    }
+    case B_EQ:
+    case B_NE:
+      EMIT("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t4(%%esp), %%edx\n"
+           "\taddl\t$8, %%esp\n"
+           "\txorl\t(%%esp), %%ecx\n"
+           "\txorl\t4(%%esp), %%edx\n"
+           "\torl\t%%edx, %%ecx");
+      set_al(op == B_EQ ? CC_E : CC_NE);
+      EMIT("\tmovzbl\t%%al, %%eax\n"
+           "\tmovl\t%%eax, (%%esp)");
+      return;
+  }
+  arith_op_refused();
+}
+
 void arith_rel_op_lines(B_ARITH_REL_OP op, TYPETAG tag) {
   const OpText& op_text = arith_op_text(op);
   const TagName& name = typetag_name(tag);
@@ -520,6 +863,14 @@ void arith_rel_op_lines(B_ARITH_REL_OP op, TYPETAG tag) {
   }
   if (tag == TYDOUBLE) {
     double_arith_rel_op(op);
+    return;
+  }
+  if (tag == TYLONGDOUBLE) {
+    long_double_arith_rel_op(op);
+    return;
+  }
+  if (ty_is_long_long(tag)) {
+    long_long_arith_rel_op(op, tag);
     return;
   }
   bug("unsupported type in b_arith_rel_op");
@@ -558,7 +909,7 @@ void ptr_arith_lines(B_ARITH_REL_OP op, TYPETAG tag, uint32_t size) {
   if (size == 0) bug("size == 0 in b_ptr_arith_op");
   // The second operand to %edx, its slot popped, the pointer to %eax; the
   // result replaces the pointer ("\tmovl\t%%eax, (%%esp)").
-  if (tag == TYSIGNEDINT || tag == TYSIGNEDLONGINT || tag == TYUNSIGNEDINT || tag == TYUNSIGNEDLONGINT) {
+  if (ty_is_promoted_integer(tag)) {  // a long long counts with its low word
     if (op == B_ADD) {
       EMIT("\tmovl\t(%%esp), %%edx\n"
            "\taddl\t$8, %%esp\n"
@@ -624,8 +975,72 @@ const OpText& bit_op_text(B_BIT_OP op) {
 
 const char* b_bit_op_string(B_BIT_OP op) { return bit_op_text(op).text; }
 
+namespace {
+// A long long left operand (in %edx:%eax) shifted by %cl, counted modulo
+// 64: the double shift and the shift of one word take the count modulo 32,
+// and a count of 32 or more then moves the one word into the other.  The
+// right shift of a signed value fills with its sign.
+void long_long_shift(B_BIT_OP op, bool is_signed) {
+  Label done = next_label();
+  EMIT("\tmovl\t(%%esp), %%ecx\n"
+       "\taddl\t$8, %%esp\n"
+       "\tmovl\t(%%esp), %%eax\n"
+       "\tmovl\t4(%%esp), %%edx");
+  if (op == B_SHL) {
+    EMIT("\tshldl\t%%cl, %%eax, %%edx\n"
+         "\tsall\t%%cl, %%eax\n"
+         "\ttestb\t$32, %%cl");
+    EMIT("\tje\t%s", done.text);
+    EMIT("\tmovl\t%%eax, %%edx\n"
+         "\txorl\t%%eax, %%eax");
+  } else if (is_signed) {
+    EMIT("\tshrdl\t%%cl, %%edx, %%eax\n"
+         "\tsarl\t%%cl, %%edx\n"
+         "\ttestb\t$32, %%cl");
+    EMIT("\tje\t%s", done.text);
+    EMIT("\tmovl\t%%edx, %%eax\n"
+         "\tsarl\t$31, %%edx");
+  } else {
+    EMIT("\tshrdl\t%%cl, %%edx, %%eax\n"
+         "\tshrl\t%%cl, %%edx\n"
+         "\ttestb\t$32, %%cl");
+    EMIT("\tje\t%s", done.text);
+    EMIT("\tmovl\t%%edx, %%eax\n"
+         "\txorl\t%%edx, %%edx");
+  }
+  b_label(done.text);
+  EMIT("\tmovl\t%%eax, (%%esp)\n"
+       "\tmovl\t%%edx, 4(%%esp)");
+}
+
+// & ^ | of two long longs, word by word into the left operand.
+void long_long_bit_op(B_BIT_OP op) {
+  EMIT("\tmovl\t(%%esp), %%eax\n"
+       "\tmovl\t4(%%esp), %%edx\n"
+       "\taddl\t$8, %%esp");
+  switch (op) {
+    case B_AND:
+      EMIT("\tandl\t%%eax, (%%esp)\n"
+           "\tandl\t%%edx, 4(%%esp)");
+      return;
+    case B_XOR:
+      EMIT("\txorl\t%%eax, (%%esp)\n"
+           "\txorl\t%%edx, 4(%%esp)");
+      return;
+    case B_OR:
+      EMIT("\torl\t%%eax, (%%esp)\n"
+           "\torl\t%%edx, 4(%%esp)");
+      return;
+    case B_SHL:
+    case B_SHR: break;
+  }
+  bug("unsupported op in b_bit_op");
+}
+}  // namespace
+
 // The right operand is on top, the left one beneath; the count of a shift
-// is taken from %cl, so only its low 5 bits count (as on the i386).
+// is taken from %cl, so only its low 5 bits count (as on the i386), 6 for a
+// long long.  The count may be a long long: its low word is the count.
 void b_bit_op(B_BIT_OP op, TYPETAG tag) {
   B_OPT(bit_op(op, tag));
   const OpText& op_text = bit_op_text(op);
@@ -635,6 +1050,14 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
     unnamed_tag(tag);
   }
   EMIT("\t\t\t\t# b_bit_op (%.*s, %.*s)", op_text.len, op_text.text, name.len, name.text);
+  if (ty_is_long_long(tag)) {
+    if (op == B_SHL || op == B_SHR) {
+      long_long_shift(op, !ty_is_unsigned(tag));
+    } else {
+      long_long_bit_op(op);
+    }
+    return;
+  }
   if (!ty_is_word_value(tag) || tag == TYPTR) bug("unsupported type in b_bit_op");
   EMIT("\tmovl\t(%%esp), %%ecx");
   pop_slot();
@@ -659,6 +1082,11 @@ void b_bit_op(B_BIT_OP op, TYPETAG tag) {
 void b_bit_not(TYPETAG tag) {
   B_OPT(bit_not(tag));
   TAG_COMMENT("b_bit_not", tag);
+  if (ty_is_long_long(tag)) {
+    EMIT("\tnotl\t(%%esp)\n"
+         "\tnotl\t4(%%esp)");
+    return;
+  }
   if (!ty_is_word_value(tag) || tag == TYPTR) bug("unsupported type in b_bit_not");
   EMIT("\tmovl\t(%%esp), %%eax");
   EMIT("\tnotl\t%%eax");
@@ -674,8 +1102,16 @@ void b_log_not(TYPETAG tag) {
   if (ty_is_word_value(tag)) {
     EMIT("\tmovl\t(%%esp), %%eax");
     EMIT("\ttestl\t%%eax, %%eax");
-  } else if (tag == TYDOUBLE) {
-    EMIT("\tfldl\t(%%esp)");
+  } else if (ty_is_long_long(tag)) {
+    EMIT("\tmovl\t(%%esp), %%eax\n"
+         "\torl\t4(%%esp), %%eax");
+  } else if (tag == TYDOUBLE || tag == TYLONGDOUBLE) {
+    if (tag == TYLONGDOUBLE) {
+      EMIT("\tfldt\t(%%esp)\n"
+           "\taddl\t$8, %%esp");
+    } else {
+      EMIT("\tfldl\t(%%esp)");
+    }
     EMIT("\tfldz");
     EMIT("\tfucompp");
     EMIT("\tfnstsw\t%%ax");

@@ -26,6 +26,17 @@ bool in_text_section();
 // A signed int or long.
 inline bool is_signed_int(TYPETAG tag) { return ty_is_int_word(tag) && !ty_is_unsigned(tag); }
 
+// The bytes a value of type `tag` takes on the evaluation stack: one slot,
+// or two for a long double.
+inline int32_t value_bytes(TYPETAG tag) { return ty_class(tag) == TC_LONG_DOUBLE ? 2 * kSlot : kSlot; }
+
+// Calls a routine of gcc's runtime (libgcc) on `arg_bytes` bytes of
+// arguments taken from the evaluation stack: the words at `from[0]`,
+// `from[1]`, ... bytes above %esp, in argument order.  The stack pointer is
+// saved and aligned to 16 for the call, as for any call, and is back where
+// it was afterwards; the result is in %eax and %edx.
+void call_runtime(const char* routine, const int32_t* from, int32_t words);
+
 // A slot more or less, inlined where the operations use them.  Most
 // operations write these lines inside their own templates, as the text
 // "\tsubl\t$8, %%esp" or "\taddl\t$8, %%esp" (kSlot is 8).

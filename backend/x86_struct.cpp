@@ -66,6 +66,7 @@ void extract_field(TYPETAG unit, int32_t shift, int32_t width) {
 // address in %ecx into %edx, zero-extended; stores %edx's low bytes back.
 void load_unit_eax_from_eax(TYPETAG unit) {
   switch (ty_class(unit)) {
+    case TC_BOOL:
     case TC_CHAR: EMIT("\tmovzbl\t(%%eax), %%eax"); return;
     case TC_SHORT: EMIT("\tmovzwl\t(%%eax), %%eax"); return;
     case TC_WORD: EMIT("\tmovl\t(%%eax), %%eax"); return;
@@ -73,6 +74,7 @@ void load_unit_eax_from_eax(TYPETAG unit) {
     case TC_DOUBLE:
     case TC_POINTER:
     case TC_LONG_DOUBLE:
+    case TC_LONG_LONG:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported unit type of a bit-field");
@@ -80,6 +82,7 @@ void load_unit_eax_from_eax(TYPETAG unit) {
 
 void load_unit_edx_from_ecx(TYPETAG unit) {
   switch (ty_class(unit)) {
+    case TC_BOOL:
     case TC_CHAR: EMIT("\tmovzbl\t(%%ecx), %%edx"); return;
     case TC_SHORT: EMIT("\tmovzwl\t(%%ecx), %%edx"); return;
     case TC_WORD: EMIT("\tmovl\t(%%ecx), %%edx"); return;
@@ -87,6 +90,7 @@ void load_unit_edx_from_ecx(TYPETAG unit) {
     case TC_DOUBLE:
     case TC_POINTER:
     case TC_LONG_DOUBLE:
+    case TC_LONG_LONG:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported unit type of a bit-field");
@@ -94,6 +98,7 @@ void load_unit_edx_from_ecx(TYPETAG unit) {
 
 void store_unit_edx_at_ecx(TYPETAG unit) {
   switch (ty_class(unit)) {
+    case TC_BOOL:
     case TC_CHAR: EMIT("\tmovb\t%%dl, (%%ecx)"); return;
     case TC_SHORT: EMIT("\tmovw\t%%dx, (%%ecx)"); return;
     case TC_WORD: EMIT("\tmovl\t%%edx, (%%ecx)"); return;
@@ -101,6 +106,7 @@ void store_unit_edx_at_ecx(TYPETAG unit) {
     case TC_DOUBLE:
     case TC_POINTER:
     case TC_LONG_DOUBLE:
+    case TC_LONG_LONG:
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported unit type of a bit-field");
@@ -114,6 +120,87 @@ void insert_field(int32_t shift, int32_t width) {
   if (shift != 0) EMIT("\tshll\t$%d, %%eax", shift);
   EMIT("\tandl\t$%d, %%edx", static_cast<int32_t>(~mask));
   EMIT("\torl\t%%eax, %%edx");
+}
+
+// A long long field lies in the 8 bytes from a multiple of 4 (its shift
+// below 32, shift + width at most 64).  One that ends within the first word
+// is read and written as an int field, so that no byte past the word is
+// touched; the others go through both words.
+bool wide_field(TYPETAG unit, int32_t shift, int32_t width) { return ty_is_long_long(unit) && shift + width > 32; }
+TYPETAG word_unit(TYPETAG unit) {
+  if (!ty_is_long_long(unit)) return unit;
+  return ty_is_unsigned(unit) ? TYUNSIGNEDINT : TYSIGNEDINT;
+}
+
+// The unit's 64 bits in %edx:%eax become the field's value there: shifted
+// to the top, then down again, arithmetically for a signed field.
+void extract_wide_field(TYPETAG unit, int32_t shift, int32_t width) {
+  const int32_t up = 64 - shift - width;  // below 32: the field ends past bit 32
+  const int32_t down = 64 - width;
+  if (up != 0) {
+    EMIT("\tshldl\t$%d, %%eax, %%edx", up);
+    EMIT("\tshll\t$%d, %%eax", up);
+  }
+  const bool is_unsigned = ty_is_unsigned(unit);
+  if (down >= 32) {
+    EMIT("\tmovl\t%%edx, %%eax");
+    if (down != 32 && is_unsigned) {
+      EMIT("\tshrl\t$%d, %%eax", down - 32);
+    } else if (down != 32) {
+      EMIT("\tsarl\t$%d, %%eax", down - 32);
+    }
+    if (is_unsigned) {
+      EMIT("\txorl\t%%edx, %%edx");
+    } else {
+      EMIT("\tcltd");
+    }
+  } else if (down != 0) {
+    EMIT("\tshrdl\t$%d, %%edx, %%eax", down);
+    if (is_unsigned) {
+      EMIT("\tshrl\t$%d, %%edx", down);
+    } else {
+      EMIT("\tsarl\t$%d, %%edx", down);
+    }
+  }
+}
+
+// The value in %edx:%eax goes into the field of the 8-byte unit at the
+// address in %ecx, the other bits staying as they are.
+void insert_wide_field(int32_t shift, int32_t width) {
+  const uint64_t bits = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+  const uint64_t mask = bits << shift;
+  if (width < 64) {
+    EMIT("\tandl\t$%d, %%eax", static_cast<int32_t>(static_cast<uint32_t>(bits)));
+    EMIT("\tandl\t$%d, %%edx", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+  }
+  if (shift != 0) {
+    EMIT("\tshldl\t$%d, %%eax, %%edx", shift);
+    EMIT("\tshll\t$%d, %%eax", shift);
+  }
+  const auto low = static_cast<uint32_t>(mask), high = static_cast<uint32_t>(mask >> 32);
+  // A word that the field fills is written whole.
+  if (low == 0xffffffffu) {
+    EMIT("\tmovl\t%%eax, (%%ecx)");
+  } else {
+    EMIT("\tandl\t$%d, (%%ecx)", static_cast<int32_t>(~low));
+    EMIT("\torl\t%%eax, (%%ecx)");
+  }
+  if (high == 0xffffffffu) {
+    EMIT("\tmovl\t%%edx, 4(%%ecx)");
+  } else {
+    EMIT("\tandl\t$%d, 4(%%ecx)", static_cast<int32_t>(~high));
+    EMIT("\torl\t%%edx, 4(%%ecx)");
+  }
+}
+
+void load_wide_unit_from_ecx() {
+  EMIT("\tmovl\t(%%ecx), %%eax");
+  EMIT("\tmovl\t4(%%ecx), %%edx");
+}
+
+void store_wide_result() {
+  EMIT("\tmovl\t%%eax, (%%esp)");
+  EMIT("\tmovl\t%%edx, 4(%%esp)");
 }
 
 // The printed name of a bit-field's unit type.
@@ -224,11 +311,25 @@ void b_value_member(uint32_t size, int32_t offset, TYPETAG tag) {
       EMIT("\tmovw\t%%dx, (%%esp)");
       return;
     case TC_CHAR:
+    case TC_BOOL:
       EMIT("\tmovzbl\t%d(%%esp), %%edx", offset);
       if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
       EMIT("\tmovb\t%%dl, (%%esp)");
       return;
+    case TC_LONG_LONG:
+      // Both words, never through the x87.
+      EMIT("\tmovl\t%d(%%esp), %%eax", offset);
+      EMIT("\tmovl\t%d(%%esp), %%edx", offset + 4);
+      if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+      EMIT("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmovl\t%%edx, 4(%%esp)");
+      return;
     case TC_LONG_DOUBLE:
+      // Two slots: a structure holding one has at least 12 bytes, two slots.
+      EMIT("\tfldt\t%d(%%esp)", offset);
+      if (drop != kSlot) EMIT("\taddl\t$%d, %%esp", drop - kSlot);
+      EMIT("\tfstpt\t(%%esp)");
+      return;
     TC_NOT_SCALAR_CASES: break;
   }
   bug("unsupported type in b_value_member");
@@ -255,10 +356,19 @@ void b_value_bitfield(uint32_t size, int32_t offset, TYPETAG unit, int32_t shift
   const TagName& name = unit_name(unit);
   EMIT("\t\t\t\t# b_value_bitfield (size = %u, offset = %d, %.*s, shift = %d, width = %d)", size, offset, name.len,
        name.text, shift, width);
+  const int32_t drop = slot_bytes(size) - kSlot;
+  if (wide_field(unit, shift, width)) {
+    EMIT("\tleal\t%d(%%esp), %%ecx", offset);
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+    store_wide_result();
+    return;
+  }
+  unit = word_unit(unit);
   EMIT("\tleal\t%d(%%esp), %%eax", offset);
   load_unit_eax_from_eax(unit);
   extract_field(unit, shift, width);
-  const int32_t drop = slot_bytes(size) - kSlot;
   if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
   EMIT("\tmovl\t%%eax, (%%esp)");
 }
@@ -293,9 +403,22 @@ void b_value_element(uint32_t size, uint32_t element_size, TYPETAG tag) {
       EMIT("\tmovw\t%%dx, (%%esp)");
       return;
     case TC_CHAR:
+    case TC_BOOL:
       EMIT("\tmovzbl\t(%%ecx), %%edx");
       if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
       EMIT("\tmovb\t%%dl, (%%esp)");
+      return;
+    case TC_LONG_LONG:
+      EMIT("\tmovl\t(%%ecx), %%eax");
+      EMIT("\tmovl\t4(%%ecx), %%edx");
+      if (drop != 0) EMIT("\taddl\t$%d, %%esp", drop);
+      EMIT("\tmovl\t%%eax, (%%esp)");
+      EMIT("\tmovl\t%%edx, 4(%%esp)");
+      return;
+    case TC_LONG_DOUBLE:
+      EMIT("\tfldt\t(%%ecx)");
+      if (drop != kSlot) EMIT("\taddl\t$%d, %%esp", drop - kSlot);
+      EMIT("\tfstpt\t(%%esp)");
       return;
     case TC_AGGREGATE:
     case TC_ARRAY: {
@@ -313,7 +436,6 @@ void b_value_element(uint32_t size, uint32_t element_size, TYPETAG tag) {
       return;
     }
     case TC_VOID:
-    case TC_LONG_DOUBLE:
     case TC_FUNCTION:
     case TC_NEVER_BUILT:
     case TC_BITFIELD:
@@ -329,6 +451,14 @@ void b_value_element(uint32_t size, uint32_t element_size, TYPETAG tag) {
 void b_deref_bitfield(TYPETAG unit, int32_t shift, int32_t width) {
   const TagName& name = unit_name(unit);
   EMIT("\t\t\t\t# b_deref_bitfield (%.*s, shift = %d, width = %d)", name.len, name.text, shift, width);
+  if (wide_field(unit, shift, width)) {
+    EMIT("\tmovl\t(%%esp), %%ecx");
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    store_wide_result();
+    return;
+  }
+  unit = word_unit(unit);
   EMIT("\tmovl\t(%%esp), %%eax");
   load_unit_eax_from_eax(unit);
   extract_field(unit, shift, width);
@@ -340,6 +470,18 @@ void b_deref_bitfield(TYPETAG unit, int32_t shift, int32_t width) {
 void b_assign_bitfield(TYPETAG unit, int32_t shift, int32_t width) {
   const TagName& name = unit_name(unit);
   EMIT("\t\t\t\t# b_assign_bitfield (%.*s, shift = %d, width = %d)", name.len, name.text, shift, width);
+  if (wide_field(unit, shift, width)) {
+    EMIT("\tmovl\t(%%esp), %%eax");
+    EMIT("\tmovl\t4(%%esp), %%edx");
+    pop_slot();
+    EMIT("\tmovl\t(%%esp), %%ecx");
+    insert_wide_field(shift, width);
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    store_wide_result();
+    return;
+  }
+  unit = word_unit(unit);
   EMIT("\tmovl\t(%%esp), %%eax");
   pop_slot();
   EMIT("\tmovl\t(%%esp), %%ecx");
@@ -360,11 +502,35 @@ void b_inc_dec_bitfield(TYPETAG unit, IDOP kind, int32_t shift, int32_t width) {
   const bool increment = kind == PRE_INC || kind == POST_INC;
   const bool prefix = kind == PRE_INC || kind == PRE_DEC;
   EMIT("\tmovl\t(%%esp), %%ecx");
+  if (wide_field(unit, shift, width)) {
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    if (!prefix) store_wide_result();  // the old value
+    if (increment) {
+      EMIT("\taddl\t$1, %%eax");
+    } else {
+      EMIT("\tsubl\t$1, %%eax");
+    }
+    if (increment) {
+      EMIT("\tadcl\t$0, %%edx");
+    } else {
+      EMIT("\tsbbl\t$0, %%edx");
+    }
+    insert_wide_field(shift, width);
+    if (!prefix) return;
+    load_wide_unit_from_ecx();
+    extract_wide_field(unit, shift, width);
+    store_wide_result();  // the new value, as a read of the field gives it
+    return;
+  }
+  unit = word_unit(unit);
   load_unit_edx_from_ecx(unit);
   EMIT("\tmovl\t%%edx, %%eax");
   extract_field(unit, shift, width);
   if (!prefix) EMIT("\tmovl\t%%eax, (%%esp)");  // the old value
-  if (increment) {
+  if (increment && ty_class(unit) == TC_BOOL) {
+    EMIT("\tmovl\t$1, %%eax");  // a _Bool becomes 1 (its decrement is a toggle)
+  } else if (increment) {
     EMIT("\taddl\t$1, %%eax");
   } else {
     EMIT("\tsubl\t$1, %%eax");

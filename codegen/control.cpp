@@ -28,11 +28,19 @@ namespace {
 
 // The case values of the open switches, keyed by switch number and value, so
 // that a switch with many cases finds a duplicate at once.
-std::unordered_set<uint64_t> case_values;
+struct case_key {
+  uint32_t switch_number;
+  int64_t value;
+  bool operator==(const case_key&) const = default;
+};
+struct case_key_hash {
+  size_t operator()(const case_key& k) const {
+    return std::hash<uint64_t>()(uint64_t(k.value) * 0x9e3779b97f4a7c15u ^ k.switch_number);
+  }
+};
+std::unordered_set<case_key, case_key_hash> case_values;
 
-uint64_t case_key(const control_rec* sw, int32_t value) {
-  return uint64_t(sw->switch_number) << 32 | uint32_t(value);
-}
+case_key key_of(const control_rec* sw, int64_t value) { return case_key{sw->switch_number, value}; }
 
 }  // namespace
 
@@ -46,10 +54,10 @@ char* start_switch(expr* e) {
   expr* v = make_unary_conversion(rvalue(e));
   control_top()->value_tag = TYSIGNEDINT;
   if (v->tag != EX_ERROR) {
-    // The integer words: int, unsigned int, long and unsigned long (a case
-    // value converted to the value's type keeps its 32 bits).
+    // The integer words (int, unsigned int, long and unsigned long) and long
+    // long of either signedness.
     const TYPETAG t = ty_query(v->type);
-    if (t != TYSIGNEDINT && t != TYUNSIGNEDINT && t != TYSIGNEDLONGINT && t != TYUNSIGNEDLONGINT) {
+    if (!ty_is_promoted_integer(t)) {
       error("switch expression not of integral type");
     } else {
       control_top()->value_tag = t;
@@ -68,7 +76,7 @@ void end_switch(char* dispatch_label) {
   encode_label(dispatch_label);
   encode_switch_dispatch(r->cases, r->default_label, static_cast<TYPETAG>(r->value_tag));
   encode_label(r->break_label);
-  for (case_rec* k = r->cases; k != nullptr; k = k->next) case_values.erase(case_key(r, k->value));
+  for (case_rec* k = r->cases; k != nullptr; k = k->next) case_values.erase(key_of(r, k->value));
   pop_control();
 }
 
@@ -82,15 +90,19 @@ void add_case_to_switch(expr* c, char* label) {
     free_expr_tree(c);
     return;
   }
-  int32_t value = c->ival;
+  const int64_t constant = const_int_value(c);
   free_expr_tree(c);
   control_rec* sw = control_find(CT_SWITCH);
   if (sw == nullptr) {
     error("case label not inside switch");
     return;
   }
-  if (!case_values.insert(case_key(sw, value)).second) {
-    error("duplicate value in case label: %d", value);
+  // The value converted to the switch value's type: a word keeps the low
+  // 32 bits (and is named by their signed value), a long long the value.
+  const bool wide = ty_is_long_long(static_cast<TYPETAG>(sw->value_tag));
+  const int64_t value = wide ? constant : int64_t(int32_t(uint32_t(uint64_t(constant))));
+  if (!case_values.insert(key_of(sw, value)).second) {
+    error("duplicate value in case label: %lld", static_cast<long long>(value));
     return;
   }
   case_rec* k = l_alloc();

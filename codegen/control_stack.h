@@ -13,7 +13,7 @@ enum CONTROL_TAG : int32_t { CT_FUNCTION = 0, CT_LOOP = 1, CT_SWITCH = 2 };
 // One case of a switch.
 struct case_rec {
   char* label;     // the label placed at the case
-  int32_t value;   // the case's constant
+  int64_t value;   // the case's constant in the switch value's type (a word's as int32_t)
   case_rec* next;  // the case added before this one
 };
 

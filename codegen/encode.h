@@ -103,9 +103,11 @@ void encode_drop_deferred_data();
 // One initializer value for an object or element of type `tag`, checked
 // against it: a value directive (true), or a diagnostic and nothing written.
 // An integer constant's value is that of its type (an unsigned constant's is
-// not negative); an integer object takes its low 32 bits.
-bool encode_simple_init_int(TYPETAG tag, int64_t value);
-bool encode_simple_init_double(TYPETAG tag, double value);
+// not negative; an unsigned long long's 64 bits, `value_unsigned` set, may
+// read as negative); an integer object of 32 bits or fewer takes its low
+// bits, a _Bool 0 or 1.
+bool encode_simple_init_int(TYPETAG tag, int64_t value, bool value_unsigned = false);
+bool encode_simple_init_double(TYPETAG tag, long double value);
 // Whether the string literal `str` may initialize the char (or wchar_t)
 // array of type `array`: the literal's element count with its zero, or -1
 // after reporting a literal of the wrong kind or one longer than the array.
@@ -126,13 +128,13 @@ bool encode_address_init(const expr* value);
 // their byte offsets from the object's start, in order of offset.  The
 // bytes before an offset that nothing has written become a zero fill, as do
 // those up to the offset given to encode_init_fill_to (the end of a brace
-// list's element or member).  A bit-field's bits (`width` bits from bit
-// `shift` of the unit at `offset`) are gathered into the bytes they share
-// with the bit-fields beside them, and written as bytes.
+// list's element or member).  A bit-field's bits (`width` bits, up to 64,
+// from bit `shift` of the unit at `offset`) are gathered into the bytes they
+// share with the bit-fields beside them, and written as bytes.
 void encode_init_begin();
-void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value);
-void encode_init_double(uint32_t offset, TYPETAG tag, double value);
-void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t value);
+void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value, bool value_unsigned = false);
+void encode_init_double(uint32_t offset, TYPETAG tag, long double value);
+void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint64_t value);
 void encode_init_fill_to(uint32_t offset);
 // A char (or wchar_t) array of type `array` at `offset` from the string
 // literal `str` (encode_string_init), and a pointer at `offset` from the

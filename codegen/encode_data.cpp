@@ -1,9 +1,10 @@
 // Global data and initializers.
 //
 // A global object is laid down as its header (alignment = that of its
-// innermost element type: a scalar's size, a structure's or union's largest
-// member alignment; size = element size times the product of the
-// dimensions) followed either by a zero fill or by its initializer's data.
+// innermost element type: a scalar's as a variable, which is its size but
+// for a long double's 16; a structure's or union's largest member
+// alignment; size = element size times the product of the dimensions)
+// followed either by a zero fill or by its initializer's data.
 // The initializer (decl/initializer.cpp) hands over each item with the byte
 // offset where it lands; the data is written in order of offset, the bytes
 // between items (padding, members and elements left out) as zero fills,
@@ -78,7 +79,7 @@ uint32_t bits_start = 0;
 std::vector<uint8_t> bits;
 
 
-void put_gdata(TYPETAG tag, gdata_value value) {
+void put_gdata(TYPETAG tag, const gdata_value& value) {
   if (deferring) {
     deferred.push_back({DK_VALUE, tag, value, 0, {}});
     return;
@@ -170,19 +171,19 @@ void encode_init_fill_to(uint32_t offset) {
   init_written = offset;
 }
 
-void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value) {
+void encode_init_int(uint32_t offset, TYPETAG tag, int64_t value, bool value_unsigned) {
   encode_init_fill_to(offset);
-  if (encode_simple_init_int(tag, value)) init_written = offset + get_size_basic(tag);
+  if (encode_simple_init_int(tag, value, value_unsigned)) init_written = offset + get_size_basic(tag);
 }
 
-void encode_init_double(uint32_t offset, TYPETAG tag, double value) {
+void encode_init_double(uint32_t offset, TYPETAG tag, long double value) {
   encode_init_fill_to(offset);
   if (encode_simple_init_double(tag, value)) init_written = offset + get_size_basic(tag);
 }
 
 // The bits go into the bytes they cover, which a bit-field before may have
 // begun: int a : 3, b : 5; = {1, 2} makes the one byte 1 | 2 << 3 = 17.
-void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t value) {
+void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint64_t value) {
   const uint64_t first = uint64_t{offset} * 8 + static_cast<uint32_t>(shift);
   const auto first_byte = static_cast<uint32_t>(first / 8);
   const auto last_byte = static_cast<uint32_t>((first + static_cast<uint32_t>(width) - 1) / 8);
@@ -191,9 +192,15 @@ void encode_init_bits(uint32_t offset, int32_t shift, int32_t width, uint32_t va
     bits_start = first_byte;
   }
   if (last_byte >= bits_start + bits.size()) bits.resize(last_byte - bits_start + 1, 0);
-  const uint64_t field = (uint64_t{value} & ((uint64_t{1} << width) - 1)) << (first % 8);
-  for (uint32_t i = first_byte; i <= last_byte; ++i)
-    bits[i - bits_start] |= static_cast<uint8_t>(field >> (8 * (i - first_byte)));
+  // A long long field's 64 bits and its shift within the first byte span up
+  // to nine bytes: each byte takes the value's bits from its own position.
+  if (width < 64) value &= (uint64_t{1} << width) - 1;
+  const auto in_byte = static_cast<int32_t>(first % 8);
+  for (uint32_t i = first_byte; i <= last_byte; ++i) {
+    const int32_t from = 8 * static_cast<int32_t>(i - first_byte) - in_byte;  // the value's bit at the byte's bit 0
+    const uint64_t part = from >= 0 ? value >> from : value << -from;
+    bits[i - bits_start] |= static_cast<uint8_t>(part);
+  }
 }
 
 void encode_write_deferred_data() {
@@ -215,14 +222,24 @@ void encode_drop_deferred_data() {
   deferred.clear();
 }
 
-bool encode_simple_init_int(TYPETAG tag, int64_t value) {
+bool encode_simple_init_int(TYPETAG tag, int64_t value, bool value_unsigned) {
   if (tag == TYERROR) return false;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
-    case TC_LONG_DOUBLE:
+    case TC_LONG_DOUBLE: {
       warning("converting integer to floating point in initializer");
-      put_gdata(tag, {.dval = static_cast<double>(value)});
+      // Exact in a long double; the directive rounds it once to the type.
+      const long double v = value_unsigned ? static_cast<long double>(static_cast<uint64_t>(value))
+                                           : static_cast<long double>(value);
+      put_gdata(tag, {.ldval = v});
+      return true;
+    }
+    case TC_LONG_LONG:
+      put_gdata(tag, {.lval = value});
+      return true;
+    case TC_BOOL:
+      put_gdata(tag, {.ival = value != 0});
       return true;
     case TC_WORD:
     case TC_SHORT:
@@ -248,17 +265,19 @@ bool encode_simple_init_int(TYPETAG tag, int64_t value) {
   return false;
 }
 
-bool encode_simple_init_double(TYPETAG tag, double value) {
+bool encode_simple_init_double(TYPETAG tag, long double value) {
   if (tag == TYERROR) return false;
   switch (ty_class(tag)) {
     case TC_FLOAT:
     case TC_DOUBLE:
     case TC_LONG_DOUBLE:
-      put_gdata(tag, {.dval = value});
+      put_gdata(tag, {.ldval = value});
       return true;
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_SHORT:
     case TC_CHAR:
+    case TC_BOOL:
     case TC_POINTER:
       error("type mismatch in initializer");
       return false;
@@ -340,6 +359,13 @@ bool object_address(const expr* e, address* out) {
   return false;
 }
 
+// An integer constant as a part of an address: its value, a long long's
+// taken to its low 32 bits (read as signed), as a 32-bit address wraps.
+int64_t address_int(const expr* e) {
+  const int64_t v = const_int_value(e);
+  return ty_is_long_long(ty_query(e->type)) ? int64_t(int32_t(uint32_t(uint64_t(v)))) : v;
+}
+
 // The value of a pointer-typed constant expression: the address of an
 // object or function (&x, an array or a function by its name, a literal),
 // plus or minus an integer constant times the size pointed to, or an
@@ -347,7 +373,7 @@ bool object_address(const expr* e, address* out) {
 bool address_value(const expr* e, address* out) {
   switch (e->tag) {
     case EX_INTCONST:
-      *out = {"", ty_is_unsigned(ty_query(e->type)) ? int64_t(uint32_t(e->ival)) : int64_t(e->ival)};
+      *out = {"", address_int(e)};
       return true;
     case EX_UNOP:
       if (e->op == OP_ADDR) return object_address(e->operand, out);
@@ -364,7 +390,7 @@ bool address_value(const expr* e, address* out) {
         return false;
       if (!address_value(e->left, out)) return false;
       const int64_t step = ty_sizeof(ty_query_pointer(e->left->type, nullptr));
-      const int64_t n = ty_is_unsigned(ty_query(e->right->type)) ? int64_t(uint32_t(e->right->ival)) : e->right->ival;
+      const int64_t n = address_int(e->right);
       out->offset += e->op == OP_ADD ? n * step : -n * step;
       return true;
     }

@@ -130,7 +130,7 @@ void discard_value(const expr* e) {
   if (is_aggregate(t)) {
     b_pop_struct(size_of(e));
   } else if (t != TYVOID) {
-    b_internal_pop(true);
+    b_pop_value(t);
   }
 }
 
@@ -179,12 +179,14 @@ void encode_fcall_expr(expr* e) {
   }
   int32_t total = 0;
   for (actual_arg* a = first; a != nullptr; a = a->next) {
+    // Words, doubles and long longs, long doubles (12 bytes, as gcc passes
+    // them); structures and unions in whole words.
     if (is_aggregate(tag_of(a->arg))) {
       total += static_cast<int32_t>((size_of(a->arg) + 3) / 4 * 4);  // whole words
       continue;
     }
     uint32_t size = get_size_basic(tag_of(a->arg));
-    if (size != 4 && size != 8) bug("encode_fcall_expr: unpromoted argument type");
+    if (size != 4 && size != 8 && size != 12) bug("encode_fcall_expr: unpromoted argument type");
     total += static_cast<int32_t>(size);
   }
   // A structure or union result is written by the callee into slots pushed
@@ -462,11 +464,19 @@ inline bool is_leaf(const expr* e) {
       done(e);
       return;
     case EX_INTCONST:
-      b_push_const_int(e->ival);
+      if (ty_is_long_long(tag_of(e))) {
+        b_push_const_long_long(e->llval);
+      } else {
+        b_push_const_int(e->ival);
+      }
       done(e);
       return;
     case EX_FLOATCONST:
-      b_push_const_double(e->fval);
+      if (tag_of(e) == TYLONGDOUBLE) {
+        b_push_const_long_double(const_float_value(e));
+      } else {
+        b_push_const_double(e->fval);
+      }
       done(e);
       return;
     case EX_STRCONST:

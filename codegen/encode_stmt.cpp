@@ -57,7 +57,7 @@ void encode_expr_statement(expr* e) {
   if (ty_class(t) == TC_AGGREGATE) {
     b_pop_struct(ty_object_size(e->type));
   } else if (t != TYVOID) {
-    b_internal_pop(true);
+    b_pop_value(t);
   }
 }
 
@@ -70,21 +70,24 @@ void encode_cond_jump(expr* e, int32_t nonzero, const char* label) {
   b_cond_jump(ty_query(e->type), nonzero != 0, label);
 }
 
-// The conditional jump tests int-sized, char, pointer and double values.  A
-// float is widened and an array or function becomes its address; a value of
-// any other type is reported by the unary conversions and becomes an error.
+// The conditional jump tests int-sized, long long, _Bool, char, pointer,
+// double and long double values.  A float is widened and an array or
+// function becomes its address; a value of any other type is reported by the
+// unary conversions and becomes an error.
 expr* condition_value(expr* e) {
   expr* v = rvalue(e);
   if (v->tag == EX_ERROR) return v;
   switch (ty_class(ty_query(v->type))) {
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_POINTER:
     case TC_CHAR:
+    case TC_BOOL:
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
       return v;
     case TC_SHORT:
     case TC_FLOAT:
-    case TC_LONG_DOUBLE:
     TC_NOT_SCALAR_CASES:
       break;
   }

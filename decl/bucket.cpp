@@ -3,7 +3,8 @@
 // recursive), and each is checked against the bits the bucket already holds,
 // that is against the specifiers written after it: "long double" and
 // "double long" both pass, "void short" fails at short while "short void"
-// passes (the size check does not look at void).  Once the declarators come,
+// passes (the size check does not look at void).  A second long makes a
+// long long, marked by a bit of its own.  Once the declarators come,
 // build_base reads the accepted bits as one of the basic types.
 #include "decl/bucket.h"
 
@@ -17,11 +18,15 @@ namespace {
 // built from them; all set by init_bucket_module.
 uint32_t VOLATILE_MASK, CONST_MASK, RESTRICT_MASK, INLINE_MASK, SIGNED_MASK, UNSIGNED_MASK, SHORT_MASK, LONG_MASK, INT_MASK,
     FLOAT_MASK, DOUBLE_MASK, CHAR_MASK, VOID_MASK, STRUCT_MASK, UNION_MASK, ENUM_MASK,
-    TYPENAME_MASK, STATIC_MASK, EXTERN_MASK, AUTO_MASK, TYPEDEF_MASK, REGISTER_MASK, VA_LIST_MASK;
+    TYPENAME_MASK, STATIC_MASK, EXTERN_MASK, AUTO_MASK, TYPEDEF_MASK, REGISTER_MASK, VA_LIST_MASK, BOOL_MASK;
 uint32_t QUAL_MASK, SIGN_MASK, SIZE_MASK, BASE_MASK, CLASS_MASK;
 uint32_t LONGDOUBLE_MASK, SIGNEDLONGINT_MASK, SIGNEDSHORTINT_MASK, SIGNEDINT_MASK,
     UNSIGNEDLONGINT_MASK, UNSIGNEDSHORTINT_MASK, UNSIGNEDINT_MASK, UNSIGNEDCHAR_MASK,
-    SIGNEDCHAR_MASK;
+    SIGNEDCHAR_MASK, SIGNEDLONGLONGINT_MASK, UNSIGNEDLONGLONGINT_MASK;
+
+// The second long of a long long: no specifier code of its own, the bit
+// above all of theirs.
+constexpr uint32_t LONG_LONG_MASK = uint32_t{1} << 31;
 
 constexpr uint32_t spec_bit(int32_t code) { return uint32_t{1} << (code + 1); }
 
@@ -36,13 +41,14 @@ constexpr uint32_t spec_range(int32_t first, int32_t last) {
 bucket* bucket_free_list = nullptr;
 
 // The basic-type combinations in the order build_base tries them: the first
-// one wholly present decides (long double before double, signed long int
-// before signed int, ...).  Filled by init_bucket_module.
+// one wholly present decides (long double before double, signed long long
+// int before signed long int before signed int, ...).  Filled by
+// init_bucket_module.
 struct base_row {
   uint32_t mask;
   TYPETAG tag;
 };
-base_row base_table[12];
+base_row base_table[15];
 
 // The last mask build_base read as a basic type, and its type: a file
 // declares most of its names with the same few specifiers.
@@ -61,17 +67,24 @@ bucket* reject(bucket* b, const char* text) {
 
 // The checks of one group: true when `code` may join mask `m`.
 bool type_spec_ok(uint32_t m, SPECIFIER code) {
-  if (has_any(m, LONG_MASK) && code == DOUBLE_SPEC && !has_any(m, SIGN_MASK)) return true;
+  if (has_any(m, LONG_MASK) && code == DOUBLE_SPEC && !has_any(m, SIGN_MASK | LONG_LONG_MASK)) return true;
   if (has_any(m, BASE_MASK)) return false;
   if (has_any(m, SIZE_MASK) && code != INT_SPEC) return false;
   if (has_any(m, SIGN_MASK) && code != INT_SPEC && code != CHAR_SPEC) return false;
   return true;
 }
 
-bool sign_spec_ok(uint32_t m) { return !has_any(m, SIGN_MASK | FLOAT_MASK | DOUBLE_MASK); }
+bool sign_spec_ok(uint32_t m) { return !has_any(m, SIGN_MASK | FLOAT_MASK | DOUBLE_MASK | BOOL_MASK); }
+
+// A long joins one long already there (and nothing else of a size or of
+// double) as the first word of a long long.
+bool is_second_long(uint32_t m, SPECIFIER code) {
+  return code == LONG_SPEC && has_all(m, LONG_MASK) && !has_any(m, SHORT_MASK | LONG_LONG_MASK | DOUBLE_MASK);
+}
 
 bool size_spec_ok(uint32_t m, SPECIFIER code) {
-  if (has_any(m, SIZE_MASK | CHAR_MASK | FLOAT_MASK)) return false;
+  if (has_any(m, CHAR_MASK | FLOAT_MASK | BOOL_MASK)) return false;
+  if (has_any(m, SIZE_MASK)) return is_second_long(m, code);
   return !(has_any(m, DOUBLE_MASK) && code != LONG_SPEC);
 }
 
@@ -101,11 +114,12 @@ void init_bucket_module() {
   TYPEDEF_MASK = spec_bit(TYPEDEF_SPEC);
   REGISTER_MASK = spec_bit(REGISTER_SPEC);
   VA_LIST_MASK = spec_bit(VA_LIST_SPEC);
+  BOOL_MASK = spec_bit(BOOL_SPEC);
 
   QUAL_MASK = spec_range(VOLATILE_SPEC, RESTRICT_SPEC);
   SIGN_MASK = spec_range(SIGNED_SPEC, UNSIGNED_SPEC);
   SIZE_MASK = spec_range(SHORT_SPEC, LONG_SPEC);
-  BASE_MASK = spec_range(INT_SPEC, TYPENAME_SPEC) | VA_LIST_MASK;
+  BASE_MASK = spec_range(INT_SPEC, TYPENAME_SPEC) | VA_LIST_MASK | BOOL_MASK;
   CLASS_MASK = spec_range(STATIC_SPEC, REGISTER_SPEC);
 
   LONGDOUBLE_MASK = LONG_MASK | DOUBLE_MASK;
@@ -117,11 +131,16 @@ void init_bucket_module() {
   UNSIGNEDINT_MASK = UNSIGNED_MASK | INT_MASK;
   UNSIGNEDCHAR_MASK = UNSIGNED_MASK | CHAR_MASK;
   SIGNEDCHAR_MASK = SIGNED_MASK | CHAR_MASK;
+  SIGNEDLONGLONGINT_MASK = SIGNEDLONGINT_MASK | LONG_LONG_MASK;
+  UNSIGNEDLONGLONGINT_MASK = UNSIGNEDLONGINT_MASK | LONG_LONG_MASK;
 
   const base_row rows[] = {
       {FLOAT_MASK, TYFLOAT},
       {VOID_MASK, TYVOID},
+      {BOOL_MASK, TYBOOL},
       {LONGDOUBLE_MASK, TYLONGDOUBLE},
+      {UNSIGNEDLONGLONGINT_MASK, TYUNSIGNEDLONGLONGINT},
+      {SIGNEDLONGLONGINT_MASK, TYSIGNEDLONGLONGINT},
       {UNSIGNEDLONGINT_MASK, TYUNSIGNEDLONGINT},
       {SIGNEDLONGINT_MASK, TYSIGNEDLONGINT},
       {SIGNEDSHORTINT_MASK, TYSIGNEDSHORTINT},
@@ -162,6 +181,7 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
     case ENUM_SPEC:
     case TYPENAME_SPEC:
     case VA_LIST_SPEC:
+    case BOOL_SPEC:
       if (!type_spec_ok(m, code)) {
         return reject(b, code == TYPENAME_SPEC ? "illegal type specifier in declaration"
                                                : "illegal type specifier");
@@ -174,6 +194,10 @@ bucket* update_bucket(bucket* b, SPECIFIER code, type_rec* t) {
     case SHORT_SPEC:
     case LONG_SPEC:
       if (!size_spec_ok(m, code)) return reject(b, "illegal size specifier");
+      if (is_second_long(m, code)) {
+        b->spec_mask = m | LONG_LONG_MASK;
+        return b;
+      }
       break;
     case VOLATILE_SPEC:
     case CONST_SPEC:

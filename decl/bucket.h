@@ -36,6 +36,7 @@ enum SPECIFIER : int32_t {
   INLINE_SPEC = 22,   // the function specifier
   VA_LIST_SPEC = 23,  // __builtin_va_list: char *, as gcc has it on the i386
   NORETURN_SPEC = 24,  // _Noreturn: marks the bucket, takes no bit
+  BOOL_SPEC = 25,      // _Bool
 };
 
 // The specifiers of one declaration.  Zero-filled when made; released with

@@ -18,6 +18,8 @@
 // its block), so memory follows what is in scope, not what was declared.
 #include "decl/declarator.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <new>
 #include <unordered_map>
@@ -116,6 +118,9 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
   }
   if (size->tag != EX_INTCONST && size->tag != EX_FLOATCONST && size->tag != EX_ERROR) {
     expr* value = make_unary_conversion(rvalue(size));
+    // A long long size is taken as the size_t its value converts to.
+    if (value->tag != EX_ERROR && ty_is_long_long(ty_query(value->type)))
+      value = make_convert_expr(value, ty_build_basic(TYUNSIGNEDINT));
     if (value->tag != EX_ERROR && ty_is_int_word(ty_query(value->type))) {
       if (inner != nullptr && inner->kind == DK_FUNCTION) {
         free_expr_tree(value);
@@ -132,8 +137,9 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
     if (!reported) error("illegal array dimension");
     return error_decl(d, inner);
   }
-  const bool positive = size->tag == EX_INTCONST && size->ival > 0;
-  const int32_t dim = positive ? size->ival : 0;
+  const int64_t n = size->tag == EX_INTCONST ? const_int_value(size) : 0;
+  const bool positive = n > 0 && n <= INT32_MAX;
+  const int32_t dim = positive ? static_cast<int32_t>(n) : 0;
   e_free(size);
   if (!positive) {
     error("illegal array dimension");
@@ -150,8 +156,10 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
 
 // Bytes and alignment of one local: an array is the product of its
 // dimensions times its innermost element's size, aligned to that element
-// (a scalar to its size, a structure or union to its largest member
-// alignment).  An object of a type without a size (reported where it was
+// (a scalar as a variable is, a structure or union to its largest member
+// alignment), but to 8 at most (the block's storage is placed at a multiple
+// of 8 below the frame pointer): a long double takes 12 bytes at a multiple
+// of 8.  An object of a type without a size (reported where it was
 // declared) takes none.
 struct local_layout {
   uint64_t size;
@@ -172,7 +180,7 @@ local_layout layout_of_local(type_rec* type) {
     if (count > INT32_MAX) return {count, 1};  // too large in any case
   }
   if (!ty_is_complete(type)) return {0, 1};
-  return {count * ty_object_size(type), ty_object_align(type)};
+  return {count * ty_object_size(type), std::min(ty_object_align(type), uint32_t{8})};
 }
 
 
@@ -1465,7 +1473,7 @@ void check_static_assert(expr* e, const char* text) {
     error("expression in static assertion is not an integer");
   } else if (e->tag != EX_INTCONST) {
     error("expression in static assertion is not constant");
-  } else if (e->ival == 0) {
+  } else if (const_int_value(e) == 0) {
     error("static assertion failed: \"%s\"", text);
   }
   free_expr_tree(e);
@@ -1474,7 +1482,7 @@ void check_static_assert(expr* e, const char* text) {
 uint32_t alignas_value(expr* e) {
   uint32_t align = 0;
   if (e->tag == EX_INTCONST) {
-    const int64_t v = ty_is_unsigned(ty_query(e->type)) ? int64_t(uint32_t(e->ival)) : int64_t(e->ival);
+    const int64_t v = const_int_value(e);
     if (v != 0 && (v < 0 || (v & (v - 1)) != 0)) {
       error("requested alignment %lld is not a positive power of 2", static_cast<long long>(v));
     } else if (v > (int64_t{1} << 28)) {

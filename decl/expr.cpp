@@ -6,9 +6,10 @@
 // type decisions, and folds operations whose operands are all constants.
 // A fault is reported once, where it is found; the node becomes EX_ERROR and
 // every constructor passes an EX_ERROR operand on silently.  Arithmetic
-// follows C's usual conversions on 32-bit words: char and short promote to
-// int, long has the size of int, and a constant carries its type (unsigned
-// after sizeof or a cast), so that folding computes what the code would.  A
+// follows C's usual conversions: _Bool, char and short promote to int, long
+// has the size of int, long long is 64 bits, long double the x87's 80, and a
+// constant carries its type (unsigned after sizeof or a cast), so that
+// folding computes what the code would.  A
 // compound assignment l op= r is the assignment l = l op r whose right side
 // reads l through an OP_TARGET node: a copy of the address already computed.  Parts of a tree
 // that a constructor drops are returned to the free lists at once, and a
@@ -69,9 +70,9 @@ bool pointer_converts(type_rec* from, type_rec* to, int32_t* dropped) {
 
 // A null pointer constant: an integer constant 0, or one cast to void *.
 bool is_null_pointer_constant(const expr* e) {
-  if (e->tag == EX_INTCONST) return e->ival == 0;
+  if (e->tag == EX_INTCONST) return const_int_value(e) == 0;
   return e->tag == EX_UNOP && e->op == OP_CONVERT && tag_of(e) == TYPTR && points_to_void(e->type) &&
-         e->operand->tag == EX_INTCONST && e->operand->ival == 0;
+         e->operand->tag == EX_INTCONST && const_int_value(e->operand) == 0;
 }
 
 const char* qualifier_words(int32_t q) {
@@ -99,10 +100,12 @@ expr* with_pointer_type(expr* e, type_rec* t) {
   return e;
 }
 // The type of a bit-field's value: int, which holds every value of a
-// narrower field, or unsigned int for an unsigned field of 32 bits.
+// narrower field, or unsigned int for an unsigned field of 32 bits; a long
+// long field wider than 32 bits keeps its type, as gcc has it.
 type_rec* bitfield_value_type(const type_rec* field) {
   type_rec* base = field->base;
   if (ty_query(base) == TYENUM) base = base->compat;
+  if (ty_is_long_long(ty_query(base)) && field->width > 32) return base;
   if (field->width == 32 && ty_is_unsigned(ty_query(base))) return basic(TYUNSIGNEDINT);
   return basic(TYSIGNEDINT);
 }
@@ -192,10 +195,6 @@ expr* check_inc_dec(expr* e) {
     return nullptr;
   }
   if (t == TYPTR && !pointee_has_size(e)) return nullptr;
-  if (is_untranslated_value_type(t)) {
-    error("increment or decrement of %s is not implemented", scalar_type_name(t));
-    return nullptr;
-  }
   return e;
 }
 
@@ -226,7 +225,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_SUBSCRIPT:
       if (is_pointer(r)) std::swap(l, r);
       if (!is_pointer(l)) return l->type;
-      if (!ty_is_int_word(tag_of(r))) {
+      if (!ty_is_promoted_integer(tag_of(r))) {
         error("noninteger added to pointer");
         return nullptr;
       }
@@ -246,7 +245,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("arithmetic on function pointers not allowed");
         return nullptr;
       }
-      if (!ty_is_int_word(tag_of(r)) && !(is_pointer(r) && same_target(r->type, l->type))) {
+      if (!ty_is_promoted_integer(tag_of(r)) && !(is_pointer(r) && same_target(r->type, l->type))) {
         error("type mismatch in pointer subtraction");
         return nullptr;
       }
@@ -259,7 +258,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
         error("illegal pointer operation");
         return nullptr;
       }
-      if (op == OP_MOD && !ty_is_int_word(tag_of(l))) {
+      if (op == OP_MOD && !ty_is_promoted_integer(tag_of(l))) {
         error("mod operator requires integer operand");
         return nullptr;
       }
@@ -282,7 +281,7 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_BITAND:
     case OP_BITXOR:
     case OP_BITOR:
-      if (!ty_is_int_word(tag_of(l)) || !ty_is_int_word(tag_of(r))) {
+      if (!ty_is_promoted_integer(tag_of(l)) || !ty_is_promoted_integer(tag_of(r))) {
         error("operator %s requires integer operands", op_text(op));
         return nullptr;
       }
@@ -328,7 +327,7 @@ expr* compared_with_pointer(expr* e, type_rec* t) {
   if (is_pointer(e)) {
     int32_t dropped = 0;
     if (pointer_converts(e->type, t, &dropped) || pointer_converts(t, e->type, &dropped)) return e;
-  } else if (e->tag == EX_INTCONST && e->ival == 0) {
+  } else if (e->tag == EX_INTCONST && const_int_value(e) == 0) {
     return make_convert_expr(e, t);
   }
   error("type mismatch in pointer conversion");
@@ -365,11 +364,11 @@ type_rec* cond_type(expr*& a, expr*& b) {
       if (same_target(a->type, b->type)) return ty_build_ptr(ty_query_pointer(a->type, nullptr), TYPE_QUALIFIER(q));
       if (points_to_void(a->type) || points_to_void(b->type)) return ty_build_ptr(basic(TYVOID), TYPE_QUALIFIER(q));
     }
-    if (is_pointer(a) && b->tag == EX_INTCONST && b->ival == 0) {
+    if (is_pointer(a) && b->tag == EX_INTCONST && const_int_value(b) == 0) {
       b = make_convert_expr(b, a->type);
       return a->type;
     }
-    if (is_pointer(b) && a->tag == EX_INTCONST && a->ival == 0) {
+    if (is_pointer(b) && a->tag == EX_INTCONST && const_int_value(a) == 0) {
       a = make_convert_expr(a, b->type);
       return b->type;
     }
@@ -419,11 +418,12 @@ expr* make_size_const(uint32_t size) {
 // A reference parameter given an l-value of its own type receives its
 // address (the argument arrives loaded, and perhaps widened: the load is
 // taken off again).  An arithmetic argument is converted to the parameter's
-// type as it is passed (char and short widened to int; a float parameter
-// takes 4 bytes, as the i386 convention passes it); between the 32-bit
-// integer words nothing changes, so nothing is written.  Pointers are
-// passed as they are, with gcc's warning when one drops a qualifier of what
-// it points to (`number` is the argument's, from 1).
+// type as it is passed (char and short widened to int, a _Bool's 0 or 1
+// widened to int; a float parameter takes 4 bytes, as the i386 convention
+// passes it); between the 32-bit integer words nothing changes, so nothing
+// is written.  Pointers are passed as they are, or as the 0 or 1 of a _Bool
+// parameter, with gcc's warning when one drops a qualifier of what it
+// points to (`number` is the argument's, from 1).
 expr* convert_argument(expr* v, const plist* p, int32_t number, const char* callee) {
   if (p->is_ref) {
     expr* load = v;
@@ -441,6 +441,10 @@ expr* convert_argument(expr* v, const plist* p, int32_t number, const char* call
     if (v->type == p->type) return v;
     error("type mismatch in argument");
     return become_error(v);
+  }
+  if (param == TYBOOL && (ty_is_arith(arg) || arg == TYPTR)) {
+    v = is_constant(v) ? fold_cast(v, TYBOOL) : make_convert_expr(v, basic(TYBOOL));
+    return make_unary_conversion(v);
   }
   if (param == TYPTR && arg == TYPTR) {
     int32_t dropped = 0;
@@ -611,15 +615,21 @@ expr* make_float_const_expr(double value) {
   return e;
 }
 
-expr* make_typed_int_const_expr(int32_t value, TYPETAG type) {
-  expr* e = make_int_const_expr(value);
-  if (type != TYSIGNEDINT) e->type = basic(type);
+expr* make_typed_int_const_expr(int64_t value, TYPETAG type) {
+  expr* e = new_node();
+  set_int_const(e, type, value);
   return e;
 }
 
 expr* make_typed_float_const_expr(double value, TYPETAG type) {
   expr* e = make_float_const_expr(value);
   e->is_float = type == TYFLOAT;
+  return e;
+}
+
+expr* make_long_double_const_expr(long double value) {
+  expr* e = new_node();
+  set_const_long_double(e, value);
   return e;
 }
 
@@ -731,12 +741,6 @@ expr* make_fcall_expr(expr* f, actual_arg* args) {
     return fail_node(n, f, nullptr);
   }
   type_rec* result = ty_query_func(t, nullptr, nullptr);
-  if (is_untranslated_value_type(ty_query(result))) {
-    error("call of a function returning %s is not implemented",
-          scalar_type_name(ty_query(result)));
-    free_arg_list(args);
-    return fail_node(n, f, nullptr);
-  }
   if (is_aggregate_tag(ty_query(result)) && !aggregate_complete(result)) {
     free_arg_list(args);
     return fail_node(n, f, nullptr);
@@ -845,7 +849,8 @@ const char* promotable_type_name(TYPETAG t) {
     case TYSIGNEDSHORTINT: return "short int";
     case TYUNSIGNEDSHORTINT: return "short unsigned int";
     case TYFLOAT: return "float";
-    default: return scalar_type_name(t);
+    case TYBOOL: return "_Bool";
+    default: bug("promotable_type_name: type not changed by the promotions");
   }
 }
 
@@ -903,11 +908,14 @@ expr* make_va_arg_expr(expr* ap, type_rec* t) {
   if (tag == TYERROR || !is_va_list_object(ap, "va_arg")) return become_error(ap);
   switch (ty_class(tag)) {
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_POINTER:
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
       return new_unop(OP_VA_ARG, t, ap);
     case TC_CHAR:
     case TC_SHORT:
+    case TC_BOOL:
     case TC_FLOAT: {
       // Passed through the `...' as the promoted type: read as that, then
       // converted.
@@ -929,13 +937,12 @@ expr* make_va_arg_expr(expr* ap, type_rec* t) {
       // A structure or union lies in the arguments' words as it was passed.
       if (!aggregate_complete(t)) return become_error(ap);
       return new_unop(OP_VA_ARG, t, ap);
-    case TC_LONG_DOUBLE:
     case TC_BITFIELD:
     case TC_NEVER_BUILT:
     case TC_ERROR:
       break;
   }
-  error("va_arg of %s is not implemented", scalar_type_name(tag));
+  error("va_arg of this type is not implemented");
   return become_error(ap);
 }
 
@@ -983,6 +990,7 @@ expr* make_unary_conversion(expr* e) {
     }
     case TC_CHAR:
     case TC_SHORT:
+    case TC_BOOL:
       // A constant of such a type (from a cast) holds its value widened.
       if (e->tag == EX_INTCONST) {
         e->type = basic(TYSIGNEDINT);
@@ -995,6 +1003,8 @@ expr* make_unary_conversion(expr* e) {
       if (tag_of(e) == TYENUM) e->type = e->type->compat;
       return e;
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
+    case TC_LONG_LONG:
     case TC_POINTER:
       return e;
     case TC_ARRAY:
@@ -1009,7 +1019,6 @@ expr* make_unary_conversion(expr* e) {
       error("`%s' value used where a scalar is required", ty_tag_text(e->type));
       return become_error(e);
     case TC_VOID:
-    case TC_LONG_DOUBLE:
     case TC_NEVER_BUILT:
     case TC_BITFIELD:
     case TC_ERROR:
@@ -1032,25 +1041,23 @@ expr* make_assign_conversion_as(expr* e, type_rec* t, CONVERSION_CONTEXT where) 
       return aggregate_complete(t) ? e : become_error(e);
     case TC_FLOAT:
     case TC_DOUBLE:
+    case TC_LONG_DOUBLE:
     case TC_WORD:
+    case TC_LONG_LONG:
     case TC_SHORT:
-    case TC_CHAR: {
+    case TC_CHAR:
+    case TC_BOOL: {
       if (e->type == t) return e;  // the same record: scalar, not a pointer, equal
       // An enumeration object takes a value of its compatible type.
       if (target == TYENUM) return make_assign_conversion(e, t->compat);
-      if (!is_scalar(e->type) || is_pointer(e)) {
+      // A pointer converts to _Bool (null is 0, any other 1), to no other
+      // arithmetic type; so does an array or a function, as its address.
+      if (target == TYBOOL && (tag_of(e) == TYARRAY || tag_of(e) == TYFUNC)) e = make_unary_conversion(e);
+      if (!is_scalar(e->type) || (is_pointer(e) && target != TYBOOL)) {
         error("type mismatch in assignment");
         return become_error(e);
       }
       if (ty_test_equality(e->type, t)) return e;
-      // The back end does not convert from long double: such a value can
-      // only be copied to an object of its type.
-      TYPETAG source = tag_of(e);
-      if (is_untranslated_value_type(source) || is_untranslated_value_type(target)) {
-        error("conversion from %s to %s is not implemented", scalar_type_name(source),
-              scalar_type_name(target));
-        return become_error(e);
-      }
       return make_convert_expr(e, t);
     }
     case TC_POINTER: {
@@ -1058,7 +1065,7 @@ expr* make_assign_conversion_as(expr* e, type_rec* t, CONVERSION_CONTEXT where) 
       TYPETAG source = tag_of(e);
       if (source == TYARRAY || source == TYFUNC) e = make_unary_conversion(e);
       if (ty_compatible(e->type, t)) return e;
-      if (e->tag == EX_INTCONST && e->ival == 0) return make_convert_expr(e, t);
+      if (e->tag == EX_INTCONST && const_int_value(e) == 0) return make_convert_expr(e, t);
       // Another pointer that converts keeps its code and its type.
       int32_t dropped = 0;
       if (is_pointer(e) && pointer_converts(e->type, t, &dropped)) {
@@ -1071,9 +1078,6 @@ expr* make_assign_conversion_as(expr* e, type_rec* t, CONVERSION_CONTEXT where) 
       error("type mismatch in pointer conversion");
       return become_error(e);
     }
-    case TC_LONG_DOUBLE:
-      error("assignment to long double is not implemented");
-      return become_error(e);
     case TC_VOID:
     case TC_ARRAY:
     case TC_FUNCTION:
@@ -1085,20 +1089,25 @@ expr* make_assign_conversion_as(expr* e, type_rec* t, CONVERSION_CONTEXT where) 
   return become_error(e);
 }
 
+namespace {
+// The types of the operands of the binary conversion: those the unary
+// conversions leave, but pointers, and float.
+bool is_binary_operand_tag(TYPETAG t) {
+  return ty_is_floating(t) || ty_is_promoted_integer(t);
+}
+}  // namespace
+
 expr* make_binary_conversion(expr* e, TYPETAG other) {
   if (e->tag == EX_ERROR) return e;
   const TYPETAG own = tag_of(e);
-  if (own == other && (own == TYDOUBLE || ty_is_int_word(own))) return e;  // already the common type
-  const bool known = own == TYDOUBLE || own == TYFLOAT || ty_is_int_word(own);
-  if (!known || !(other == TYDOUBLE || other == TYFLOAT || ty_is_int_word(other)))
+  if (own == other && own != TYFLOAT && is_binary_operand_tag(own)) return e;  // already the common type
+  if (!is_binary_operand_tag(own) || !is_binary_operand_tag(other))
     bug("make_binary_conversion: illegal operand for binary convert");
   const TYPETAG target = common_tag(own, other);
   if (target == own) return e;
-  // An integer constant changes only its type between the integer words.
-  if (e->tag == EX_INTCONST && target != TYDOUBLE) {
-    e->type = basic(target);
-    return e;
-  }
+  // An integer constant converts in place between the integer types: only
+  // its type changes between the words, a long long takes its value.
+  if (e->tag == EX_INTCONST && !ty_is_floating(target)) return fold_cast(e, target);
   return make_convert_expr(e, basic(target));
 }
 

@@ -98,8 +98,13 @@ struct expr {
   union {
     hash_rec* ident;  // EX_VAR
     expr* callee;     // EX_FCALL
-    int32_t ival;     // EX_INTCONST
-    double fval;      // EX_FLOATCONST
+    int32_t ival;     // EX_INTCONST of a 32-bit type (an unsigned value as its bit pattern)
+    int64_t llval;    // EX_INTCONST of a long long type
+    double fval;      // EX_FLOATCONST of type double (a float's too: see is_float)
+    // EX_FLOATCONST of type long double: the significand of its 80-bit
+    // value; the sign and exponent are `ld_sign_exponent` below.  Read and
+    // written through const_float_value and set_const_long_double.
+    uint64_t ld_significand;
     char* str;        // EX_STRCONST: the text between the quotes (of adjacent literals, joined)
     EXPR_OP op;       // EX_BINOP, EX_UNOP
   };
@@ -113,10 +118,13 @@ struct expr {
     expr* right;      // EX_BINOP
     type_rec* field;  // OP_VALUE_MEMBER of a bit-field: the bit-field (the node's type is its value's)
   };
-  // EX_VAR: the frame offset with AUTO_SC, the label's number with
-  // STATIC_SC; OP_MEMBER, OP_VALUE_MEMBER: the member's offset in bytes;
-  // OP_VA_START: the frame offset of the variable arguments.
-  int32_t offset;
+  union {
+    // EX_VAR: the frame offset with AUTO_SC, the label's number with
+    // STATIC_SC; OP_MEMBER, OP_VALUE_MEMBER: the member's offset in bytes;
+    // OP_VA_START: the frame offset of the variable arguments.
+    int32_t offset;
+    uint16_t ld_sign_exponent;  // EX_FLOATCONST of type long double (see ld_significand)
+  };
   union {
     int32_t is_ref;  // EX_VAR: a reference parameter (its word holds an address)
     // Any other node of type double: its C type is float.  Float arithmetic
@@ -155,11 +163,24 @@ void e_put_free_list(expr* list);
 expr* make_int_const_expr(int32_t value);
 expr* make_float_const_expr(double value);
 // A constant as the scanner typed it: an integer one of type int, unsigned
-// int, long or unsigned long (an unsigned value held as its bit pattern);
-// a floating one of type float (its value already rounded to single
-// precision, held as a double) or double.
-expr* make_typed_int_const_expr(int32_t value, TYPETAG type);
+// int, long or unsigned long (an unsigned value held as its 32-bit pattern:
+// `value` is taken modulo 2^32), long long or unsigned long long; a floating
+// one of type float (its value already rounded to single precision, held as
+// a double) or double.
+expr* make_typed_int_const_expr(int64_t value, TYPETAG type);
 expr* make_typed_float_const_expr(double value, TYPETAG type);
+expr* make_long_double_const_expr(long double value);
+
+// The value of an integer constant in 64 bits: a long long's own, that of a
+// 32-bit type widened by its signedness (0x80000000u reads as 2147483648,
+// an int -1 as -1); an unsigned long long above 2^63 - 1 reads as negative.
+int64_t const_int_value(const expr* e);
+// The value of a constant (an integer one converted exactly, as its type
+// reads) as a long double, which holds every value of every constant.
+long double const_float_value(const expr* e);
+// Makes `e` a long double constant of value `v`.
+void set_const_long_double(expr* e, long double v);
+
 // A string literal: an array of char (unknown size), or, wide, of wchar_t
 // (long int).  `text` is the literal's text as the scanner keeps it.
 expr* make_string_const_expr(char* text);

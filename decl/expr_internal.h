@@ -10,18 +10,25 @@
 
 namespace tree_detail {
 
-// The records of the basic tags 0 to 11, asked for once: ty_build_basic
-// hands out the same static record of a tag for the whole run.
+// The records of the basic tags, asked for once: ty_build_basic hands out
+// the same static record of a tag for the whole run.  The tags without a
+// basic record (the derived kinds, enumerations and the error type) hold
+// null.
 struct basic_table {
-  type_rec* rec[TYSIGNEDCHAR + 1];
+  type_rec* rec[kTypeTagCount] = {};
   basic_table() {
-    for (int32_t t = TYVOID; t <= TYSIGNEDCHAR; ++t) rec[t] = ty_build_basic(static_cast<TYPETAG>(t));
+    for (int32_t t = 0; t < kTypeTagCount; ++t) {
+      const TYPE_CLASS c = ty_class(static_cast<TYPETAG>(t));
+      if (c != TC_AGGREGATE && c != TC_NEVER_BUILT && c != TC_ARRAY && c != TC_FUNCTION && c != TC_POINTER &&
+          c != TC_BITFIELD && c != TC_ERROR && t != TYENUM)
+        rec[t] = ty_build_basic(static_cast<TYPETAG>(t));
+    }
   }
 };
 inline const basic_table basic_types;
 
 inline type_rec* basic(TYPETAG tag) {
-  if (tag >= TYVOID && tag <= TYSIGNEDCHAR) return basic_types.rec[tag];
+  if (ty_is_tag(tag) && basic_types.rec[tag] != nullptr) return basic_types.rec[tag];
   return ty_build_basic(tag);
 }
 
@@ -58,10 +65,6 @@ inline bool is_lvalue(const expr* e) {
 // A structure or union.
 inline bool is_aggregate_tag(TYPETAG t) { return ty_class(t) == TC_AGGREGATE; }
 
-// The type whose values the back end neither converts nor stores: a long
-// double is declared, never computed with.
-inline bool is_untranslated_value_type(TYPETAG t) { return t == TYLONGDOUBLE; }
-
 // Whether two operands, after the unary conversions, meet in float: one is
 // a float, the other a float or an integer (f + 1 is a float, f + 1.0 a
 // double).
@@ -72,32 +75,53 @@ inline bool float_result(const expr* a, const expr* b) {
 
 inline bool is_unsigned_word(TYPETAG t) { return ty_is_int_word(t) && ty_is_unsigned(t); }
 
-// The types that the unary conversions leave as they are: double, pointers
-// and the integer words (not an enumeration, which computes as its
-// compatible type), as one bit test (every tag is below 32).
+// The types that the unary conversions leave as they are: double, long
+// double, pointers, the integer words and long long (not an enumeration,
+// which computes as its compatible type), as one bit test (every tag is
+// below 32).
 constexpr uint32_t kUnconvertedTags = [] {
   uint32_t mask = 0;
-  for (int32_t t = 0; t <= TYERROR; ++t)
-    if ((ty_is_word_value(TYPETAG(t)) || ty_class(TYPETAG(t)) == TC_DOUBLE) && t != TYENUM) mask |= 1u << t;
+  for (int32_t t = 0; t < kTypeTagCount; ++t) {
+    const TYPETAG tag = TYPETAG(t);
+    if ((ty_is_word_value(tag) || ty_is_long_long(tag) || ty_class(tag) == TC_DOUBLE ||
+         ty_class(tag) == TC_LONG_DOUBLE) &&
+        tag != TYENUM)
+      mask |= 1u << t;
+  }
   return mask;
 }();
+static_assert(kTypeTagCount <= 32);
 inline bool is_unconverted_value_tag(TYPETAG t) { return ((kUnconvertedTags >> (static_cast<uint32_t>(t) & 31)) & 1) != 0; }
 
-// The common type of the usual arithmetic conversions.  long has the size
-// of int, so it cannot hold every unsigned int: long and unsigned int meet
-// in unsigned long.  int + unsigned is unsigned, int + long is long.
+// The rank of a promoted integer type: int, long (of the size of int) and
+// long long, each of either signedness.
+inline int integer_rank(TYPETAG t) {
+  if (ty_is_long_long(t)) return 3;
+  return t == TYSIGNEDINT || t == TYUNSIGNEDINT ? 1 : 2;
+}
+
+// The common type of the usual arithmetic conversions.  Floating types win,
+// the widest first; between integers the higher rank wins, and between a
+// signed and an unsigned type the unsigned one unless the signed type holds
+// all its values.  long has the size of int, so it cannot hold every
+// unsigned int: long and unsigned int meet in unsigned long, while long long
+// holds them all.  int + unsigned is unsigned, int + long is long,
+// unsigned long + long long is long long, long long + unsigned long long is
+// unsigned long long.
 inline TYPETAG common_tag(TYPETAG a, TYPETAG b) {
+  if (a == TYLONGDOUBLE || b == TYLONGDOUBLE) return TYLONGDOUBLE;
   if (a == TYDOUBLE || b == TYDOUBLE || a == TYFLOAT || b == TYFLOAT) return TYDOUBLE;
   a = ty_promoted(a);
   b = ty_promoted(b);
   if (a == b) return a;
-  const bool ua = is_unsigned_word(a), ub = is_unsigned_word(b);
-  const int ra = a == TYSIGNEDINT || a == TYUNSIGNEDINT ? 1 : 2;
-  const int rb = b == TYSIGNEDINT || b == TYUNSIGNEDINT ? 1 : 2;
+  const bool ua = ty_is_unsigned(a), ub = ty_is_unsigned(b);
+  const int ra = integer_rank(a), rb = integer_rank(b);
   if (ua == ub) return ra >= rb ? a : b;
-  const TYPETAG u = ua ? a : b;
+  const TYPETAG u = ua ? a : b, sgn = ua ? b : a;
   const int ru = ua ? ra : rb, rs = ua ? rb : ra;
-  return ru >= rs ? u : TYUNSIGNEDLONGINT;
+  if (ru >= rs) return u;
+  if (ty_is_long_long(sgn)) return sgn;  // 64 bits hold every 32-bit unsigned value
+  return TYUNSIGNEDLONGINT;
 }
 
 // Whether the object a pointer-typed node points to has a size, so that
@@ -111,18 +135,6 @@ inline bool pointee_has_size(const expr* e) {
   return ty_sizeof(target) != 0;
 }
 
-// The name of a scalar type in diagnostics, as the back end names it.
-inline const char* scalar_type_name(TYPETAG t) {
-  static constexpr const char* names[] = {
-      "void",         "float",           "double",           "long double",
-      "signed long int", "signed short int", "signed int",    "unsigned long int",
-      "unsigned short int", "unsigned int", "unsigned char", "signed char",
-  };
-  if (t >= TYVOID && t <= TYSIGNEDCHAR) return names[t];
-  if (t == TYPTR) return "pointer";
-  if (t == TYENUM) return "enumeration";
-  return "this type";
-}
 
 // The node pool (expr_pool.cpp).
 // Makes `e` an error node, releasing what lay below it.
@@ -157,9 +169,10 @@ inline expr* new_unop(EXPR_OP op, type_rec* type, expr* operand) {
 }
 
 // Constant folding (expr_fold.cpp).
-// The double value of a 32-bit int truncated toward zero; a value outside
-// the int range, or a NaN, gives -2147483648 (as the i386 conversion does).
-int32_t double_to_int(double x);
+// A constant's type and 64-bit value, stored where its type says (ival or
+// llval), the value reduced to the type first: (unsigned char)300 is 44,
+// (_Bool)5 is 1.
+void set_int_const(expr* e, TYPETAG t, int64_t v);
 // The source text of an operator, for "operator %s requires integer operands".
 const char* op_text(EXPR_OP op);
 // Whether a constant counts as true in a condition (a NaN does).

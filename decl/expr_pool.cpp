@@ -292,10 +292,18 @@ void print_expr_tree(expr* root) {
         msgn(" %s", st_get_id_str(e->ident));
         break;
       case EX_INTCONST:
-        msgn(" %d", e->ival);
+        if (ty_is_long_long(ty_query(e->type))) {
+          msgn(" %lld", static_cast<long long>(e->llval));
+        } else {
+          msgn(" %d", e->ival);
+        }
         break;
       case EX_FLOATCONST:
-        msgn(" %.16e", e->fval);
+        if (ty_query(e->type) == TYLONGDOUBLE) {
+          msgn(" %.20Le", const_float_value(e));
+        } else {
+          msgn(" %.16e", e->fval);
+        }
         break;
       case EX_STRCONST:
         msgn(" \"%s\"", e->str);

@@ -167,18 +167,17 @@ void check_item(expr* e) {
 void place_data(expr* e, type_rec* type, uint32_t offset) {
   const TYPETAG tag = ty_query(type);
   if (e->tag == EX_INTCONST) {
-    const bool is_unsigned = ty_is_unsigned(ty_query(e->type)) && ty_is_int_word(ty_query(e->type));
-    const int64_t value = is_unsigned ? int64_t{static_cast<uint32_t>(e->ival)} : int64_t{e->ival};
+    const int64_t value = const_int_value(e);
     if (tag == TYBITFIELD) {
-      encode_init_bits(offset, type->shift, type->width, static_cast<uint32_t>(e->ival));
+      encode_init_bits(offset, type->shift, type->width, static_cast<uint64_t>(value));
     } else {
-      encode_init_int(offset, tag, value);
+      encode_init_int(offset, tag, value, ty_query(e->type) == TYUNSIGNEDLONGLONGINT);
     }
   } else if (e->tag == EX_FLOATCONST) {
     if (tag == TYBITFIELD) {
       error("type mismatch in initializer");
     } else {
-      encode_init_double(offset, tag, e->fval);
+      encode_init_double(offset, tag, const_float_value(e));
     }
   } else if (tag == TYPTR && e->tag != EX_ERROR) {
     // An address constant: converted as an initialization converts it

@@ -173,10 +173,18 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
     case 3:  // primary_expression : INT_CONSTANT
       // Reduced before the next token is read, so the scanner's type is
       // this constant's.
-      result.ex = make_typed_int_const_expr(v[1].ival, yy_constant_type());
+      if (const TYPETAG t = yy_constant_type(); ty_is_long_long(t)) {
+        result.ex = make_typed_int_const_expr(v[1].llval, t);
+      } else {
+        result.ex = make_typed_int_const_expr(v[1].ival, t);
+      }
       break;
     case 4:  // primary_expression : FLOAT_CONSTANT
-      result.ex = make_typed_float_const_expr(v[1].dval, yy_constant_type());
+      if (const TYPETAG t = yy_constant_type(); t == TYLONGDOUBLE) {
+        result.ex = make_long_double_const_expr(yy_long_double_constant());
+      } else {
+        result.ex = make_typed_float_const_expr(v[1].dval, t);
+      }
       break;
     case 5:  // primary_expression : STRING_LITERAL
       // Reduced before the next token is read: the scanner's element type
@@ -1017,7 +1025,7 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 251:  // old_style_declarator : pointer old_style_declarator
       result.decl = build_decl(DK_POINTER, nullptr, v[1].ival, v[2].decl, nullptr, nullptr);
-        break;
+      break;
     case 252:  // open_struct : (empty)
       // v[0] is the '{', v[-1] the struct_or_union.
       open_struct(v[-1].ival == UNION_SPEC ? TYUNION : TYSTRUCT, nullptr);
@@ -1161,6 +1169,9 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       break;
     case 295:  // type_qualifier : RESTRICT
       result.ival = RESTRICT_SPEC;
+      break;
+    case 296:  // type_specifier : BOOL
+      result.ptr = sq_push(BOOL_SPEC, nullptr, nullptr);
       break;
     // Kept apart, so that their registers are not saved for every action.
     case 153: case 154: case 156: case 186: case 210:

@@ -85,6 +85,7 @@
 %token NORETURN 327
 %token GENERIC 328
 %token RESTRICT 329
+%token BOOL 330
 
 # The one conflict of the grammar, the dangling else: after
 # IF '(' expression ')' if_test statement with ELSE as the lookahead the parser
@@ -407,3 +408,5 @@
 294 member_alignment : member_alignment alignment_specifier
 # The type qualifier restrict.
 295 type_qualifier : RESTRICT
+# C99's _Bool.
+296 type_specifier : BOOL

@@ -14,9 +14,9 @@ struct expr;
 struct actual_arg;
 struct member_decl;
 
-// The semantic value of one parser stack entry: a pointer, a 32-bit int or a
-// double.  The pointer members are views of the one pointer, typed for the
-// kinds of value the grammar's symbols carry.
+// The semantic value of one parser stack entry: a pointer, a 32-bit int, a
+// 64-bit int or a double.  The pointer members are views of the one
+// pointer, typed for the kinds of value the grammar's symbols carry.
 union YYSTYPE {
   void* ptr;
   char* text;  // IDENTIFIER, STRING_LITERAL text; label names
@@ -30,5 +30,6 @@ union YYSTYPE {
   actual_arg* args;
   member_decl* members;  // the declarators of a member declaration
   int32_t ival;
+  int64_t llval;  // an INT_CONSTANT of a long long type
   double dval;
 };

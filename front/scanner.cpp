@@ -148,7 +148,7 @@ constexpr Keyword kKeywords[] = {
     {"short", SHORT},       {"signed", SIGNED},     {"sizeof", SIZEOF},     {"static", STATIC},
     {"struct", STRUCT},     {"switch", SWITCH},     {"typedef", TYPEDEF},   {"union", UNION},
     {"unsigned", UNSIGNED}, {"void", VOID},         {"volatile", VOLATILE}, {"while", WHILE},
-    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},
+    {"_Alignas", ALIGNAS},  {"_Alignof", ALIGNOF},  {"_Generic", GENERIC},  {"_Bool", BOOL},
 };
 
 // The keywords longer than a word, C11's and the compiler's own names, all
@@ -275,6 +275,8 @@ YYSTYPE yylval{};
 const char* yytext = "";  // not terminated: it ends at pos
 // The C type of the last INT_CONSTANT or FLOAT_CONSTANT (yy_constant_type).
 TYPETAG constant_type = TYSIGNEDINT;
+// The value of the last FLOAT_CONSTANT of type long double.
+long double long_double_value = 0;
 
 // The last IDENTIFIER returned: its text, length and st_text_hash.
 const char* id_text = nullptr;
@@ -508,42 +510,44 @@ bool read_int_suffix(std::string_view s, int_suffix* out) {
 // An integer constant's value and type from its digits and suffix, as C99
 // gives them with a 32-bit long: the first of the types its suffix allows
 // that holds the value (int, unsigned int for an octal or hexadecimal
-// constant, long, unsigned long), so 2147483647 is an int, 0x80000000 an
-// unsigned int and 4000000000u an unsigned int.  A decimal constant without
-// u that no signed type holds is a long long in C99; with no 64-bit integers
-// it takes C90's unsigned long, with a warning.  A value beyond 32 bits is an
-// error; its low 32 bits are kept (all ones beyond 64 bits).
-int32_t typed_int_const(uint64_t v, bool overflow, bool decimal, std::string_view suffix) {
+// constant, long, unsigned long, long long, unsigned long long for an octal
+// or hexadecimal one), so 2147483647 is an int, 2147483648 a long long,
+// 0x80000000 an unsigned int and 4000000000u an unsigned int.  A decimal
+// constant without u that not even long long holds is an unsigned long long,
+// with a warning.  A value beyond 64 bits is an error; it is taken as all
+// ones.
+uint64_t typed_int_const(uint64_t v, bool overflow, bool decimal, std::string_view suffix) {
   int_suffix sf;
   if (!read_int_suffix(suffix, &sf)) {
     error("invalid suffix \"%.*s\" on integer constant", int(suffix.size()), suffix.data());
     sf = {false, 0};
-  } else if (sf.longs == 2) {
-    error("long long integer constant is not implemented");
-    sf.longs = 1;
   }
-  const bool fits_signed = v <= uint64_t(INT32_MAX);
-  if (overflow || v > uint64_t(UINT32_MAX)) {
+  const bool word = sf.longs < 2;  // int or long may hold it
+  if (overflow) {
     error("integer constant is too large for its type");
-    constant_type = sf.longs > 0 || decimal ? TYUNSIGNEDLONGINT : TYUNSIGNEDINT;
+    constant_type = TYUNSIGNEDLONGLONGINT;
   } else if (sf.is_unsigned) {
-    constant_type = sf.longs > 0 ? TYUNSIGNEDLONGINT : TYUNSIGNEDINT;
-  } else if (fits_signed) {
+    constant_type = !word || v > UINT32_MAX ? TYUNSIGNEDLONGLONGINT
+                    : sf.longs > 0          ? TYUNSIGNEDLONGINT
+                                            : TYUNSIGNEDINT;
+  } else if (word && v <= uint64_t(INT32_MAX)) {
     constant_type = sf.longs > 0 ? TYSIGNEDLONGINT : TYSIGNEDINT;
-  } else if (decimal) {
-    warning("this decimal constant is unsigned only in ISO C90");
-    constant_type = TYUNSIGNEDLONGINT;
-  } else {
+  } else if (word && !decimal && v <= UINT32_MAX) {
     constant_type = sf.longs > 0 ? TYUNSIGNEDLONGINT : TYUNSIGNEDINT;
+  } else if (v <= uint64_t(INT64_MAX)) {
+    constant_type = TYSIGNEDLONGLONGINT;
+  } else {
+    if (decimal) warning("integer constant is so large that it is unsigned");
+    constant_type = TYUNSIGNEDLONGLONGINT;
   }
-  return int32_t(uint32_t(v));
+  return v;
 }
 
 // The integer constant of base `radix` whose lexeme is the terminated
 // `text`: its digits (after 0x, or after the leading 0 of an octal one) and
 // then its suffix.  A lexeme that begins with 0 and was read as decimal is
 // an octal constant with a digit 8 or 9 in it: an error.
-int32_t convert_int_const(const char* text, int radix) {
+uint64_t convert_int_const(const char* text, int radix) {
   const char* p = text + (radix == 16 ? 2 : radix == 8 ? 1 : 0);
   if (radix == 10 && text[0] == '0') {
     const char* bad = text;
@@ -562,6 +566,16 @@ int32_t convert_int_const(const char* text, int radix) {
   }
   if (overflow) v = UINT64_MAX;  // beyond 64 bits: all ones, as formatted input reads it
   return typed_int_const(v, overflow, radix == 10, p);
+}
+
+// Stores an integer constant's value where its type says: a long long in
+// the token's 64-bit value, any other type as its low 32 bits.
+void set_int_value(uint64_t v) {
+  if (ty_is_long_long(constant_type)) {
+    yylval.llval = int64_t(v);
+  } else {
+    yylval.ival = int32_t(uint32_t(v));
+  }
 }
 
 // The value of the escape sequence after a backslash at `p` (inside a
@@ -586,11 +600,12 @@ int32_t escchar(const char* p) {
   return int32_t(int8_t(uint8_t(v)));
 }
 
-// The offset after an exponent (e or E, optional sign, digits) at pos + k,
-// or 0 when there is none.
-size_t exponent(size_t k) {
+// The offset after an exponent at pos + k (`letter` e for a decimal
+// constant, p for a hexadecimal one, either case; an optional sign; decimal
+// digits), or 0 when there is none.
+size_t exponent(size_t k, char letter = 'e') {
   int c = peek(k);
-  if (c != 'e' && c != 'E') return 0;
+  if (c != letter && c != letter - ('a' - 'A')) return 0;
   size_t j = k + 1;
   c = peek(j);
   if (c == '+' || c == '-') c = peek(++j);
@@ -603,14 +618,53 @@ size_t float_suffix(size_t k) {
   return c == 'f' || c == 'F' || c == 'l' || c == 'L' ? 1 : 0;
 }
 
+// The floating constant just taken, its type and value by its suffix: with
+// f or F a float, its value rounded once to single precision (1.1f is
+// 1.10000002384185791015625); with l or L a long double, read at the x87's
+// 64-bit precision; otherwise a double.  Decimal and hexadecimal constants
+// alike are read by the C library, which rounds a hexadecimal one exactly
+// (0x1.0p-100f is 2^-100).
+int floating_constant(int token) {
+  const char last = in.pos[-1];
+  if (last == 'f' || last == 'F') {
+    constant_type = TYFLOAT;
+    yylval.dval = converted([](const char* text) { return double(strtof(text, nullptr)); });
+  } else if (last == 'l' || last == 'L') {
+    constant_type = TYLONGDOUBLE;
+    long_double_value = converted([](const char* text) { return strtold(text, nullptr); });
+    yylval.dval = double(long_double_value);
+  } else {
+    constant_type = TYDOUBLE;
+    yylval.dval = converted([](const char* text) { return strtod(text, nullptr); });
+  }
+  return token;
+}
+
+// A hexadecimal floating constant at pos, which begins with 0x: hexadecimal
+// digits with an optional period among them (at least one digit), then the
+// binary exponent that such a constant must have, then FS.  Its length, or
+// 0 when the text is no such constant (0x1.5 is the integer 0x1, then .5).
+size_t hex_float_length() {
+  size_t digits = run(2, C_HEX);
+  size_t k = digits;
+  if (peek(k) == '.') k = run(k + 1, C_HEX);
+  if (k == 2 || (k == 3 && digits == 2)) return 0;  // no digit: 0x or 0x.
+  size_t e = exponent(k, 'p');
+  return e == 0 ? 0 : e + float_suffix(e);
+}
+
 // A number at pos: a digit, or a period followed by a digit.
 int number() {
   int c0 = peek(0);
   // Looks no further than the lexeme needs, so a terminal is not read early.
+  if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && peek(2) > 0 &&
+      ((cls(char(peek(2))) & C_HEX) != 0 || peek(2) == '.')) {
+    if (size_t len = hex_float_length(); len > 0) return floating_constant(take(len, FLOAT_CONSTANT));
+  }
   if (c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && peek(2) > 0 && (cls(char(peek(2))) & C_HEX)) {
     size_t k = run(run(2, C_HEX), C_INT_SUFFIX);
     int token = take(k, INT_CONSTANT);
-    yylval.ival = converted([](const char* text) { return convert_int_const(text, 16); });
+    set_int_value(converted([](const char* text) { return convert_int_const(text, 16); }));
     return token;
   }
   size_t digits = run(0, C_DIGIT);
@@ -635,21 +689,9 @@ int number() {
       if (k > best) best = k, radix = 0;
     }
   }
-  if (radix == 0) {
-    int token = take(best, FLOAT_CONSTANT);
-    // With f or F the constant is a float: its value rounded once, to
-    // single precision (1.1f is 1.10000002384185791015625).
-    if (in.pos[-1] == 'f' || in.pos[-1] == 'F') {
-      constant_type = TYFLOAT;
-      yylval.dval = converted([](const char* text) { return double(strtof(text, nullptr)); });
-    } else {
-      constant_type = TYDOUBLE;
-      yylval.dval = converted([](const char* text) { return strtod(text, nullptr); });
-    }
-    return token;
-  }
+  if (radix == 0) return floating_constant(take(best, FLOAT_CONSTANT));
   int token = take(best, INT_CONSTANT);
-  yylval.ival = converted([radix](const char* text) { return convert_int_const(text, radix); });
+  set_int_value(converted([radix](const char* text) { return convert_int_const(text, radix); }));
   return token;
 }
 
@@ -1157,6 +1199,7 @@ namespace {
 
 YYSTYPE yy_lval() { return yylval; }
 TYPETAG yy_constant_type() { return constant_type; }
+long double yy_long_double_constant() { return long_double_value; }
 const YYSTYPE* yy_lval_slot() { return &yylval; }
 const char* yy_text() {
   static std::string text;  // a copy: yytext is not terminated

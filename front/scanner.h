@@ -13,18 +13,23 @@ int yylex();
 // The value of the token just returned, as yylex left it: the text of an
 // IDENTIFIER in the input buffer (valid until the next yylex call and not
 // terminated: yy_identifier_key gives its length), the saved text of a
-// STRING_LITERAL, the value of an INT_CONSTANT or FLOAT_CONSTANT.
+// STRING_LITERAL, the value of an INT_CONSTANT or FLOAT_CONSTANT (see
+// yy_constant_type).
 YYSTYPE yy_lval();
 // Where yylex leaves that value, the same for the whole run: the parser
 // fetches the address once and reads each token's value from it, with no
 // call per token.
 const YYSTYPE* yy_lval_slot();
 // The C type of the INT_CONSTANT or FLOAT_CONSTANT just returned: int,
-// unsigned int, long or unsigned long for an integer constant (int for a
-// character constant), float (with the f or F suffix) or double for a
-// floating one.  Like the text of an IDENTIFIER it is good until the next
-// yylex call: the parser reduces a constant before it reads another token.
+// unsigned int, long, unsigned long, long long or unsigned long long for an
+// integer constant (int for a character constant), float (with the f or F
+// suffix), long double (with l or L) or double for a floating one.  Like
+// the text of an IDENTIFIER it is good until the next yylex call: the parser
+// reduces a constant before it reads another token.  The token's value is
+// `ival` for the 32-bit integer types, `llval` for long long, `dval` for
+// float and double, and yy_long_double_constant() for a long double.
 TYPETAG yy_constant_type();
+long double yy_long_double_constant();
 // The length of an identifier's text and its st_text_hash (symtab.h).
 struct yy_id_key {
   size_t len;

@@ -361,8 +361,8 @@ bool read_one(Reader& r, OccOptions& o, bool& lang_set, OccLang& lang) {
   } else if (a == "-pthread") {
     o.cpp_args.emplace_back(a);
     o.link.push_back({-1, "-pthread"});
-  } else if (a == "-static") {
-    o.link.push_back({-1, "-static"});
+  } else if (a == "-static" || a == "-rdynamic") {
+    o.link.push_back({-1, std::string(a)});
   } else if (a == "-save-temps" || a == "-save-temps=obj") {
     o.save_temps = SAVE_OBJ;
   } else if (a == "-save-temps=cwd") {

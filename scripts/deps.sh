@@ -4,8 +4,10 @@
 set -euo pipefail
 # The build tools occ is tested under as CC: make, cmake, autoconf and
 # automake, ccache and distcc; python3 makes the benchmark's programs the
-# object tests compare; gdb debugs the programs occ -g builds.
-pkgs=(cmake make g++ clang gcc-multilib libgtest-dev chromium autoconf automake ccache distcc python3 gdb)
+# object tests compare; gdb debugs the programs occ -g builds; csmith and
+# its headers (libcsmith-dev) make the random programs of the csmith test.
+pkgs=(cmake make g++ clang gcc-multilib libgtest-dev chromium autoconf automake ccache distcc python3 gdb
+      csmith libcsmith-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

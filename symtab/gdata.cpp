@@ -6,16 +6,22 @@
 #include "driver/message.h"
 
 // The value directive of each data tag: floats as their single-precision
-// pattern, doubles (and long doubles) as two words, long ints from their
-// 64-bit widening, pointers as text.
-void b_alloc_gdata(TYPETAG tag, gdata_value value) {
+// pattern, doubles as two words, long doubles as three (the 80 bits and two
+// bytes of padding), long ints from their 64-bit widening, long longs as two
+// words, pointers as text.
+void b_alloc_gdata(TYPETAG tag, const gdata_value& value) {
   switch (ty_class(tag)) {
     case TC_FLOAT:
-      b_alloc_float(value.dval);
+      b_alloc_float(static_cast<float>(value.ldval));
       return;
     case TC_DOUBLE:
+      b_alloc_double(static_cast<double>(value.ldval));
+      return;
     case TC_LONG_DOUBLE:
-      b_alloc_double(value.dval);
+      b_alloc_long_double(value.ldval);
+      return;
+    case TC_LONG_LONG:
+      b_alloc_long_long(value.lval);
       return;
     case TC_WORD:
       // long's words come from their 64-bit widening, int's as they are.
@@ -29,6 +35,7 @@ void b_alloc_gdata(TYPETAG tag, gdata_value value) {
       b_alloc_short(value.ival);
       return;
     case TC_CHAR:
+    case TC_BOOL:
       b_alloc_char(value.ival);
       return;
     case TC_POINTER:

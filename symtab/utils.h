@@ -46,7 +46,8 @@ void print_boolean(int32_t b);
 plist* plist_alloc();
 void plist_free(plist* p);
 
-// Size (and alignment) in bytes of a basic tag, TYENUM or TYPTR.
+// Size in bytes of a basic tag, TYENUM or TYPTR (its alignment is
+// ty_basic_align's).
 uint32_t get_size_basic(TYPETAG tag);
 // Size in bytes of an object of type `t`; 0 after reporting an incomplete
 // array, structure, union or enumeration.
@@ -56,13 +57,13 @@ uint32_t ty_sizeof(type_rec* t);
 
 // One initial value of a global object; the type tag says which member holds it.
 union gdata_value {
-  double dval;       // TYFLOAT, TYDOUBLE, TYLONGDOUBLE
-  int64_t lval;      // TYSIGNEDLONGINT, TYUNSIGNEDLONGINT
-  int32_t ival;      // the short, int and char tags
+  long double ldval;  // TYFLOAT, TYDOUBLE, TYLONGDOUBLE: rounded once to the type
+  int64_t lval;       // TYSIGNEDLONGINT, TYUNSIGNEDLONGINT (widened with its sign), the long longs
+  int32_t ival;       // the short, int, char and _Bool tags
   const char* text;  // TYPTR: the initial address as text
 };
 
 // Writes one value directive for an object or element of type `tag`.
-void b_alloc_gdata(TYPETAG tag, gdata_value value);
+void b_alloc_gdata(TYPETAG tag, const gdata_value& value);
 
 // ==== end of global data dispatch ====

@@ -5,7 +5,8 @@
 // member access on every path, whole-structure assignment, a linked list and
 // a tree, enumerations, typedef scoping, bit-fields, initializers, anonymous
 // and flexible members, the calling convention with gcc's code both ways,
-// and qsort with onecc's comparators.
+// and qsort with onecc's comparators; the same with long long, long double
+// and _Bool members (struct_wide*).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -54,7 +55,8 @@ const AggregateProgram kPrograms[] = {
     {"struct_enums", ""},     {"struct_typedefs", ""},  {"struct_bitfields", ""},
     {"struct_init", ""},      {"struct_anonymous", ""}, {"struct_abi", "struct_abi_extra.c"},
     {"struct_qsort", "struct_qsort_extra.c"}, {"struct_values", ""},
-    {"struct_functions", ""},
+    {"struct_functions", ""}, {"struct_wide", ""},    {"struct_wide_abi", "struct_wide_abi_extra.c"},
+    {"struct_wide_bitfields", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, AggregatesSameAsGcc, testing::ValuesIn(kPrograms),

@@ -199,6 +199,10 @@ const DiagCase kDiag[] = {
     {"ArithmeticOnStructure", "struct S { int a; }; int f(struct S s) { return s + 1; }", kScalar},
     {"StructureAsCondition", "struct S { int a; }; int f(struct S s) { if (s) return 1; return 0; }", kScalar},
     {"BitFieldTooWide", "struct S { int b : 40; };", err("width of `b' exceeds its type")},
+    // A _Bool field holds one bit, a long long field 64.
+    {"BoolBitFieldTooWide", "struct S { _Bool b : 2; };", err("width of `b' exceeds its type")},
+    {"LongLongBitFieldTooWide", "struct S { long long b : 65; };", err("width of `b' exceeds its type")},
+    {"LongDoubleBitField", "struct S { long double b : 3; };", err("bit-field `b' has invalid type")},
     {"NamedBitFieldOfZeroWidth", "struct S { int b : 0; };", err("zero width for bit-field `b'")},
     {"NegativeBitFieldWidth", "struct S { int b : -1; };", err("negative width in bit-field `b'")},
     {"BitFieldOfDouble", "struct S { double b : 3; };", err("bit-field `b' has invalid type")},
@@ -276,6 +280,39 @@ TEST(AggregateCode, MemberOfAValueReplacesItsSlots) {
   EXPECT_EQ(operation(r.out, "b_value_member (size = 16, offset = 8, double)"),
             lines({"\t\t\t\t# b_value_member (size = 16, offset = 8, double)", "\tfldl\t8(%esp)", "\taddl\t$8, %esp",
                    "\tfstpl\t(%esp)"}));
+}
+
+// 24 bytes, three slots: x at 4 and y at 12, each aligned to 4 in the
+// structure.  A long long member is moved by its words, never through the
+// x87; a long double member takes two slots.
+TEST(AggregateCode, WideMembersOfAValueReplaceItsSlots) {
+  RunResult r = run_onecc("struct W { char c; long long x; long double y; };\nstruct W make(void);\n"
+                          "long long f(void) { return make().x; }\nlong double g(void) { return make().y; }\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(operation(r.out, "b_value_member (size = 24, offset = 4, signed long long int)"),
+            lines({"\t\t\t\t# b_value_member (size = 24, offset = 4, signed long long int)", "\tmovl\t4(%esp), %eax",
+                   "\tmovl\t8(%esp), %edx", "\taddl\t$16, %esp", "\tmovl\t%eax, (%esp)", "\tmovl\t%edx, 4(%esp)"}));
+  EXPECT_EQ(operation(r.out, "b_value_member (size = 24, offset = 12, long double)"),
+            lines({"\t\t\t\t# b_value_member (size = 24, offset = 12, long double)", "\tfldt\t12(%esp)",
+                   "\taddl\t$8, %esp", "\tfstpt\t(%esp)"}));
+}
+
+// A long long field that reaches past its unit's first word is read from
+// both words: shifted to the top of %edx:%eax, then down arithmetically.
+// One within the first word is read as an int field.
+TEST(AggregateCode, LongLongBitFieldsReadTheirWords) {
+  RunResult r = run_onecc("struct B { char a; long long b : 33; long long c : 20; };\n"
+                          "long long f(struct B *p) { return p->b; }\nint g(struct B *p) { return p->c; }\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(operation(r.out, "b_deref_bitfield (signed long long int, shift = 8, width = 33)"),
+            lines({"\t\t\t\t# b_deref_bitfield (signed long long int, shift = 8, width = 33)", "\tmovl\t(%esp), %ecx",
+                   "\tmovl\t(%ecx), %eax", "\tmovl\t4(%ecx), %edx", "\tshldl\t$23, %eax, %edx", "\tshll\t$23, %eax",
+                   "\tshrdl\t$31, %edx, %eax", "\tsarl\t$31, %edx", "\tmovl\t%eax, (%esp)", "\tmovl\t%edx, 4(%esp)"}));
+  // c: bits 41 to 60 lie within the word at 4 (from its bit 9), read as an
+  // int field: shifted up by 32 - 9 - 20, down by 32 - 20.
+  EXPECT_EQ(operation(r.out, "b_deref_bitfield (signed long long int, shift = 9, width = 20)"),
+            lines({"\t\t\t\t# b_deref_bitfield (signed long long int, shift = 9, width = 20)", "\tmovl\t(%esp), %eax",
+                   "\tmovl\t(%eax), %eax", "\tshll\t$3, %eax", "\tsarl\t$12, %eax", "\tmovl\t%eax, (%esp)"}));
 }
 
 // The string move borrows %eax and %edx for the caller's %esi and %edi.

@@ -11,55 +11,9 @@
 
 #include "backend/backend-x86.h"
 #include "tests/support/backend.h"
+#include "tests/support/backend_cases.h"
 
 namespace {
-
-const std::string PUSH = "\tsubl\t$8, %esp\n";
-const std::string POP = "\taddl\t$8, %esp\n";
-const std::string FPU_SET =
-    "\tsubl\t$8, %esp\n\tfnstcw\t6(%esp)\n\tmovzwl\t6(%esp), %eax\n\tmovb\t$12, %ah\n"
-    "\tmovw\t%ax, 4(%esp)\n\tfldcw\t4(%esp)\n";
-const std::string FPU_RESTORE = "\tfldcw\t6(%esp)\n\taddl\t$8, %esp\n";
-
-struct TextCase {
-  const char* name;
-  bool in_function;  // run after a prologue (text section), compare what follows it
-  std::function<void()> ops;
-  std::string expected;
-};
-
-void check_text_cases(const std::vector<TextCase>& cases) {
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Captured got = c.in_function ? capture_in_function(c.ops) : capture(c.ops);
-    EXPECT_EQ(got.status, 0) << got.err;
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.out, c.expected);
-  }
-}
-
-// An internal error: what is written before it, then "BUG: line N: message"
-// and exit status 1.
-struct BugCase {
-  const char* name;
-  bool in_function;
-  std::function<void()> ops;
-  std::string written;
-  std::string message;
-};
-
-void check_bug_cases(const std::vector<BugCase>& cases) {
-  for (const BugCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Captured got = c.in_function ? capture_in_function(c.ops) : capture(c.ops);
-    EXPECT_EQ(got.status, 1);
-    EXPECT_EQ(got.out, c.written);
-    EXPECT_EQ(got.err.rfind("BUG: line ", 0), 0u) << got.err;
-    std::string tail = ": " + c.message + "\n";
-    EXPECT_TRUE(got.err.size() >= tail.size() && got.err.compare(got.err.size() - tail.size(), tail.size(), tail) == 0)
-        << got.err;
-  }
-}
 
 // --------------------------------------------------------------------------
 // Emitter, labels, names
@@ -121,6 +75,9 @@ TEST(BackendEmitter, TypeNames) {
       {TYPTR, "pointer"},
       {TYBITFIELD, "bitfield"},
       {TYERROR, "error"},
+      {TYSIGNEDLONGLONGINT, "signed long long int"},
+      {TYUNSIGNEDLONGLONGINT, "unsigned long long int"},
+      {TYBOOL, "_Bool"},
   };
   Captured got = capture([&] {
     for (const auto& n : names) {
@@ -298,8 +255,8 @@ TEST(BackendLoads, InternalErrors) {
   check_bug_cases({
       {"deref of a structure", false, [] { b_deref(TYSTRUCT); },
        "\t\t\t\t# b_deref (structure)\n\tmovl\t(%esp), %eax\n", "unsupported type in b_deref"},
-      {"deref of long double", false, [] { b_deref(TYLONGDOUBLE); },
-       "\t\t\t\t# b_deref (long double)\n\tmovl\t(%esp), %eax\n", "unsupported type in b_deref"},
+      {"deref of void", false, [] { b_deref(TYVOID); },
+       "\t\t\t\t# b_deref (void)\n\tmovl\t(%esp), %eax\n", "unsupported type in b_deref"},
       {"assign of void", false, [] { b_assign(TYVOID); }, "\t\t\t\t# b_assign (void)\n",
        "unsupported type in b_assign"},
       {"double constant outside a function: before the comment", false, [] { b_push_const_double(1.5); }, "",
@@ -360,14 +317,14 @@ TEST(BackendArith, Conversions) {
   check_bug_cases({
       {"char to pointer", false, [] { b_convert(TYSIGNEDCHAR, TYPTR); },
        "\t\t\t\t# b_convert (signed char -> pointer)\n" + widen_s, "unsupported conversion type in b_convert"},
-      {"long double source", false, [] { b_convert(TYLONGDOUBLE, TYSIGNEDINT); },
-       "\t\t\t\t# b_convert (long double -> signed int)\n", "unsupported source type in b_convert"},
+      {"void source", false, [] { b_convert(TYVOID, TYSIGNEDINT); },
+       "\t\t\t\t# b_convert (void -> signed int)\n", "unsupported source type in b_convert"},
       {"pointer to double", false, [] { b_convert(TYPTR, TYDOUBLE); },
        "\t\t\t\t# b_convert (pointer -> double)\n", "unsupported destination type in b_convert"},
       {"double to pointer", false, [] { b_convert(TYDOUBLE, TYPTR); },
        "\t\t\t\t# b_convert (double -> pointer)\n\tfldl\t(%esp)\n", "unsupported destination type in b_convert"},
-      {"int to long double", false, [] { b_convert(TYSIGNEDINT, TYLONGDOUBLE); },
-       "\t\t\t\t# b_convert (signed int -> long double)\n", "unsupported destination type in b_convert"},
+      {"int to an array", false, [] { b_convert(TYSIGNEDINT, TYARRAY); },
+       "\t\t\t\t# b_convert (signed int -> array)\n", "unsupported destination type in b_convert"},
       {"unsigned to void", false, [] { b_convert(TYUNSIGNEDINT, TYVOID); },
        "\t\t\t\t# b_convert (unsigned int -> void)\n", "unsupported destination type in b_convert"},
       {"destination without a name: the comment stops there", false, [] { b_convert(TYSIGNEDINT, TYSET); },
@@ -415,8 +372,8 @@ TEST(BackendArith, NegationAndIncrements) {
        "unrecognized idop in b_inc_dec"},
       {"outside the text section: after the comment", false, [] { b_inc_dec(TYSIGNEDINT, PRE_INC, 0); },
        "\t\t\t\t# b_inc_dec (signed int, PRE-INC)\n", "non-text assembler section in b_inc_dec"},
-      {"long double variable", true, [] { b_inc_dec(TYLONGDOUBLE, PRE_INC, 0); },
-       "\t\t\t\t# b_inc_dec (long double, PRE-INC)\n\tmovl\t(%esp), %edx\n", "unsupported type in b_inc_dec"},
+      {"structure variable", true, [] { b_inc_dec(TYSTRUCT, PRE_INC, 0); },
+       "\t\t\t\t# b_inc_dec (structure, PRE-INC)\n\tmovl\t(%esp), %edx\n", "unsupported type in b_inc_dec"},
   });
 }
 
@@ -813,12 +770,12 @@ TEST(BackendFrames, ErrorsOfFramesAndReturns) {
   check_bug_cases({
       {"parameter of a structure", true, [] { b_store_formal_param(TYSTRUCT); },
        "\t\t\t\t# b_store_formal_param (structure)\n", "unknown type in b_store_formal_param"},
-      {"long double parameter", true, [] { b_store_formal_param(TYLONGDOUBLE); },
-       "\t\t\t\t# b_store_formal_param (long double)\n", "unknown type in b_store_formal_param"},
+      {"array parameter", true, [] { b_store_formal_param(TYARRAY); },
+       "\t\t\t\t# b_store_formal_param (array)\n", "unknown type in b_store_formal_param"},
       {"negative block: after the comment", true, [] { b_alloc_local_vars(-1); },
        "\t\t\t\t# b_alloc_local_vars ( size = -1 )\n", "negative size given to b_alloc_local_vars"},
-      {"return of a long double", true, [] { b_encode_return(TYLONGDOUBLE); },
-       "\t\t\t\t# b_encode_return (long double)\n", "b_encode_return: illegal return type"},
+      {"return of a structure", true, [] { b_encode_return(TYSTRUCT); },
+       "\t\t\t\t# b_encode_return (structure)\n", "b_encode_return: illegal return type"},
   });
 }
 
@@ -953,13 +910,13 @@ TEST(BackendCalls, Errors) {
        "\tmovl\t%ecx, %esp\n" +
            PUSH,
        "unsupported type in b_funcall_by_name"},
-      {"long double result by pointer", true,
+      {"array result by pointer", true,
        [] {
          b_alloc_arglist(0);
          emit("%s", kMark);
-         b_funcall_by_ptr(TYLONGDOUBLE);
+         b_funcall_by_ptr(TYARRAY);
        },
-       "\t\t\t\t# b_funcall_by_ptr (long double)\n\tmovl\t(%esp), %eax\n" + POP +
+       "\t\t\t\t# b_funcall_by_ptr (array)\n\tmovl\t(%esp), %eax\n" + POP +
            "\tcall\t*%eax\n\taddl\t$0, %esp\n\tmovl\t(%esp), %ecx\n\tmovl\t%ecx, %esp\n" + PUSH,
        "unsupported type in b_funcall_by_ptr"},
   });
@@ -990,6 +947,13 @@ TEST(BackendVarargs, StartAndArg) {
       {"va_arg of a double: two words", true, [] { b_va_arg(TYDOUBLE); },
        "\t\t\t\t# b_va_arg (double)\n" + va_arg_head +
            "\tleal\t8(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tfldl\t(%eax)\n\tfstpl\t(%esp)\n"},
+      {"va_arg of a long long: two words in one slot", true, [] { b_va_arg(TYSIGNEDLONGLONGINT); },
+       "\t\t\t\t# b_va_arg (signed long long int)\n" + va_arg_head +
+           "\tleal\t8(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tmovl\t(%eax), %edx\n\tmovl\t4(%eax), %ecx\n"
+           "\tmovl\t%edx, (%esp)\n\tmovl\t%ecx, 4(%esp)\n"},
+      {"va_arg of a long double: three words, the value in two slots", true, [] { b_va_arg(TYLONGDOUBLE); },
+       "\t\t\t\t# b_va_arg (long double)\n" + va_arg_head +
+           "\tleal\t12(%eax), %edx\n\tmovl\t%edx, (%ecx)\n\tfldt\t(%eax)\n" + PUSH + "\tfstpt\t(%esp)\n"},
       {"the frame offset of the arguments after the parameters", true,
        [] {
          b_store_formal_param(TYSIGNEDINT);
@@ -1006,6 +970,8 @@ TEST(BackendVarargs, StartAndArg) {
       {"va_arg of a char (unpromoted)", true, [] { b_va_arg(TYSIGNEDCHAR); }, "\t\t\t\t# b_va_arg (signed char)\n",
        "unpromoted type in b_va_arg"},
       {"va_arg of a float (unpromoted)", true, [] { b_va_arg(TYFLOAT); }, "\t\t\t\t# b_va_arg (float)\n",
+       "unpromoted type in b_va_arg"},
+      {"va_arg of a _Bool (unpromoted)", true, [] { b_va_arg(TYBOOL); }, "\t\t\t\t# b_va_arg (_Bool)\n",
        "unpromoted type in b_va_arg"},
   });
 }

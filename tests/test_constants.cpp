@@ -16,19 +16,10 @@ namespace {
 using test_support::PrintTo;
 
 // Builds `src` with both compilers and compares what the programs print.
-void expect_same_as_gcc(const std::string& src) {
-  RunResult ref = gcc_and_run(src);
-  ASSERT_EQ(ref.status, 0) << ref.err;
-  RunResult ours = compile_and_run(src);
-  ASSERT_EQ(ours.status, 0) << ours.err;
-  EXPECT_FALSE(ref.out.empty());
-  EXPECT_EQ(ours.out, ref.out) << src;
-}
-
 // One integer expression, written once with constant operands (folded by
 // the compiler) and once over variables of the constants' types (computed
 // at run time).  Decimal constants above 2147483647 without a suffix are
-// long long for gcc (C99) and unsigned long here (C90): they stay out.
+// long long, as C99 types them.
 struct FoldCase {
   const char* folded;  // an expression of constants
   const char* decls;   // the variables of the run-time form, with their values
@@ -73,6 +64,10 @@ const FoldCase kFoldCases[] = {
     {"4000000000u > 3000000000u", "unsigned a = 4000000000u; unsigned b = 3000000000u;", "a > b"},
     {"12UL + 077 + 0x1f", "unsigned long a = 12UL; int b = 077 + 0x1f;", "a + b"},
     {"(double)4294967295u > 4e9", "unsigned a = 4294967295u; double b = 4e9;", "(double)a > b"},
+    {"2147483648 - 1", "long long a = 2147483648; int b = 1;", "a - b"},
+    {"-2147483648 < 0", "long long a = 2147483648; int b = 0;", "-a < b"},
+    {"4294967296 >> 1", "long long a = 4294967296; int b = 1;", "a >> b"},
+    {"2147483648 + 0u", "long long a = 2147483648; unsigned b = 0u;", "a + b"},
 };
 
 // The text of an expression inside a printf format.
@@ -96,7 +91,7 @@ std::string fold_program() {
   return src + "  return 0;\n}\n";
 }
 
-TEST(ConstantTypes, FoldedAndRunTimeExpressionsAgreeWithGcc) { expect_same_as_gcc(fold_program()); }
+TEST(ConstantTypes, FoldedAndRunTimeExpressionsAgreeWithGcc) { expect_same_output_as_gcc(fold_program()); }
 
 // The folded values of these examples, worked out by hand from
 // C's rules, beside gcc's agreement above.
@@ -115,7 +110,7 @@ TEST(ConstantTypes, TheFoldedValuesAreCs) {
 // Global initializers take a constant's value in its own type: an unsigned
 // constant converted to floating point is not negative.
 TEST(ConstantTypes, InitializersFromUnsignedConstants) {
-  expect_same_as_gcc(
+  expect_same_output_as_gcc(
       "int printf(const char *fmt, ...);\n"
       "double d = 4294967295u;\n"
       "float f = 3000000000u;\n"
@@ -126,13 +121,16 @@ TEST(ConstantTypes, InitializersFromUnsignedConstants) {
       "  double dl = 4294967295u;\n"
       "  printf(\"%.1f %.1f %lu %ld %u %.1f\\n\", d, f, ul, l, u, dl);\n"
       "  return 0;\n"
-      "}\n");
+      "}\n",
+      "",
+      "line 2: WARNING -- converting integer to floating point in initializer\n"
+      "line 3: WARNING -- converting integer to floating point in initializer\n");
 }
 
 // Switch values and case labels of the unsigned and long types compare as
 // their types do, case values above INT_MAX included.
 TEST(ConstantTypes, SwitchOnUnsignedAndLongValues) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 int su(unsigned u) {
   switch (u) {
     case 4000000000u: return 1;
@@ -179,7 +177,7 @@ int main(void) {
 // Floats: a constant with f is a float rounded to single precision, float
 // arithmetic has the type float, a cast to float folds to a float.
 TEST(FloatConstants, ValuesSizesAndArithmeticAgreeWithGcc) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 float g = 1.1f;
 double gd = 1.1f;
 float sq(float x) { return x * x; }
@@ -253,15 +251,27 @@ const DiagCase kDiag[] = {
     {"MixedCaseLongLong", "int a = 123lLuU;", err("invalid suffix \"lLuU\" on integer constant")},
     {"TwoUs", "int a = 123uu;", err("invalid suffix \"uu\" on integer constant")},
     {"LongUnsignedLong", "int a = 1lul;", err("invalid suffix \"lul\" on integer constant")},
-    {"LongLongSuffix", "int a = 5ll;", err("long long integer constant is not implemented")},
+    {"LongLongSuffixes", "long long a = 5ll + 5LL + 5ull + 5LLU + 5uLL + 5Ull + 5llu;", ""},
+    {"LongLongMixedCase", "long long a = 5lL;", err("invalid suffix \"lL\" on integer constant")},
+    {"ThreeLongs", "long long a = 5lll;", err("invalid suffix \"lll\" on integer constant")},
+    {"LongLongThenLong", "long long a = 5ull;", ""},
     {"ValidSuffixes", "long a = 1u + 1U + 1l + 1L + 1ul + 1lu + 1UL + 1LU + 1uL + 1Lu;", ""},
-    {"MoreThan32Bits", "int a = 4294967297;", err("integer constant is too large for its type")},
-    {"HexMoreThan32Bits", "int a = 0x100000000;", err("integer constant is too large for its type")},
-    {"UnsignedMoreThan32Bits", "unsigned a = 4294967296u;", err("integer constant is too large for its type")},
+    {"MoreThan32BitsIsLongLong", "int a = 4294967297;", ""},
+    {"HexMoreThan32BitsIsLongLong", "int a = 0x100000000;", ""},
+    {"UnsignedMoreThan32BitsIsUnsignedLongLong", "unsigned a = 4294967296u;", ""},
     {"BeyondSixtyFourBits", "int a = 99999999999999999999999;", err("integer constant is too large for its type")},
-    {"DecimalAboveIntMax", "unsigned a = 2147483648;", warn("this decimal constant is unsigned only in ISO C90")},
-    {"DecimalUnsignedMax", "unsigned a = 4294967295;", warn("this decimal constant is unsigned only in ISO C90")},
-    {"DecimalLongAboveLongMax", "long a = 2147483648L;", warn("this decimal constant is unsigned only in ISO C90")},
+    {"HexBeyondSixtyFourBits", "int a = 0x10000000000000000;", err("integer constant is too large for its type")},
+    {"DecimalAboveIntMaxIsLongLong", "unsigned a = 2147483648;", ""},
+    {"DecimalUnsignedMaxIsLongLong", "unsigned a = 4294967295;", ""},
+    {"DecimalLongAboveLongMaxIsLongLong", "long a = 2147483648L;", ""},
+    {"DecimalLongLongMax", "long long a = 9223372036854775807;", ""},
+    {"DecimalAboveLongLongMax", "unsigned long long a = 9223372036854775808;",
+     warn("integer constant is so large that it is unsigned")},
+    {"DecimalUnsignedLongLongMax", "unsigned long long a = 18446744073709551615;",
+     warn("integer constant is so large that it is unsigned")},
+    {"HexAboveLongLongMaxIsUnsigned", "unsigned long long a = 0xffffffffffffffff + 01777777777777777777777;", ""},
+    {"DecimalWithUAboveLongLongMax", "unsigned long long a = 18446744073709551615u;", ""},
+    {"HexadecimalFloats", "double a = 0x1p3 + 0x1.8p-1 + 0X.8P+1 + 0xAp0f + 0x1.0p-100L;", ""},
     {"HexAboveIntMaxIsUnsignedInt", "unsigned a = 0x80000000 + 0xffffffff + 037777777777;", ""},
     {"DecimalWithUIsUnsignedInt", "unsigned a = 2147483648u + 4294967295U;", ""},
     {"IntMax", "int a = 2147483647;", ""},
@@ -281,7 +291,14 @@ TEST(ConstantTypes, TheTypeOfEachConstantAsTheCodeShowsIt) {
       {"7", nullptr},          {"7u", "unsigned int"},         {"7l", "signed long int"},
       {"7ul", "unsigned long int"}, {"7LU", "unsigned long int"}, {"0x7fffffff", nullptr},
       {"0x80000000", "unsigned int"}, {"020000000000", "unsigned int"}, {"0x80000000l", "unsigned long int"},
-      {"2147483648", "unsigned long int"}, {"'a'", nullptr},
+      {"2147483648", "signed long long int"}, {"'a'", nullptr},
+      {"2147483648L", "signed long long int"}, {"4294967295", "signed long long int"},
+      {"0xffffffff", "unsigned int"}, {"0x100000000", "signed long long int"},
+      {"4294967296u", "unsigned long long int"}, {"4294967295u", "unsigned int"},
+      {"7ll", "signed long long int"}, {"7LL", "signed long long int"}, {"7ull", "unsigned long long int"},
+      {"7LLU", "unsigned long long int"}, {"9223372036854775807", "signed long long int"},
+      {"0x7fffffffffffffff", "signed long long int"}, {"0x8000000000000000", "unsigned long long int"},
+      {"0x8000000000000000ll", "unsigned long long int"}, {"18446744073709551615", "unsigned long long int"},
   };
   for (const Case& c : cases) {
     RunResult r = run_onecc(std::string("int x; int f(void) { x = ") + c.constant + "; return 0; }\n");

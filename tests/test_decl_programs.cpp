@@ -89,21 +89,29 @@ const ProgramCase kFileScope[] = {
     {"DefinedTwiceIsReportedAndWrittenTwice", "int x = 1; int x = 2;",
      obj("x", 4, 4, true) + word(1) + obj("x", 4, 4) + word(2) + kLine2,
      err("duplicate declaration for x") + err("duplicate definition of `x'")},
+    // A long double object is aligned to 16 as gcc -m32 writes it.
     {"SpecifiersInEitherOrder",
      "unsigned long int a; long unsigned int b; int long unsigned c; long double d; double long e; "
-     "char unsigned f; short g; short void *h;",
+     "char unsigned f; short g; short void *h; long long i; int long long j; long unsigned long k; "
+     "unsigned long long int l; long int long m; _Bool n;",
      kLine2 + obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + zero(4) + obj("c", 4, 4) + zero(4) +
-         obj("d", 8, 8) + zero(8) + obj("e", 8, 8) + zero(8) + obj("f", 1, 1) + zero(1) + obj("g", 2, 2) +
-         zero(2) + obj("h", 4, 4) + zero(4),
+         obj("d", 16, 12) + zero(12) + obj("e", 16, 12) + zero(12) + obj("f", 1, 1) + zero(1) + obj("g", 2, 2) +
+         zero(2) + obj("h", 4, 4) + zero(4) + obj("i", 8, 8) + zero(8) + obj("j", 8, 8) + zero(8) +
+         obj("k", 8, 8) + zero(8) + obj("l", 8, 8) + zero(8) + obj("m", 8, 8) + zero(8) + obj("n", 1, 1) +
+         zero(1),
      ""},
     {"IllegalSpecifierCombinationsDeclareNothing",
-     "long long a; short char b; unsigned float c; float unsigned d; void short e; int int f; "
-     "signed unsigned g; static extern int i; long long long j; int ok;",
+     "long long long a; short char b; unsigned float c; float unsigned d; void short e; int int f; "
+     "signed unsigned g; static extern int i; long long double j; double long long k; "
+     "short long long l; long long short m; unsigned _Bool n; _Bool signed o; long _Bool p; _Bool int q; int ok;",
      kLine2 + obj("ok", 4, 4, true) + zero(4),
      err("illegal size specifier") + err("illegal size specifier") + err("illegal sign specifier") +
          err("illegal type specifier") + err("illegal type specifier") + err("illegal type specifier") +
          err("illegal sign specifier") + err("illegal storage class specifier") +
-         err("illegal size specifier") + err("illegal size specifier")},
+         err("illegal size specifier") + err("illegal type specifier") + err("illegal size specifier") +
+         // long long short: neither long joins the short.
+         err("illegal size specifier") + err("illegal size specifier") + err("illegal sign specifier") +
+         err("illegal type specifier") + err("illegal size specifier") + err("illegal type specifier")},
     // static writes no export and extern no storage; the others have no
     // effect on the data; a typedef declares a type name and writes nothing.
     // c, defined with its initializer, comes first; the tentative
@@ -153,7 +161,7 @@ TEST(DeclDump, ShowsTheBaseTypesOfSpecifiersAndDeclarators) {
       "signed char h; char i; double m[2][3]; char *p;\n",
       "-d");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kLine2 + obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + zero(4) + obj("c", 8, 8) + zero(8) +
+  EXPECT_EQ(r.out, kLine2 + obj("a", 4, 4, true) + zero(4) + obj("b", 4, 4) + zero(4) + obj("c", 16, 12) + zero(12) +
                        obj("d", 1, 1) + zero(1) + obj("e", 2, 2) + zero(2) + obj("f", 4, 4) + zero(4) +
                        obj("g", 4, 4) + zero(4) + obj("h", 1, 1) + zero(1) + obj("i", 1, 1) + zero(1) +
                        obj("m", 8, 48) + zero(48) + obj("p", 4, 4) + zero(4));

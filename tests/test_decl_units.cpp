@@ -83,6 +83,7 @@ TEST_P(BucketCases, GivesTypeOrMessages) {
 const std::string kType = "line 1: ERROR -- illegal type specifier\n";
 const std::string kSign = "line 1: ERROR -- illegal sign specifier\n";
 const std::string kSize = "line 1: ERROR -- illegal size specifier\n";
+const std::string kSizeTwice = kSize + kSize;  // both longs of long long char
 const std::string kClass = "line 1: ERROR -- illegal storage class specifier\n";
 
 const SpecCase kSpecCases[] = {
@@ -115,7 +116,25 @@ const SpecCase kSpecCases[] = {
     {"int register", {INT_SPEC, REGISTER_SPEC}, TYSIGNEDINT, ""},
     {"typedef unsigned", {TYPEDEF_SPEC, UNSIGNED_SPEC}, TYUNSIGNEDINT, ""},
     {"extern const char", {EXTERN_SPEC, CONST_SPEC, CHAR_SPEC}, TYSIGNEDCHAR, ""},
-    {"long long", {LONG_SPEC, LONG_SPEC}, TYVOID, kSize.c_str()},
+    {"long long", {LONG_SPEC, LONG_SPEC}, TYSIGNEDLONGLONGINT, ""},
+    {"long long int", {LONG_SPEC, LONG_SPEC, INT_SPEC}, TYSIGNEDLONGLONGINT, ""},
+    {"signed long long", {SIGNED_SPEC, LONG_SPEC, LONG_SPEC}, TYSIGNEDLONGLONGINT, ""},
+    {"unsigned long long", {UNSIGNED_SPEC, LONG_SPEC, LONG_SPEC}, TYUNSIGNEDLONGLONGINT, ""},
+    {"long unsigned long int", {LONG_SPEC, UNSIGNED_SPEC, LONG_SPEC, INT_SPEC}, TYUNSIGNEDLONGLONGINT, ""},
+    {"int long long", {INT_SPEC, LONG_SPEC, LONG_SPEC}, TYSIGNEDLONGLONGINT, ""},
+    {"_Bool", {BOOL_SPEC}, TYBOOL, ""},
+    {"const _Bool", {CONST_SPEC, BOOL_SPEC}, TYBOOL, ""},
+    {"long long long", {LONG_SPEC, LONG_SPEC, LONG_SPEC}, TYVOID, kSize.c_str()},
+    {"long long double", {LONG_SPEC, LONG_SPEC, DOUBLE_SPEC}, TYVOID, kSize.c_str()},
+    {"double long long", {DOUBLE_SPEC, LONG_SPEC, LONG_SPEC}, TYVOID, kType.c_str()},
+    {"long long char", {LONG_SPEC, LONG_SPEC, CHAR_SPEC}, TYVOID, kSizeTwice.c_str()},
+    {"short long long", {SHORT_SPEC, LONG_SPEC, LONG_SPEC}, TYVOID, kSize.c_str()},
+    {"unsigned _Bool", {UNSIGNED_SPEC, BOOL_SPEC}, TYVOID, kSign.c_str()},
+    {"_Bool unsigned", {BOOL_SPEC, UNSIGNED_SPEC}, TYVOID, kType.c_str()},
+    {"long _Bool", {LONG_SPEC, BOOL_SPEC}, TYVOID, kSize.c_str()},
+    {"_Bool long", {BOOL_SPEC, LONG_SPEC}, TYVOID, kType.c_str()},
+    {"_Bool int", {BOOL_SPEC, INT_SPEC}, TYVOID, kType.c_str()},
+    {"int _Bool", {INT_SPEC, BOOL_SPEC}, TYVOID, kType.c_str()},
     {"short char", {SHORT_SPEC, CHAR_SPEC}, TYVOID, kSize.c_str()},
     {"long float", {LONG_SPEC, FLOAT_SPEC}, TYVOID, kSize.c_str()},
     {"short double", {SHORT_SPEC, DOUBLE_SPEC}, TYVOID, kSize.c_str()},
@@ -143,13 +162,13 @@ const SpecCase kSpecCases[] = {
 INSTANTIATE_TEST_SUITE_P(Specifiers, BucketCases, ::testing::ValuesIn(kSpecCases), test_support::WrittenName());
 
 TEST_F(Decl, RejectedBucketKeepsCheckingLaterSpecifiers) {
-  // long long long: the first long seen is accepted, both others rejected.
+  // long long short: the short seen first is accepted, both longs rejected.
   bucket* b = nullptr;
-  Captured got = capture([&] { b = fill_bucket({LONG_SPEC, LONG_SPEC, LONG_SPEC}); });
+  Captured got = capture([&] { b = fill_bucket({LONG_SPEC, LONG_SPEC, SHORT_SPEC}); });
   EXPECT_EQ(got.err, kSize + kSize);
   EXPECT_TRUE(is_error_decl(b, nullptr));
-  // A rejection leaves the mask as it was: only the first long's bit.
-  EXPECT_EQ(b->spec_mask, 0x100u);
+  // A rejection leaves the mask as it was: only the short's bit.
+  EXPECT_EQ(b->spec_mask, 0x80u);
 }
 
 TEST_F(Decl, FirstTypeGivenToTheBucketWins) {
@@ -165,7 +184,7 @@ TEST_F(Decl, FirstTypeGivenToTheBucketWins) {
 TEST_F(Decl, BucketInternalErrors) {
   EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(3), nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: illegal specifier in update_bucket");
-  EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(25), nullptr), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(update_bucket(nullptr, static_cast<SPECIFIER>(26), nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: illegal specifier in update_bucket");
   EXPECT_EXIT(is_error_decl(nullptr, nullptr), ::testing::ExitedWithCode(1),
               "BUG: line 1: Null bucket in is_error_decl");
@@ -557,7 +576,13 @@ TEST_F(Decl, GlobalObjectHeadersAndZeroFills) {
        header("a", 2, 10) + "\t.zero\t10\n"},
       {"char *a[2] = ...", ty_build_array(ty_build_ptr(basic(TYSIGNEDCHAR), NO_QUAL), DIMENSION_PRESENT, 2), 1,
        header("a", 4, 8)},
-      {"long double a;", basic(TYLONGDOUBLE), 0, header("a", 8, 8) + "\t.zero\t8\n"},
+      {"long double a;", basic(TYLONGDOUBLE), 0, header("a", 16, 12) + "\t.zero\t12\n"},
+      {"long double a[3];", ty_build_array(basic(TYLONGDOUBLE), DIMENSION_PRESENT, 3), 0,
+       header("a", 16, 36) + "\t.zero\t36\n"},
+      {"long long a;", basic(TYSIGNEDLONGLONGINT), 0, header("a", 8, 8) + "\t.zero\t8\n"},
+      {"unsigned long long a[2];", ty_build_array(basic(TYUNSIGNEDLONGLONGINT), DIMENSION_PRESENT, 2), 0,
+       header("a", 8, 16) + "\t.zero\t16\n"},
+      {"_Bool a;", basic(TYBOOL), 0, header("a", 1, 1) + "\t.zero\t1\n"},
       {"int a(int);", ty_build_func(i, PROTOTYPE, param(id("p"), i)), 0, ""},
   };
   for (const auto& c : cases) {
@@ -586,8 +611,8 @@ struct InitCase {
   const char* written;
   TYPETAG tag;
   bool is_double;
-  int32_t ival;
-  double dval;
+  int64_t ival;
+  long double dval;
   const char* out;
   std::string err;
 };
@@ -620,7 +645,17 @@ const InitCase kInitCases[] = {
     {"unsigned long = 9", TYUNSIGNEDLONGINT, false, 9, 0, "\t.long\t9\n", ""},
     {"float = 2", TYFLOAT, false, 2, 0, "\t.long\t1073741824\n", kToFloat},
     {"double = 1", TYDOUBLE, false, 1, 0, "\t.long\t0\n\t.long\t1072693248\n", kToFloat},
-    {"long double = 1", TYLONGDOUBLE, false, 1, 0, "\t.long\t0\n\t.long\t1072693248\n", kToFloat},
+    // A long double: the 64-bit significand (1.0 is 0x8000000000000000),
+    // then the sign and 15-bit exponent (16383 for 2^0) in a word.
+    {"long double = 1", TYLONGDOUBLE, false, 1, 0, "\t.long\t0\n\t.long\t-2147483648\n\t.long\t16383\n", kToFloat},
+    {"long long = -2", TYSIGNEDLONGLONGINT, false, -2, 0, "\t.long\t-2\n\t.long\t-1\n", ""},
+    {"long long = 2^32 + 5", TYSIGNEDLONGLONGINT, false, 4294967301LL, 0, "\t.long\t5\n\t.long\t1\n", ""},
+    {"unsigned long long = 2^63", TYUNSIGNEDLONGLONGINT, false, INT64_MIN, 0, "\t.long\t0\n\t.long\t-2147483648\n",
+     ""},
+    {"int = 2^32 + 5", TYSIGNEDINT, false, 4294967301LL, 0, "\t.long\t5\n", ""},
+    {"_Bool = 5", TYBOOL, false, 5, 0, "\t.byte\t1\n", ""},
+    {"_Bool = 2^32", TYBOOL, false, 4294967296LL, 0, "\t.byte\t1\n", ""},
+    {"_Bool = 0", TYBOOL, false, 0, 0, "\t.byte\t0\n", ""},
     {"int * = 0", TYPTR, false, 0, 0, "\t.long\t0\n", ""},
     {"int * = 4", TYPTR, false, 4, 0, "", error_line("type mismatch or nonzero pointer initializer")},
     {"error type = 1", TYERROR, false, 1, 0, "", ""},
@@ -631,7 +666,14 @@ const InitCase kInitCases[] = {
     {"double = 0.1", TYDOUBLE, true, 0, 0.1, "\t.long\t-1717986918\n\t.long\t1069128089\n", ""},
     {"float = -0.5", TYFLOAT, true, 0, -0.5, "\t.long\t-1090519040\n", ""},
     {"float = 0.1", TYFLOAT, true, 0, 0.1, "\t.long\t1036831949\n", ""},
-    {"long double = -2.5", TYLONGDOUBLE, true, 0, -2.5, "\t.long\t0\n\t.long\t-1073479680\n", ""},
+    {"long double = -2.5", TYLONGDOUBLE, true, 0, -2.5, "\t.long\t0\n\t.long\t-1610612736\n\t.long\t49152\n", ""},
+    // 0.1L: significand 0xcccccccccccccccd, exponent 16383 - 4.
+    {"long double = 0.1L", TYLONGDOUBLE, true, 0, 0.1L, "\t.long\t-858993459\n\t.long\t-858993460\n\t.long\t16379\n",
+     ""},
+    {"double = 0.1L", TYDOUBLE, true, 0, 0.1L, "\t.long\t-1717986918\n\t.long\t1069128089\n", ""},
+    {"float = 0.1L", TYFLOAT, true, 0, 0.1L, "\t.long\t1036831949\n", ""},
+    {"long long = 2.5", TYSIGNEDLONGLONGINT, true, 0, 2.5, "", error_line("type mismatch in initializer")},
+    {"_Bool = 2.5", TYBOOL, true, 0, 2.5, "", error_line("type mismatch in initializer")},
     {"int = 2.5", TYSIGNEDINT, true, 0, 2.5, "", error_line("type mismatch in initializer")},
     {"char = 2.5", TYSIGNEDCHAR, true, 0, 2.5, "", error_line("type mismatch in initializer")},
     {"unsigned long = 2.5", TYUNSIGNEDLONGINT, true, 0, 2.5, "", error_line("type mismatch in initializer")},
@@ -641,6 +683,14 @@ const InitCase kInitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Initializers, InitCases, ::testing::ValuesIn(kInitCases), test_support::WrittenName());
+
+// An unsigned long long's 64 bits read as unsigned when the object is
+// floating: 2^63 is the double 0x43e0000000000000, not -2^63.
+TEST_F(Decl, UnsignedLongLongInitializesADoubleAsUnsigned) {
+  Captured got = capture([] { encode_simple_init_int(TYDOUBLE, INT64_MIN, true); });
+  EXPECT_EQ(got.out, "\t.long\t0\n\t.long\t1138753536\n");
+  EXPECT_EQ(got.err, kToFloat);
+}
 
 // ---------------------------------------------------------------------------
 // A block's locals

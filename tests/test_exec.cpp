@@ -43,7 +43,7 @@ const ExecCase kPrograms[] = {
     {"redeclarations", ""},
     {"examples/hello", ""},      {"examples/recursion", ""}, {"examples/arrays", ""},
     {"examples/doubles", ""},    {"examples/switch", ""},    {"examples/words", ""},
-    {"examples/records", ""},
+    {"examples/wide", ""},      {"examples/records", ""},
 };
 
 std::string case_name(const testing::TestParamInfo<ExecCase>& i) {

@@ -226,6 +226,38 @@ TEST_F(EncodeTest, ConversionsAndComparisons) {
                 "\tmovl\t%eax, (%esp)\n");
 }
 
+// 64-bit arithmetic in one slot and a long double in two: the loads,
+// conversion, product and store of ll = ll * x; a long double argument's
+// 12 bytes; a long double dropped by the comma, two slots at once.
+TEST_F(EncodeTest, LongLongArithmeticAndLongDoubleValues) {
+  declare_name("ll", T(TYSIGNEDLONGLONGINT), AUTO_SC, -64);
+  declare_name("ld", T(TYLONGDOUBLE), AUTO_SC, -80);
+  const std::string deref_ll = comment("b_deref (signed long long int)") +
+                               "\tmovl\t(%esp), %eax\n\tmovl\t(%eax), %edx\n\tmovl\t4(%eax), %ecx\n"
+                               "\tmovl\t%edx, (%esp)\n\tmovl\t%ecx, 4(%esp)\n";
+  const std::string deref_ld =
+      comment("b_deref (long double)") + "\tmovl\t(%esp), %eax\n\tfldt\t(%eax)\n" + kPush + "\tfstpt\t(%esp)\n";
+  EXPECT_EQ(encode(bin(var("ll"), OP_ASSIGN, bin(var("ll"), OP_MUL, var("x")))),
+            loc_addr(-64) + loc_addr(-64) + deref_ll + loc_addr(-8) + deref_word("signed int") +
+                comment("b_convert (signed int -> signed long long int)") +
+                "\tmovl\t(%esp), %eax\n\tcltd\n\tmovl\t%edx, 4(%esp)\n" +
+                comment("b_arith_rel_op ( * , signed long long int)") +
+                "\tmovl\t4(%esp), %ecx\n\timull\t8(%esp), %ecx\n\tmovl\t12(%esp), %eax\n\timull\t(%esp), %eax\n"
+                "\taddl\t%eax, %ecx\n\tmovl\t8(%esp), %eax\n\tmull\t(%esp)\n\taddl\t%ecx, %edx\n" +
+                kPop + "\tmovl\t%eax, (%esp)\n\tmovl\t%edx, 4(%esp)\n" +
+                comment("b_assign (signed long long int)") + "\tmovl\t(%esp), %edx\n\tmovl\t4(%esp), %ecx\n" +
+                kPop + "\tmovl\t(%esp), %eax\n\tmovl\t%edx, (%eax)\n\tmovl\t%ecx, 4(%eax)\n"
+                "\tmovl\t%edx, (%esp)\n\tmovl\t%ecx, 4(%esp)\n");
+  EXPECT_EQ(encode(call(var("f"), {var("ld")})),
+            alloc_arglist(12, 16) + loc_addr(-80) + deref_ld + comment("b_load_arg (long double)") +
+                "\tmovl\t(%esp), %eax\n\tmovl\t4(%esp), %edx\n\tmovl\t8(%esp), %ecx\n\taddl\t$16, %esp\n"
+                "\tmovl\t%eax, 0(%esp)\n\tmovl\t%edx, 4(%esp)\n\tmovl\t%ecx, 8(%esp)\n" +
+                comment("b_funcall_by_name (f, signed int)") + "\tcall\tf\n" + clean_up(16, true));
+  EXPECT_EQ(encode(rvalue(make_comma_expr(rvalue(var("ld")), var("y")))),
+            loc_addr(-80) + deref_ld + comment("b_pop (long double)") + "\taddl\t$16, %esp\n" + loc_addr(-16) +
+                deref_word("signed int"));
+}
+
 TEST_F(EncodeTest, AssignmentThroughAReferenceParameter) {
   EXPECT_EQ(encode(bin(var("r"), OP_ASSIGN, num(5))),
             loc_addr(8) + deref_word("pointer") + const_int(5) + assign_word("signed int"));

@@ -403,7 +403,8 @@ TEST(ExprPrograms, DiagnosticsOfTheOperators) {
       {"x = sizeof vf();", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof(int [0]);", "line 1: ERROR -- illegal array dimension\n"},
       {"x = sizeof(char double);", "line 1: ERROR -- illegal type specifier\n"},
-      {"x = sizeof(long long);", "line 1: ERROR -- illegal size specifier\n"},
+      {"x = sizeof(long long long);", "line 1: ERROR -- illegal size specifier\n"},
+      {"x = sizeof(unsigned _Bool);", "line 1: ERROR -- illegal sign specifier\n"},
       // A cast to a pointer to const, stored in a pointer to char.
       {"cp = (const char *)p;", "line 1: WARNING -- assignment discards 'const' qualifier from pointer target type\n"},
       {"x = sizeof(int &);", "line 1: ERROR -- reference in type name\n"},

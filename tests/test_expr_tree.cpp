@@ -244,7 +244,8 @@ TEST_F(ExprTest, ErroneousArgumentsAreLeftOut) {
   expr* c = nullptr;
   d = diagnostics([&] {
     // As the grammar does it: each argument is added once it is complete.
-    actual_arg* list = insert_actual_arg(var("ld"), nullptr);
+    declare_name("vf", fn(T(TYVOID)));
+    actual_arg* list = insert_actual_arg(call(var("vf"), {}), nullptr);
     list = insert_actual_arg(var("nosuch"), list);
     list = insert_actual_arg(num(7), list);
     c = make_fcall_expr(var("g"), list);
@@ -337,8 +338,7 @@ TEST_F(ExprTest, Diagnostics) {
       // unsigned and short operands are translated (unsigned kept, short widened).
       {"unsigned operand", [] { return bin(var("u"), OP_ADD, num(1)); }, "", false},
       {"short operand", [] { return un(OP_NEG, var("sh")); }, "", false},
-      {"long double operand", [] { return un(OP_NEG, var("ld")); },
-       "ERROR -- illegal type of operand of unary conversion\n", true},
+      {"long double operand", [] { return un(OP_NEG, var("ld")); }, "", false},
       {"void operand", [] { return bin(call(var("vf"), {}), OP_ADD, num(1)); },
        "ERROR -- illegal type of operand of unary conversion\n", true},
       {"pointer assigned to int", [] { return bin(var("x"), OP_ASSIGN, var("p")); },
@@ -382,16 +382,13 @@ TEST_F(ExprTest, Diagnostics) {
        "ERROR -- cast is not implemented\n", true},
       {"untranslated, no operand", [] { return make_unimplemented_expr("sizeof", nullptr, nullptr, nullptr); },
        "ERROR -- sizeof is not implemented\n", true},
-      // short converts both ways and is incremented; long double does not.
+      // short and long double convert both ways and are incremented.
       {"short from int", [] { return bin(var("sh"), OP_ASSIGN, num(1)); }, "", false},
       {"int from short", [] { return bin(var("x"), OP_ASSIGN, var("sh")); }, "", false},
       {"short incremented", [] { return un(OP_PREINC, var("sh")); }, "", false},
-      {"long double from int", [] { return bin(var("ld"), OP_ASSIGN, num(1)); },
-       "ERROR -- assignment to long double is not implemented\n", true},
-      {"int from long double", [] { return bin(var("x"), OP_ASSIGN, var("ld")); },
-       "ERROR -- conversion from long double to signed int is not implemented\n", true},
-      {"long double incremented", [] { return un(OP_PREINC, var("ld")); },
-       "ERROR -- increment or decrement of long double is not implemented\n", true},
+      {"long double from int", [] { return bin(var("ld"), OP_ASSIGN, num(1)); }, "", false},
+      {"int from long double", [] { return bin(var("x"), OP_ASSIGN, var("ld")); }, "", false},
+      {"long double incremented", [] { return un(OP_PREINC, var("ld")); }, "", false},
       // Pointer arithmetic needs the size of what is pointed to.
       {"pointer to an incomplete array plus one", [] { return bin(var("pi"), OP_ADD, num(1)); },
        "ERROR -- no defined size for incomplete array type\n", true},

@@ -62,6 +62,7 @@ const ExecCase kPrograms[] = {
     {"oldstyle", "", "times(a, b)", {"a", "b"}},
     {"noproto", "", "minus(a, b)", {"a", "b"}},
     {"varargs_abi", "varargs_abi_extra.c", nullptr, {}},
+    {"wide_args", "wide_args_extra.c", "o_krq(a, q)", {"a"}},
     {"inline", "inline_extra.c", nullptr, {}},
 };
 
@@ -132,6 +133,10 @@ std::string va_arg_code(const char* tag, int size, const std::string& load) {
 }
 const std::string kWordLoad = "\tmovl\t(%eax), %edx\n\tmovl\t%edx, (%esp)\n";
 const std::string kDoubleLoad = "\tfldl\t(%eax)\n\tfstpl\t(%esp)\n";
+// A long long's two words; a long double's 10 bytes, into a second slot.
+const std::string kLongLongLoad =
+    "\tmovl\t(%eax), %edx\n\tmovl\t4(%eax), %ecx\n\tmovl\t%edx, (%esp)\n\tmovl\t%ecx, 4(%esp)\n";
+const std::string kLongDoubleLoad = "\tfldt\t(%eax)\n\tsubl\t$8, %esp\n\tfstpt\t(%esp)\n";
 
 // int f(int n, ...): n at 8, the variable arguments from 12; the va_list
 // is the block's one local, at -8.
@@ -148,13 +153,20 @@ TEST(Varargs, CodeOfAVariadicDefinition) {
 }
 
 // The variable arguments begin after the named ones, whatever their types:
-// a double's 8 bytes (copied into the frame, not read from there) and a
-// float's 4.
+// a double's 8 bytes (copied into the frame, not read from there), a
+// float's 4, a long long's 8 and a long double's 12.
 TEST(Varargs, VariableArgumentsBeginAfterTheNamedOnes) {
   struct {
     const char* params;
     int offset;
-  } const cases[] = {{"int a", 12}, {"double d", 16}, {"char c, float x", 16}, {"char *p, double d, int i", 24}};
+  } const cases[] = {{"int a", 12},
+                     {"double d", 16},
+                     {"char c, float x", 16},
+                     {"char *p, double d, int i", 24},
+                     {"long long q", 16},
+                     {"long double x", 20},
+                     {"float a, long double x, float b", 28},
+                     {"long double x, long long q, _Bool b", 32}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.params);
     const std::string params = c.params;
@@ -167,11 +179,13 @@ TEST(Varargs, VariableArgumentsBeginAfterTheNamedOnes) {
 }
 
 // Each type va_arg reads: a word for the integer types and pointers, a
-// double's 8 bytes, and for a promoted type the int or double, converted.
+// double's 8 bytes, a long long's 8, a long double's 12 (as a call passes
+// it), and for a promoted type the int or double, converted.
 TEST(Varargs, CodeOfVaArg) {
   struct {
     const char* type;
     std::string code;
+    const char* pop = "b_pop ()";  // what discards the value
   } const cases[] = {
       {"int", va_arg_code("signed int", 4, kWordLoad)},
       {"unsigned long", va_arg_code("unsigned long int", 4, kWordLoad)},
@@ -179,13 +193,16 @@ TEST(Varargs, CodeOfVaArg) {
       {"double", va_arg_code("double", 8, kDoubleLoad)},
       {"float", va_arg_code("double", 8, kDoubleLoad) + comment("b_convert (double -> float)") +
                     "\tfldl\t(%esp)\n\tfstps\t(%esp)\n"},
+      {"long long", va_arg_code("signed long long int", 8, kLongLongLoad)},
+      {"unsigned long long", va_arg_code("unsigned long long int", 8, kLongLongLoad)},
+      {"long double", va_arg_code("long double", 12, kLongDoubleLoad), "b_pop (long double)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     RunResult r = run_onecc(std::string("void f(int n, ...) { __builtin_va_list ap; __builtin_va_arg(ap, ") + c.type +
                             "); }\n");
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find(loc_addr(-8) + c.code + comment("b_pop ()")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(loc_addr(-8) + c.code + comment(c.pop)), std::string::npos) << r.out;
   }
 }
 
@@ -293,8 +310,10 @@ const DiagCase kDiagnostics[] = {
      "line 1: ERROR -- second argument to `va_arg' is an array type\n"},
     {"va_arg_function", VA "__builtin_va_arg(ap, int(void)); return 0; }",
      "line 1: ERROR -- second argument to `va_arg' is a function type\n"},
-    {"va_arg_long_double", VA "__builtin_va_arg(ap, long double); return 0; }",
-     "line 1: ERROR -- va_arg of long double is not implemented\n"},
+    {"va_arg_bool", VA "return __builtin_va_arg(ap, _Bool); }",
+     "line 1: WARNING -- `_Bool' is promoted to `int' when passed through `...'\n"},
+    {"va_arg_long_long_and_long_double", VA "__builtin_va_arg(ap, long long); __builtin_va_arg(ap, unsigned long long); "
+     "__builtin_va_arg(ap, long double); return 0; }", ""},
     {"va_list_is_a_char_pointer", VA "char *p = ap; ap = p; __builtin_va_copy(ap, p); return sizeof ap; }", ""},
     // Old-style definitions.
     {"declared_twice", "int f(a) int a; int a; { return a; }", "line 1: ERROR -- redefinition of parameter `a'\n"},

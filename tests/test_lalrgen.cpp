@@ -101,10 +101,10 @@ class RealGrammar : public testing::Test {
 int RealGrammar::status_ = -1;
 std::string RealGrammar::listing_;
 
-TEST_F(RealGrammar, Has499StatesAndOnlyTheDanglingElseConflict) {
+TEST_F(RealGrammar, Has500StatesAndOnlyTheDanglingElseConflict) {
   ASSERT_EQ(status_, 0);
-  EXPECT_NE(listing_.find("states: 499\n"), std::string::npos);
-  EXPECT_EQ(states_of(listing_).size(), 499u);
+  EXPECT_NE(listing_.find("states: 500\n"), std::string::npos);
+  EXPECT_EQ(states_of(listing_).size(), 500u);
   EXPECT_NE(listing_.find("resolved conflicts: 1\n"
                           "  resolved: state "),
             std::string::npos);
@@ -176,7 +176,7 @@ TEST_F(RealGrammar, DefaultReductionsAreTheStatesWithOneReductionOnly) {
 TEST(GeneratedTables, CarryEachProductionsTextBesideItsRow) {
   std::string tables = read_file(ONECC_BINARY_DIR "/front/gram_tables.inc");
   ASSERT_FALSE(tables.empty());
-  EXPECT_NE(tables.find("constexpr int kStates = 499;"), std::string::npos);
+  EXPECT_NE(tables.find("constexpr int kStates = 500;"), std::string::npos);
   for (const char* row : {"  // 1 accept : translation_unit END\n", "  // 14 argument_expression_list_opt : (empty)\n",
                           "  // 203 selection_statement : IF '(' expression ')' if_test statement ELSE else_jump "
                           "statement\n",

@@ -150,7 +150,7 @@ TEST(ObjEncode, FloatingPointAndTheRest) {
 }
 
 // va_start and va_arg: a va_list's address on the stack, the argument it
-// points at, the step past it.
+// points at (a word, a double, a long long, a long double), the step past it.
 TEST(ObjEncode, VariableArguments) {
   check({
       LINE("\tmovl\t(%%esp), %%ecx\n"
@@ -167,6 +167,23 @@ TEST(ObjEncode, VariableArguments) {
            "\tfldl\t(%%eax)\n"
            "\tfstpl\t(%%esp)",
            "8b 0c 24 8b 01 8d 50 08 89 11 dd 00 dd 1c 24"),
+      LINE("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t8(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tmovl\t(%%eax), %%edx\n"
+           "\tmovl\t4(%%eax), %%ecx\n"
+           "\tmovl\t%%edx, (%%esp)\n"
+           "\tmovl\t%%ecx, 4(%%esp)",
+           "8b 0c 24 8b 01 8d 50 08 89 11 8b 10 8b 48 04 89 14 24 89 4c 24 04"),
+      LINE("\tmovl\t(%%esp), %%ecx\n"
+           "\tmovl\t(%%ecx), %%eax\n"
+           "\tleal\t12(%%eax), %%edx\n"
+           "\tmovl\t%%edx, (%%ecx)\n"
+           "\tfldt\t(%%eax)\n"
+           "\tsubl\t$8, %%esp\n"
+           "\tfstpt\t(%%esp)",
+           "8b 0c 24 8b 01 8d 50 0c 89 11 db 28 83 ec 08 db 3c 24"),
       LINE("\tleal\t%d(%%ebp), %%edx", "8d 55 10", 16),
       LINE("\tleal\t%d(%%ebp), %%edx", "8d 95 38 ff ff ff", -200),
       LINE("\tmovl\t%%edx, (%%eax)", "89 10"),

@@ -525,6 +525,23 @@ TEST(OccLinkOptions, StaticAndPthread) {
   EXPECT_EQ(run_command(shell_quote(dir + "/pt")).out, "hi\n");
 }
 
+// -rdynamic (CMake links executables with it once it takes occ for gcc)
+// puts the program's global functions in its dynamic symbol table.
+TEST(OccLinkOptions, RdynamicExportsTheProgramsFunctions) {
+  std::string dir = make_project({{"m.c", "int printf(char *fmt, ...);\nint exported_one(void)\n{\n  return 1;\n}\n"
+                                          "int main(void)\n{\n  printf(\"%d\\n\", exported_one());\n  return 0;\n}\n"}});
+  auto dynamic_has = [&](const std::string& prog) {
+    return run_command("nm -D " + shell_quote(dir + "/" + prog) + " | grep -c ' T exported_one$'").out;
+  };
+  ASSERT_EQ(occ_in(dir, {"-rdynamic", "m.c", "-o", "rd"}).status, 0);
+  ASSERT_EQ(gcc_in(dir, {"-rdynamic", "m.c", "-o", "grd"}).status, 0);
+  ASSERT_EQ(occ_in(dir, {"m.c", "-o", "plain"}).status, 0);
+  EXPECT_EQ(run_command(shell_quote(dir + "/rd")).out, "1\n");
+  EXPECT_EQ(dynamic_has("rd"), "1\n");
+  EXPECT_EQ(dynamic_has("rd"), dynamic_has("grd"));
+  EXPECT_EQ(dynamic_has("plain"), "0\n");
+}
+
 struct QueryCase {
   const char* name;
   std::vector<std::string> args;

@@ -138,10 +138,10 @@ TEST_P(Optimised, PrintsWhatGccsBuildPrints) {
 INSTANTIATE_TEST_SUITE_P(Programs, Optimised, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<ProgramCase>& i) { return std::string(i.param.name); });
 
-// The instruction lines of function `name` in onecc -O's text, comments and
-// line markers left out.
-std::string function_code(const std::string& source, const std::string& name) {
-  RunResult r = run_onecc(source, "-O");
+// The instruction lines of function `name` in onecc -O's text (or the
+// text onecc writes with `flags`), comments and line markers left out.
+std::string function_code(const std::string& source, const std::string& name, const std::string& flags = "-O") {
+  RunResult r = run_onecc(source, flags);
   EXPECT_EQ(r.status, 0) << r.err;
   std::istringstream in(r.out);
   std::string line, code;
@@ -244,6 +244,37 @@ TEST(OptimisedCode, DoublesStayInX87Registers) {
   EXPECT_EQ(code.find("fstp", first), std::string::npos) << code;
   EXPECT_EQ(code.find("fld", code.find("fsub", first)), std::string::npos) << code;
 }
+
+// The optimiser knows no operation on a long long, a long double or a
+// _Bool: a function with one is written as the stack machine writes it.
+struct WideCase {
+  const char* name;
+  const char* source;  // defines f
+};
+
+const WideCase kWideCases[] = {
+    {"long_long_sum", "long long f(long long a, int n) { int i; for (i = 0; i < n; i++) a = a * 3 + i; return a; }\n"},
+    {"long_long_constant", "int f(int n) { return (int)((n + 4294967296LL) >> 31); }\n"},
+    {"unsigned_long_long_compare", "int f(unsigned long long a) { return a < 5000000000ULL; }\n"},
+    {"long_long_switch", "int f(long long a) { switch (a) { case 1: return 2; case 0x100000000LL: return 3; } return 0; }\n"},
+    {"long_double_local", "double f(double x) { long double t; t = x; return (double)(t * t); }\n"},
+    {"long_double_parameter", "int f(long double x, int n) { return n + 1; }\n"},
+    {"long_long_call_discarded", "long long g(void);\nint f(int n) { g(); return n; }\n"},
+    {"bool_store", "int f(int n) { _Bool b; b = n; return b + n; }\n"},
+    {"bool_condition", "_Bool g;\nint f(int n) { if (g) return n; return 0; }\n"},
+    {"long_long_vla", "int f(long long n) { int a[n]; a[0] = 1; return a[0]; }\n"},
+    {"long_long_for", "int f(void) { int s = 0; for (long long i = 0; i < 3; i++) s++; return s; }\n"},
+};
+
+class OptimisedWide : public testing::TestWithParam<WideCase> {};
+
+TEST_P(OptimisedWide, IsWrittenAsTheStackMachineWritesIt) {
+  const std::string plain = function_code(GetParam().source, "f", "");
+  EXPECT_EQ(function_code(GetParam().source, "f"), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, OptimisedWide, testing::ValuesIn(kWideCases),
+                         [](const testing::TestParamInfo<WideCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 

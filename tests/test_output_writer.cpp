@@ -78,7 +78,7 @@ const EndCase kEnds[] = {
     {"SyntaxError", "int y = ;\n", 1, "line 24001: ERROR -- syntax error (column 9)\n"},
     {"FatalError", "int main() {" + std::string(12, '{') + std::string(12, '}') + " return 0; }\n", 1,
      "[fatal error] line 24001: "},
-    {"InternalError", "int g(long double x) { return 0; }\n", 1, "BUG: line 24001: "},
+    {"InternalError", "void v;\n", 1, "BUG: line 24001: "},
     {"ParserStackExhausted", "int x = " + std::string(10000, '(') + "1" + std::string(10000, ')') + ";\n", 2,
      "line 24001: ERROR -- memory exhausted"},
 };

@@ -11,17 +11,8 @@
 
 namespace {
 
-void expect_same_as_gcc(const std::string& src, const std::string& extra_c = "") {
-  RunResult ref = gcc_and_run(src, extra_c);
-  ASSERT_EQ(ref.status, 0) << ref.err;
-  RunResult ours = compile_and_run(src, extra_c);
-  ASSERT_EQ(ours.status, 0) << ours.err;
-  EXPECT_FALSE(ref.out.empty());
-  EXPECT_EQ(ours.out, ref.out) << src;
-}
-
 TEST(StaticLocals, KeepTheirValuesAcrossCalls) {
-  expect_same_as_gcc(R"(int printf(const char *fmt, ...);
+  expect_same_output_as_gcc(R"(int printf(const char *fmt, ...);
 int count(void) { static int n; n = n + 1; return n; }
 int count_from(void) { static int n = 5; n++; return n; }
 int fa(int i) { static int a[3]; a[i] = a[i] + i + 1; return a[i]; }
@@ -76,7 +67,7 @@ int main(void) {
   return 0;
 }
 )";
-  expect_same_as_gcc(src);
+  expect_same_output_as_gcc(src);
   RunResult r = run_onecc(src);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -125,7 +116,7 @@ TEST(StaticFunctions, SameHelperInTwoFilesLinks) {
       "int one(int x);\n"
       "static int helper(int x) { return x * 10; }\n"
       "int main(void) { printf(\"%d %d\\n\", one(3), helper(3)); return 0; }\n";
-  expect_same_as_gcc(two, one);  // two by onecc, one by gcc
+  expect_same_output_as_gcc(two, one);  // two by onecc, one by gcc
   RunResult r = run_command(std::string("cat > one.c <<'EOF'\n") + one + "EOF\ncat > two.c <<'EOF'\n" + two +
                             "EOF\n'" + ONECC_PATH + "' <one.c >one.s && '" + ONECC_PATH +
                             "' <two.c >two.s && gcc -m32 -no-pie -Wa,--noexecstack one.s two.s -o both && ./both && "

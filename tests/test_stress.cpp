@@ -451,6 +451,13 @@ const ChainCase kChains[] = {
     {"LogicalOrs", "int a;", "a", " || "},
     {"Shifts", "int a;", "a", " << "},
     {"MixedIntAndDouble", "int a; double d;", "a + d", " + "},
+    {"LongLongProducts", "long long a;", "a", " * "},
+    {"LongLongQuotients", "unsigned long long a;", "a", " / "},
+    {"LongLongShifts", "long long a;", "a", " >> "},
+    {"LongLongComparisons", "long long a;", "a", " <= "},
+    {"MixedLongLongAndInt", "long long a; int i;", "a + i", " - "},
+    {"LongDoubleSums", "long double x;", "x", " + "},
+    {"MixedLongDoubleAndLongLong", "long double x; long long a;", "x * a", " - "},
 };
 
 void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
@@ -477,6 +484,16 @@ TEST(Stress, MillionConstantsFoldToOne) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("x:\n\t.long\t1000000\n"), std::string::npos) << r.out.substr(0, 2000);
+}
+
+// A million long long constants fold in 64 bits: 10^6 * 2^32 is
+// 4294967296000000, 0x000f424000000000, written low word first.
+TEST(Stress, MillionLongLongConstantsFoldToOne) {
+  RunResult r =
+      guarded_onecc("long long x = " + join(1000000, " + ", [](size_t) { return std::string("4294967296"); }) + ";\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("x:\n\t.long\t0\n\t.long\t1000000\n"), std::string::npos) << r.out.substr(0, 2000);
 }
 
 // ---------------------------------------------------------------------------

@@ -483,17 +483,28 @@ TEST(Plist, AllocatesDistinctNodes) {
 
 // ---- sizes ----
 
+// Sizes and alignments as gcc -m32 lays out its variables and the members
+// of its structures: a long double is 12 bytes, aligned to 16 as a
+// variable and to 4 as a member, as are a double and a long long (8 bytes,
+// aligned to 8 as a variable).
 TEST(Sizes, BasicTags) {
   struct Case {
     TYPETAG tag;
-    uint32_t size;
+    uint32_t size, align, member_align;
   };
   const Case cases[] = {
-      {TYVOID, 1},      {TYSIGNEDCHAR, 1},  {TYUNSIGNEDCHAR, 1},  {TYSIGNEDSHORTINT, 2},  {TYUNSIGNEDSHORTINT, 2},
-      {TYSIGNEDINT, 4}, {TYUNSIGNEDINT, 4}, {TYSIGNEDLONGINT, 4}, {TYUNSIGNEDLONGINT, 4}, {TYFLOAT, 4},
-      {TYENUM, 4},      {TYPTR, 4},         {TYDOUBLE, 8},        {TYLONGDOUBLE, 8},
+      {TYVOID, 1, 1, 1},          {TYSIGNEDCHAR, 1, 1, 1},        {TYUNSIGNEDCHAR, 1, 1, 1},
+      {TYBOOL, 1, 1, 1},          {TYSIGNEDSHORTINT, 2, 2, 2},    {TYUNSIGNEDSHORTINT, 2, 2, 2},
+      {TYSIGNEDINT, 4, 4, 4},     {TYUNSIGNEDINT, 4, 4, 4},       {TYSIGNEDLONGINT, 4, 4, 4},
+      {TYUNSIGNEDLONGINT, 4, 4, 4}, {TYFLOAT, 4, 4, 4},           {TYENUM, 4, 4, 4},
+      {TYPTR, 4, 4, 4},           {TYDOUBLE, 8, 8, 4},            {TYSIGNEDLONGLONGINT, 8, 8, 4},
+      {TYUNSIGNEDLONGLONGINT, 8, 8, 4}, {TYLONGDOUBLE, 12, 16, 4},
   };
-  for (const Case& c : cases) EXPECT_EQ(get_size_basic(c.tag), c.size) << c.tag;
+  for (const Case& c : cases) {
+    EXPECT_EQ(get_size_basic(c.tag), c.size) << c.tag;
+    EXPECT_EQ(ty_basic_align(c.tag), c.align) << c.tag;
+    EXPECT_EQ(ty_member_align(c.tag), c.member_align) << c.tag;
+  }
 }
 
 TEST(Sizes, ObjectTypes) {

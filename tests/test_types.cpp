@@ -89,7 +89,7 @@ class Types : public testing::Test {
 }  // namespace
 
 TEST_F(Types, BasicRecordsAreSingleAndTagged) {
-  for (int32_t tag : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21}) {
+  for (int32_t tag : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 22, 23, 24}) {
     type_rec* t = basic(static_cast<TYPETAG>(tag));
     EXPECT_EQ(ty_query(t), tag);
     EXPECT_EQ(basic(static_cast<TYPETAG>(tag)), t);
@@ -100,13 +100,15 @@ TEST_F(Types, BasicRecordsAreSingleAndTagged) {
 // ty_sizeof keeps its own table of the basic sizes, for the steps of
 // pointer arithmetic; it must agree with get_size_basic.
 TEST_F(Types, SizesOfBasicRecordsAgreeWithTheBasicSizes) {
-  for (int32_t tag = TYVOID; tag <= TYSIGNEDCHAR; ++tag)
+  for (int32_t tag : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 22, 23, 24})
     EXPECT_EQ(ty_sizeof(basic(static_cast<TYPETAG>(tag))), get_size_basic(static_cast<TYPETAG>(tag))) << tag;
   EXPECT_EQ(ty_sizeof(ty_build_ptr(basic(TYDOUBLE), NO_QUAL)), 4u);
 }
 
 TEST_F(Types, IllegalBasicTagIsABug) {
   EXPECT_EXIT(basic(TYSTRUCT), testing::ExitedWithCode(1), bug_re("illegal tag in \"ty_build_basic\" \n"));
+  EXPECT_EXIT(basic(static_cast<TYPETAG>(kTypeTagCount)), testing::ExitedWithCode(1),
+              bug_re("illegal tag in \"ty_build_basic\" \n"));
 }
 
 TEST_F(Types, PointersAreShared) {
@@ -414,6 +416,9 @@ TEST_F(Types, BasicNames) {
                          "unsigned char",
                          "signed char"};
   for (int32_t tag = 0; tag < 12; ++tag) EXPECT_EQ(printed(basic(static_cast<TYPETAG>(tag))), names[tag]) << tag;
+  EXPECT_EQ(printed(basic(TYSIGNEDLONGLONGINT)), "signed long long int");
+  EXPECT_EQ(printed(basic(TYUNSIGNEDLONGLONGINT)), "unsigned long long int");
+  EXPECT_EQ(printed(basic(TYBOOL)), "_Bool");
 }
 
 TEST_F(Types, AggregateKindsPrint) {
@@ -444,8 +449,8 @@ TEST_F(Types, PrintingFailures) {
   set.tag = TYSET;
   EXPECT_EXIT(ty_print_type(&set), testing::ExitedWithCode(1), bug_re("illegal typetag (16) in \"ty_print_type\""));
   type_rec odd{};
-  odd.tag = static_cast<TYPETAG>(22);
-  EXPECT_EXIT(ty_print_type(&odd), testing::ExitedWithCode(1), bug_re("illegal typetag (22) in \"ty_print_type\""));
+  odd.tag = static_cast<TYPETAG>(kTypeTagCount);
+  EXPECT_EXIT(ty_print_type(&odd), testing::ExitedWithCode(1), bug_re("illegal typetag (25) in \"ty_print_type\""));
   EXPECT_EXIT(ty_print_qualifier(static_cast<TYPE_QUALIFIER>(4)), testing::ExitedWithCode(1),
               bug_re("illegal tag in \"ty_print_qualifier\""));
   EXPECT_EXIT(ty_print_class(static_cast<STORAGE_CLASS>(6)), testing::ExitedWithCode(1),

@@ -80,7 +80,8 @@ bool bitfield_ok(const hash_rec* id, type_rec* type, int32_t width) {
     error("negative width in bit-field `%s'", member_text(id));
     return false;
   }
-  if (static_cast<uint32_t>(width) > 8 * ty_basic_size(tag)) {
+  // A _Bool field holds one bit at most, as gcc has it.
+  if (static_cast<uint32_t>(width) > (tag == TYBOOL ? 1 : 8 * ty_basic_size(tag))) {
     error("width of `%s' exceeds its type", member_text(id));
     return false;
   }
@@ -294,6 +295,9 @@ bool ty_is_complete(type_rec* t) {
       case TYUNSIGNEDINT:
       case TYUNSIGNEDCHAR:
       case TYSIGNEDCHAR:
+      case TYSIGNEDLONGLONGINT:
+      case TYUNSIGNEDLONGLONGINT:
+      case TYBOOL:
       case TYPTR:
         return true;
     }
@@ -321,16 +325,16 @@ uint32_t ty_object_size(type_rec* t) {
 uint32_t ty_object_align(type_rec* t) {
   while (ty_query(t) == TYARRAY) t = ty_query_array(t, nullptr, nullptr);
   if (is_aggregate(t)) return t->align;
-  const uint32_t size = ty_basic_size(ty_query(t));
-  return size != 0 ? size : 1;
+  const uint32_t align = ty_basic_align(ty_query(t));
+  return align != 0 ? align : 1;
 }
 
 uint32_t ty_field_align(type_rec* t) {
   while (ty_query(t) == TYARRAY) t = ty_query_array(t, nullptr, nullptr);
-  const uint32_t align = ty_object_align(t);
   // A structure's or union's own alignment: above 4 only through _Alignas.
-  if (is_aggregate(t)) return align;
-  return align > 4 ? 4 : align;
+  if (is_aggregate(t)) return t->align;
+  const uint32_t align = ty_member_align(ty_query(t));
+  return align != 0 ? align : 1;
 }
 
 const char* ty_tag_text(type_rec* t) {

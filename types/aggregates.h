@@ -62,8 +62,9 @@ bool ty_is_complete(type_rec* t);
 // above 2^32 - 1 bytes).
 uint32_t ty_object_size(type_rec* t);
 // The alignment of an object of the type: a scalar's is its size (a
-// double's 8), an array's its element's, an aggregate's the largest of its
-// members' (a double member counting 4).
+// double's and a long long's 8) but a long double's 16, an array's its
+// element's, an aggregate's the largest of its members' (a double, long
+// long or long double member counting 4).
 uint32_t ty_object_align(type_rec* t);
 // The alignment of the type as a member of a structure: at most 4.
 uint32_t ty_field_align(type_rec* t);

@@ -20,10 +20,11 @@ constexpr int32_t kStorageSize = 500;
 type_rec plain_char;
 type_rec basic_void, basic_float, basic_double, basic_long_double, basic_signed_long_int, basic_signed_short_int,
     basic_signed_int, basic_unsigned_long_int, basic_unsigned_short_int, basic_unsigned_int, basic_unsigned_char,
-    basic_signed_char, basic_error;
+    basic_signed_char, basic_error, basic_signed_long_long_int, basic_unsigned_long_long_int, basic_bool;
 
-// The basic records indexed by tag 0 to 11.
-type_rec* const basic_records[] = {
+// The basic records indexed by tag: 0 to 11, and the C99 types 22 to 24
+// (the gap holds the derived kinds and the error type, which have none).
+type_rec* const basic_records[kTypeTagCount] = {
     &basic_void,
     &basic_float,
     &basic_double,
@@ -36,10 +37,14 @@ type_rec* const basic_records[] = {
     &basic_unsigned_int,
     &basic_unsigned_char,
     &basic_signed_char,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &basic_signed_long_long_int,
+    &basic_unsigned_long_long_int,
+    &basic_bool,
 };
 
-// The names of tags 0 to 11, as the type printer writes them.
-constexpr const char* basic_names[] = {
+// The names of the basic tags, as the type printer writes them.
+constexpr const char* basic_names[kTypeTagCount] = {
     "void",
     "float",
     "double",
@@ -52,6 +57,10 @@ constexpr const char* basic_names[] = {
     "unsigned int",
     "unsigned char",
     "signed char",
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "signed long long int",
+    "unsigned long long int",
+    "_Bool",
 };
 
 // One list of derived types of a kind, in order of creation.
@@ -65,7 +74,7 @@ storage_list storage_list_ptr = {{}, 0, "overflow in storage list ptr \"add_stor
 storage_list storage_list_arr = {{}, 0, "overflow in storage list arr \"add_storage_list\"\n"};
 storage_list storage_list_func = {{}, 0, "overflow in storage list func \"add_storage_list\"\n"};
 
-bool is_basic(TYPETAG tag) { return tag >= TYVOID && tag <= TYSIGNEDCHAR; }
+bool is_basic(TYPETAG tag) { return ty_is_tag(tag) && basic_records[tag] != nullptr; }
 
 // Recent answers of ty_build_ptr; emptied with the storage lists.
 constexpr size_t kPtrCacheSize = 16;
@@ -143,7 +152,8 @@ void print_members(const memlist* m) {
 }  // namespace
 
 void ty_types_init() {
-  for (int32_t tag = TYVOID; tag <= TYSIGNEDCHAR; ++tag) basic_records[tag]->tag = static_cast<TYPETAG>(tag);
+  for (int32_t tag = 0; tag < kTypeTagCount; ++tag)
+    if (basic_records[tag] != nullptr) basic_records[tag]->tag = static_cast<TYPETAG>(tag);
   basic_error.tag = TYERROR;
   plain_char.tag = TYSIGNEDCHAR;
   storage_list_ptr.count = 0;
@@ -403,6 +413,9 @@ void print_type_c(type_rec* t, int32_t member_flag) {
     case TYUNSIGNEDINT:
     case TYUNSIGNEDCHAR:
     case TYSIGNEDCHAR:
+    case TYSIGNEDLONGLONGINT:
+    case TYUNSIGNEDLONGLONGINT:
+    case TYBOOL:
     case TYSET:
     case TYSUBRANGE:
       break;

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// The kind of a type.  The values are fixed: 0 to 11 are the basic data
-// types, and several tables are indexed by them.
+// The kind of a type.  The values are fixed: 0 to 11 and 22 to 24 are the
+// basic data types (the C99 ones came last), and several tables are indexed
+// by the tags, all kTypeTagCount of them.
 enum TYPETAG : int32_t {
   TYVOID = 0,
   TYFLOAT = 1,
@@ -29,7 +30,11 @@ enum TYPETAG : int32_t {
   TYBITFIELD = 19,
   TYSUBRANGE = 20,
   TYERROR = 21,
+  TYSIGNEDLONGLONGINT = 22,
+  TYUNSIGNEDLONGLONGINT = 23,
+  TYBOOL = 24,
 };
+inline constexpr int32_t kTypeTagCount = TYBOOL + 1;
 
 // The class of a type: how its values are held and computed with.  A module
 // that only needs to know that switches over the class; the tags within a
@@ -41,7 +46,7 @@ enum TYPE_CLASS : int32_t {
   TC_CHAR = 3,         // an 8-bit char, signed or unsigned
   TC_FLOAT = 4,
   TC_DOUBLE = 5,
-  TC_LONG_DOUBLE = 6,  // declared, never computed with
+  TC_LONG_DOUBLE = 6,  // the x87 80-bit format, 12 bytes in memory
   TC_POINTER = 7,
   TC_ARRAY = 8,
   TC_FUNCTION = 9,
@@ -49,48 +54,59 @@ enum TYPE_CLASS : int32_t {
   TC_NEVER_BUILT = 11, // sets and subranges
   TC_ERROR = 12,
   TC_BITFIELD = 13,    // a bit-field member: a few bits of a unit of its declared type
+  TC_LONG_LONG = 14,   // a 64-bit integer: long long, signed or unsigned
+  TC_BOOL = 15,        // _Bool: one byte holding 0 or 1
 };
 
-// One row per tag, in tag order: the class, the signedness and the size in
+// One row per tag, in tag order: the class, the signedness, the size in
 // bytes of an object of a basic type (0 for a tag whose size is not its own:
 // an array's is counted from its element, a structure's from its members, a
-// function has none).  void counts as one byte, as in pointer steps.  An
-// enumeration is held as a word; it computes as its compatible type (int, or
-// unsigned int when no enumerator is negative), which the expressions give
-// its values, so the row's signedness is never read.
+// function has none), and the alignment gcc -m32 gives a variable of the type
+// and a member of a structure of it (the i386 ABI aligns the 8-byte and
+// larger scalars to 4 inside structures).  void counts as one byte, as in
+// pointer steps.  A long double is the x87 80-bit format in 12 bytes,
+// aligned to 16 as a variable.  An enumeration is held as a word; it
+// computes as its compatible type (int, or unsigned int when no enumerator
+// is negative), which the expressions give its values, so the row's
+// signedness is never read.
 struct type_class_row {
   TYPE_CLASS cls;
   bool is_unsigned;
   uint8_t size;
+  uint8_t align;
+  uint8_t member_align;
 };
-inline constexpr type_class_row kTypeClasses[TYERROR + 1] = {
-    {TC_VOID, false, 1},         // TYVOID
-    {TC_FLOAT, false, 4},        // TYFLOAT
-    {TC_DOUBLE, false, 8},       // TYDOUBLE
-    {TC_LONG_DOUBLE, false, 8},  // TYLONGDOUBLE
-    {TC_WORD, false, 4},         // TYSIGNEDLONGINT
-    {TC_SHORT, false, 2},        // TYSIGNEDSHORTINT
-    {TC_WORD, false, 4},         // TYSIGNEDINT
-    {TC_WORD, true, 4},          // TYUNSIGNEDLONGINT
-    {TC_SHORT, true, 2},         // TYUNSIGNEDSHORTINT
-    {TC_WORD, true, 4},          // TYUNSIGNEDINT
-    {TC_CHAR, true, 1},          // TYUNSIGNEDCHAR
-    {TC_CHAR, false, 1},         // TYSIGNEDCHAR
-    {TC_AGGREGATE, false, 0},    // TYSTRUCT
-    {TC_AGGREGATE, false, 0},    // TYUNION
-    {TC_WORD, false, 4},         // TYENUM
-    {TC_ARRAY, false, 0},        // TYARRAY
-    {TC_NEVER_BUILT, false, 0},  // TYSET
-    {TC_FUNCTION, false, 0},     // TYFUNC
-    {TC_POINTER, false, 4},      // TYPTR
-    {TC_BITFIELD, false, 0},     // TYBITFIELD
-    {TC_NEVER_BUILT, false, 0},  // TYSUBRANGE
-    {TC_ERROR, false, 0},        // TYERROR
+inline constexpr type_class_row kTypeClasses[kTypeTagCount] = {
+    {TC_VOID, false, 1, 1, 1},          // TYVOID
+    {TC_FLOAT, false, 4, 4, 4},         // TYFLOAT
+    {TC_DOUBLE, false, 8, 8, 4},        // TYDOUBLE
+    {TC_LONG_DOUBLE, false, 12, 16, 4}, // TYLONGDOUBLE
+    {TC_WORD, false, 4, 4, 4},          // TYSIGNEDLONGINT
+    {TC_SHORT, false, 2, 2, 2},         // TYSIGNEDSHORTINT
+    {TC_WORD, false, 4, 4, 4},          // TYSIGNEDINT
+    {TC_WORD, true, 4, 4, 4},           // TYUNSIGNEDLONGINT
+    {TC_SHORT, true, 2, 2, 2},          // TYUNSIGNEDSHORTINT
+    {TC_WORD, true, 4, 4, 4},           // TYUNSIGNEDINT
+    {TC_CHAR, true, 1, 1, 1},           // TYUNSIGNEDCHAR
+    {TC_CHAR, false, 1, 1, 1},          // TYSIGNEDCHAR
+    {TC_AGGREGATE, false, 0, 0, 0},     // TYSTRUCT
+    {TC_AGGREGATE, false, 0, 0, 0},     // TYUNION
+    {TC_WORD, false, 4, 4, 4},         // TYENUM
+    {TC_ARRAY, false, 0, 0, 0},         // TYARRAY
+    {TC_NEVER_BUILT, false, 0, 0, 0},   // TYSET
+    {TC_FUNCTION, false, 0, 0, 0},      // TYFUNC
+    {TC_POINTER, false, 4, 4, 4},       // TYPTR
+    {TC_BITFIELD, false, 0, 0, 0},     // TYBITFIELD
+    {TC_NEVER_BUILT, false, 0, 0, 0},   // TYSUBRANGE
+    {TC_ERROR, false, 0, 0, 0},         // TYERROR
+    {TC_LONG_LONG, false, 8, 8, 4},     // TYSIGNEDLONGLONGINT
+    {TC_LONG_LONG, true, 8, 8, 4},      // TYUNSIGNEDLONGLONGINT
+    {TC_BOOL, true, 1, 1, 1},           // TYBOOL
 };
 
 // The case labels of the classes that no value of a scalar type belongs to,
 // for a switch over the class that handles scalars only:
-//   switch (ty_class(tag)) { ... case TC_LONG_DOUBLE: TC_NOT_SCALAR_CASES: break; }
+//   switch (ty_class(tag)) { ... TC_NOT_SCALAR_CASES: break; }
 #define TC_NOT_SCALAR_CASES \
   case TC_VOID:             \
   case TC_ARRAY:            \
@@ -100,36 +116,48 @@ inline constexpr type_class_row kTypeClasses[TYERROR + 1] = {
   case TC_BITFIELD:         \
   case TC_ERROR
 
+// Whether a value is one of the tags.
+constexpr bool ty_is_tag(TYPETAG t) { return static_cast<uint32_t>(t) < uint32_t(kTypeTagCount); }
 // The class of a tag; a value outside the enumeration is never built.
-constexpr TYPE_CLASS ty_class(TYPETAG t) {
-  return static_cast<uint32_t>(t) <= TYERROR ? kTypeClasses[t].cls : TC_NEVER_BUILT;
-}
-// char, short, int and long of either signedness.
+constexpr TYPE_CLASS ty_class(TYPETAG t) { return ty_is_tag(t) ? kTypeClasses[t].cls : TC_NEVER_BUILT; }
+// _Bool, char, short, int, long and long long of either signedness.
 constexpr bool ty_is_integer(TYPETAG t) {
   const TYPE_CLASS c = ty_class(t);
-  return c == TC_WORD || c == TC_SHORT || c == TC_CHAR;
+  return c == TC_WORD || c == TC_SHORT || c == TC_CHAR || c == TC_LONG_LONG || c == TC_BOOL;
 }
-// The types expressions compute with: the integers, float and double.
-constexpr bool ty_is_arith(TYPETAG t) {
-  return ty_is_integer(t) || ty_class(t) == TC_FLOAT || ty_class(t) == TC_DOUBLE;
+// The floating types: float, double and long double.
+constexpr bool ty_is_floating(TYPETAG t) {
+  const TYPE_CLASS c = ty_class(t);
+  return c == TC_FLOAT || c == TC_DOUBLE || c == TC_LONG_DOUBLE;
 }
+// The types expressions compute with: the integers and the floating types.
+constexpr bool ty_is_arith(TYPETAG t) { return ty_is_integer(t) || ty_is_floating(t); }
 // The four types held as a whole 32-bit integer word (int, long, unsigned).
 constexpr bool ty_is_int_word(TYPETAG t) { return ty_class(t) == TC_WORD; }
+// long long and unsigned long long: 64-bit integers, one whole slot.
+constexpr bool ty_is_long_long(TYPETAG t) { return ty_class(t) == TC_LONG_LONG; }
+// The integer types that arithmetic computes in after the promotions: the
+// integer words and long long.
+constexpr bool ty_is_promoted_integer(TYPETAG t) { return ty_is_int_word(t) || ty_is_long_long(t); }
 // The values that fill one 32-bit word of a slot: the integer words and pointers.
 constexpr bool ty_is_word_value(TYPETAG t) { return ty_class(t) == TC_WORD || ty_class(t) == TC_POINTER; }
-// An unsigned integer type.
-constexpr bool ty_is_unsigned(TYPETAG t) {
-  return static_cast<uint32_t>(t) <= TYERROR && kTypeClasses[t].is_unsigned;
-}
-// The scalar types: the arithmetic ones, long double and pointers.
-constexpr bool ty_is_scalar(TYPETAG t) {
-  return ty_is_arith(t) || ty_class(t) == TC_LONG_DOUBLE || ty_class(t) == TC_POINTER;
-}
+// An unsigned integer type (_Bool among them).
+constexpr bool ty_is_unsigned(TYPETAG t) { return ty_is_tag(t) && kTypeClasses[t].is_unsigned; }
+// The scalar types: the arithmetic ones and pointers.
+constexpr bool ty_is_scalar(TYPETAG t) { return ty_is_arith(t) || ty_class(t) == TC_POINTER; }
 // The size of an object of a basic type, 0 for the other tags.
-constexpr uint32_t ty_basic_size(TYPETAG t) { return static_cast<uint32_t>(t) <= TYERROR ? kTypeClasses[t].size : 0; }
-// The integer promotion: char and short of either signedness compute as int.
+constexpr uint32_t ty_basic_size(TYPETAG t) { return ty_is_tag(t) ? kTypeClasses[t].size : 0; }
+// The alignment of a variable of a basic type (as gcc -m32 lays out its
+// objects: a long double to 16, a double and a long long to 8), and of a
+// member of a structure (a long double, a double and a long long to 4);
+// 0 for the other tags.
+constexpr uint32_t ty_basic_align(TYPETAG t) { return ty_is_tag(t) ? kTypeClasses[t].align : 0; }
+constexpr uint32_t ty_member_align(TYPETAG t) { return ty_is_tag(t) ? kTypeClasses[t].member_align : 0; }
+// The integer promotion: _Bool, char and short of either signedness compute
+// as int.
 constexpr TYPETAG ty_promoted(TYPETAG t) {
-  return ty_class(t) == TC_CHAR || ty_class(t) == TC_SHORT ? TYSIGNEDINT : t;
+  const TYPE_CLASS c = ty_class(t);
+  return c == TC_CHAR || c == TC_SHORT || c == TC_BOOL ? TYSIGNEDINT : t;
 }
 // The default argument promotions, what an argument becomes where no
 // prototype gives its type (and after the `...' of one): the integer
@@ -223,7 +251,7 @@ struct type_rec {
 
 // Sets up the basic records and empties the storage lists; first of all.
 void ty_types_init();
-// The shared record of a basic tag (0 to 11) or of TYERROR.
+// The shared record of a basic tag (0 to 11, 22 to 24) or of TYERROR.
 type_rec* ty_build_basic(TYPETAG tag);
 type_rec* ty_build_ptr(type_rec* target, TYPE_QUALIFIER qual);
 type_rec* ty_build_array(type_rec* element, DIMFLAG dimflag, int32_t dim);

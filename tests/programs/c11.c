@@ -2,7 +2,8 @@
    type after lvalue conversion only (no promotions), on every arithmetic
    type and on pointers; _Alignof; _Alignas on file-scope, static and block
    objects; _Static_assert that holds (also among a structure's members);
-   _Noreturn; and C99's array parameters with static, qualifiers and [*]. */
+   _Noreturn; and C99's array parameters with static, qualifiers and [*];
+   and all of it beside long long, _Bool and long double. */
 int printf(char *fmt, ...);
 void exit(int status);
 
@@ -54,6 +55,80 @@ int last(int n, int a[*]);
 int last(int n, int a[n]) { return a[n - 1]; }
 int corner(int n, int a[][*]);
 int corner(int n, int a[][n]) { return a[n - 1][n - 1]; }
+
+/* C99's wide types beside the blocks and C11's additions: a variable-length
+   array of long long (with a long long size) and of long double, for loops
+   declaring them, _Generic telling long long, unsigned long long, _Bool and
+   long double apart, _Alignof and _Alignas with them. */
+_Alignas(32) long long g32ll;
+char gap3;
+_Alignas(long double) char gld;
+_Alignas(16) long double g16ld;
+struct wide_aligned {
+  char c;
+  _Alignas(8) long long x;
+  _Bool b;
+  long double d;
+};
+_Static_assert(sizeof(long long) == 8 && 0x7fffffffffffffffLL > 0, "long long is eight bytes");
+_Static_assert(sizeof(struct wide_aligned) == 32, "a member aligned to 8");
+
+long long wide_vla(long long n) {
+  long long a[n];
+  for (long long i = 0; i < n; i++) a[i] = (i << 40) - i * 3;
+  long long s = 0;
+  for (long long i = n - 1; i >= 0; i--) s = s * 7 + a[i];
+  return s + (long long)sizeof a;
+}
+
+long double wide_matrix(int rows, unsigned long long cols) {
+  long double m[rows][cols];
+  long double t = 0;
+  for (int r = 0; r < rows; r++)
+    for (unsigned long long c = 0; c < cols; c++) m[r][c] = r * 1.5L + c / 4.0L;
+  for (long double x = 0.5L; x < rows; x *= 2) t += m[(int)x][cols - 1] * x;
+  return t + sizeof m[0] + sizeof m;
+}
+
+void wide_main(void) {
+  long long ll = -5;
+  unsigned long long ull = 5;
+  _Bool b = 7;
+  long double ld = 2.5L;
+  const char *names[] = {"int", "unsigned", "long", "long long", "unsigned long long", "_Bool", "double",
+                         "long double", "other"};
+  printf("%s %s %s %s %s %s\n", names[_Generic(ll, long: 2, long long: 3, unsigned long long: 4, default: 8)],
+         names[_Generic(ull, long long: 3, unsigned long long: 4, default: 8)],
+         names[_Generic(b, int: 0, _Bool: 5, unsigned char: 8, default: 8)],
+         names[_Generic(ld, double: 6, long double: 7, default: 8)],
+         names[_Generic(b + 0, int: 0, _Bool: 5, default: 8)],
+         names[_Generic(ll * 2u, long long: 3, unsigned long long: 4, default: 8)]);
+  printf("%s %s %s %s %s %s\n", names[_Generic(2147483648, long: 2, long long: 3, default: 8)],
+         names[_Generic(0xffffffffffffffff, long long: 3, unsigned long long: 4, default: 8)],
+         names[_Generic(4294967295u, unsigned: 1, long long: 3, default: 8)],
+         names[_Generic(1.0L * 2, double: 6, long double: 7, default: 8)],
+         names[_Generic((_Bool)ll, _Bool: 5, default: 8)],
+         names[_Generic(ull + ld, double: 6, long double: 7, default: 8)]);
+  printf("alignof %u %u %u %u %u %u\n", (unsigned)_Alignof(long long), (unsigned)_Alignof(unsigned long long[3]),
+         (unsigned)_Alignof(long double), (unsigned)_Alignof(_Bool), (unsigned)_Alignof(struct wide_aligned),
+         (unsigned)_Alignof(long double[2][2]));
+  _Alignas(16) long long l16 = ll;
+  char pad = 0;
+  _Alignas(long double) _Bool lb = b;
+  _Alignas(8) long double l8 = ld;
+  _Alignas(long long) char lc = pad;
+  printf("aligned %u %u %u %u %u %u %u\n", (unsigned)((unsigned long)&g32ll % 32),
+         (unsigned)((unsigned long)&gld % 4), (unsigned)((unsigned long)&g16ld % 16),
+         (unsigned)((unsigned long)&l16 % 16), (unsigned)((unsigned long)&l8 % 8),
+         (unsigned)((unsigned long)&lb % 4), (unsigned)((unsigned long)&lc % 4));
+  printf("%lld %d %Lf %d\n", l16, lb, l8, lc);
+  printf("%lld %lld %Lf\n", wide_vla(6), wide_vla(1), wide_matrix(5, 3));
+  struct wide_aligned w;
+  int sum = 0;
+  for (long long i = 4294967290LL; i < 4294967300LL; i += 3) sum += (int)(i % 1000);
+  for (_Bool once = 1; once; once = 0) sum += once;
+  printf("%d %u %u\n", sum, (unsigned)sizeof(struct wide_aligned), (unsigned)((char *)&w.d - (char *)&w));
+}
 
 int main() {
   char c = 1;
@@ -116,5 +191,6 @@ int main() {
   printf("%d\n", corner(2, sq));
   printf("%d\n", kind());
   _Static_assert(sizeof(double) == 8, "doubles are eight bytes");
+  wide_main();
   stop(0);
 }

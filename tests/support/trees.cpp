@@ -67,6 +67,10 @@ std::string tname(type_rec* t) {
     case TYUNSIGNEDCHAR: return "uchar";
     case TYSIGNEDSHORTINT: return "short";
     case TYUNSIGNEDSHORTINT: return "ushort";
+    case TYSIGNEDLONGLONGINT: return "llong";
+    case TYUNSIGNEDLONGLONGINT: return "ullong";
+    case TYLONGDOUBLE: return "ldouble";
+    case TYBOOL: return "bool";
     case TYPTR: return "ptr(" + tname(ty_query_pointer(t, nullptr)) + ")";
     case TYARRAY: {
       DIMFLAG flag;
@@ -98,10 +102,16 @@ std::string float_text(double x) {
 std::string shape_of(expr* e, bool typed) {
   switch (e->tag) {
     case EX_VAR: return st_get_id_str(e->ident);
-    case EX_INTCONST:
-      if (typed) return std::to_string(e->ival) + ":" + tname(e->type);
-      return std::to_string(e->ival) + (ty_query(e->type) == TYSIGNEDCHAR ? ":char" : "");
-    case EX_FLOATCONST: return typed ? std::to_string(e->fval) : float_text(e->fval);
+    case EX_INTCONST: {
+      // A long long shows its 64-bit value and type, as a typed shape does.
+      const TYPETAG t = ty_query(e->type);
+      const std::string v = ty_is_long_long(t) ? std::to_string(e->llval) : std::to_string(e->ival);
+      if (typed || ty_is_long_long(t) || t == TYBOOL) return v + ":" + tname(e->type);
+      return v + (t == TYSIGNEDCHAR ? ":char" : "");
+    }
+    case EX_FLOATCONST:
+      if (ty_query(e->type) == TYLONGDOUBLE) return float_text(double(const_float_value(e))) + ":ldouble";
+      return typed ? std::to_string(e->fval) : float_text(e->fval);
     case EX_STRCONST: return std::string("\"") + e->str + "\"";
     case EX_UNOP:
       if (typed && e->op == OP_TARGET) return "TARGET:" + tname(e->type);
