@@ -33,6 +33,7 @@ Held current;
 
 // Copies of the texts the nodes name, in blocks that do not move.
 std::vector<std::unique_ptr<char[]>> string_blocks;
+char* block = nullptr;  // the block being filled
 size_t block_used = 0, block_size = 0;
 constexpr size_t kBlock = 1 << 16;
 constexpr size_t kStoreKept = size_t{16} << 20;
@@ -152,16 +153,18 @@ const char* keep_string(const char* s) {
   if (s == nullptr) return nullptr;
   const size_t len = strlen(s) + 1;
   if (len > kBlock) {
+    // A block of its own, apart from the one being filled.
     string_blocks.emplace_back(new char[len]);
     memcpy(string_blocks.back().get(), s, len);
     return string_blocks.back().get();
   }
   if (block_used + len > block_size) {
     string_blocks.emplace_back(new char[kBlock]);
+    block = string_blocks.back().get();
     block_used = 0;
     block_size = kBlock;
   }
-  char* p = string_blocks.back().get() + block_used;
+  char* p = block + block_used;
   memcpy(p, s, len);
   block_used += len;
   return p;
@@ -209,6 +212,7 @@ void func_epilogue(const char* name) {
     text_store.shrink_to_fit();
   }
   string_blocks.clear();
+  block = nullptr;
   block_used = block_size = 0;
   if (b_emit::object_output) b_obj_capture_clear();
 }
