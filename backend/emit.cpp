@@ -31,17 +31,52 @@ bool object_finished = false;  // the object is written
 std::string* holding = nullptr;  // where the text goes while it is held back
 }  // namespace
 
-void (*out_hold)(const char* p, size_t n) = nullptr;
+namespace {
+// The store that is the buffer now, and the output buffer it stands for.
+std::vector<char>* store = nullptr;
+char* saved_buf = nullptr;
+char* saved_limit = nullptr;
+char* saved_cur = nullptr;
 
-void out_write(const char* p, size_t n) {
-  if (out_hold != nullptr) [[unlikely]] {
-    out_hold(p, n);
-    return;
+// Room for `need` bytes more in the store; its bytes move with it.
+[[gnu::noinline]] void store_grow(size_t need) {
+  const size_t used = size_t(out_cur - out_buf);
+  if (size_t(out_limit - out_cur) < need) {
+    size_t size = store->size() * 2;
+    if (size < used + need) size = used + need;
+    store->resize(size);
+    out_buf = store->data();
+    out_cur = out_buf + used;
+    out_limit = out_buf + store->size();
   }
-  out_write_through(p, n);
+  ++out_drains;
+}
+}  // namespace
+
+void out_store_begin(std::vector<char>* into) {
+  if (into->size() < kOutCapacity) into->resize(kOutCapacity);
+  saved_buf = out_buf;
+  saved_limit = out_limit;
+  saved_cur = out_cur;
+  store = into;
+  out_buf = out_cur = into->data();
+  out_limit = out_buf + into->size();
 }
 
-void out_write_through(const char* p, size_t n) {
+void out_store_end() {
+  out_buf = saved_buf;
+  out_limit = saved_limit;
+  out_cur = saved_cur;
+  store = nullptr;
+}
+
+void out_write(const char* p, size_t n) {
+  if (store != nullptr) [[unlikely]] {
+    store_grow(n);
+    memcpy(out_cur, p, n);
+    out_cur += n;
+    return;
+  }
   if (holding != nullptr) {
     holding->append(p, n);
     return;
@@ -50,11 +85,11 @@ void out_write_through(const char* p, size_t n) {
 }
 
 void out_drain() {
-  if (out_hold != nullptr) [[unlikely]] {
-    // A function is held under -O: the buffer stays, its bytes go to the
-    // optimiser's holder.
-    out_hold(out_buf, size_t(out_cur - out_buf));
-  } else if (holding != nullptr) {
+  if (store != nullptr) [[unlikely]] {
+    store_grow(kOutCapacity / 16);
+    return;
+  }
+  if (holding != nullptr) {
     holding->append(out_buf, size_t(out_cur - out_buf));
   } else {
     out_buf = b_writer_hand_off(out_buf, size_t(out_cur - out_buf));
@@ -82,6 +117,10 @@ void out_drain() {
 }
 
 [[gnu::noinline]] char* out_room_slow(size_t need) {
+  if (store != nullptr) [[unlikely]] {
+    store_grow(need);
+    return out_cur;
+  }
   out_drain();
   if (need <= kOutCapacity) return out_buf;
   long_line = static_cast<char*>(malloc(need));
@@ -289,6 +328,7 @@ void b_finish_object() {
 // The writer's thread is joined before the process ends, on every way
 // out (msg_exit calls this).
 int b_flush_output() {
+  if (store != nullptr) out_store_end();
   if (object_output && !object_finished) {
     out_cur = out_buf;
     b_writer_sync();  // what is pending is written before it is cut off

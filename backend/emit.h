@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/asm_template.h"
 #include "backend/backend-x86.h"
@@ -46,15 +47,22 @@ extern unsigned out_drains;  // how often a buffer has been handed over
 extern char* long_line;
 
 // Writes n bytes to standard output after everything before them; after a
-// failure nothing more is written.  While out_hold is set (under -O, while
-// a function's text is held, backend/opt.h) the bytes go to it instead, and
-// it writes through out_write_through what belongs to the output already.
+// failure nothing more is written.  (While a store is the buffer, below,
+// they are added to the store.)
 void out_write(const char* p, size_t n);
-void out_write_through(const char* p, size_t n);
-extern void (*out_hold)(const char* p, size_t n);
 // Hands what the buffer holds to the writer and takes an empty buffer (or,
-// while out_hold is set, gives the bytes to it and keeps the buffer).
+// while a store is the buffer, makes the store larger).
 void out_drain();
+// Under -O, while a function is held (backend/opt.h), its lines are written
+// into a store of the optimiser's instead of the output buffer:
+// out_store_begin makes `store` the buffer (from its start), a full store
+// grows and keeps its bytes, and out_store_end gives the output buffer back
+// as it was.  The bytes are the store's first ones, at offsets that stay
+// put while it grows.  If the run ends while a store is the buffer (an
+// error in the function), what the store holds is not written: only the
+// output before the function is.
+void out_store_begin(std::vector<char>* store);
+void out_store_end();
 // From out_hold_begin to out_hold_end the text written goes to `into`
 // instead of standard output (what the buffer held before is written out
 // first).

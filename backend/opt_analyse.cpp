@@ -31,11 +31,36 @@ namespace {
 // Where an entry of the stack came from: the node that pushed it (or, at a
 // label where the paths bring different entries, the label), and the frame
 // slot it is the address of.
+// (The slot is its number in the function, Walk::slot_offset_.)
 struct Entry {
   uint32_t from = 0;
   int32_t slot = 0;
   bool is_slot = false;
   bool operator==(const Entry& o) const { return from == o.from && is_slot == o.is_slot && slot == o.slot; }
+};
+
+// The walk's stack: its room only grows, so that a push is a store.
+struct EntryStack {
+  std::vector<Entry> room;
+  size_t n = 0;
+  bool empty() const { return n == 0; }
+  size_t size() const { return n; }
+  Entry& back() { return room[n - 1]; }
+  Entry& operator[](size_t k) { return room[k]; }
+  const Entry* begin() const { return room.data(); }
+  const Entry* end() const { return room.data() + n; }
+  void pop_back() { --n; }
+  void clear() { n = 0; }
+  void push_back(const Entry& e) {
+    if (n == room.size()) [[unlikely]]
+      room.resize(room.size() * 2 + 64);
+    room[n++] = e;
+  }
+  void assign(const std::vector<Entry>& v) {
+    if (room.size() < v.size()) room.resize(v.size());
+    std::copy(v.begin(), v.end(), room.begin());
+    n = v.size();
+  }
 };
 
 struct SlotUse {
@@ -88,6 +113,7 @@ class Walk {
 
   void run() {
     number_labels();
+    number_slots();
     loop_weights();
     mark_args_with_unknown();
     // The plans settle after a few walks; a function whose plans do not (or
@@ -96,7 +122,7 @@ class Walk {
     a_.static_mode = !h_.has_unknown;
     for (int pass = 0; pass < 8; ++pass) {
       changed_ = false;
-      uses_.clear();
+      uses_.assign(slot_offset_.size(), SlotUse());
       escaped_all_.clear();
       walk();
       if (!changed_) break;
@@ -111,7 +137,7 @@ class Walk {
     if (!a_.static_mode) {
       // Every join keeps its values in the stack machine's slots: slot
       // addresses on the stack there are taken.
-      uses_.clear();
+      uses_.assign(slot_offset_.size(), SlotUse());
       escaped_all_.clear();
       dynamic_ = true;
       walk();
@@ -124,20 +150,24 @@ class Walk {
 
   const Held& h_;
   Analysis& a_;
-  std::vector<Entry> stack_;
+  EntryStack stack_;
   bool reachable_ = true;
   bool changed_ = false;
   bool dynamic_ = false;
   uint64_t work_ = 0;
   std::vector<double> weight_;
-  std::unordered_map<int32_t, SlotUse> uses_;
+  // The frame slots the function's nodes name, numbered: each one's
+  // offset, and each node's slot number.
+  std::vector<int32_t> slot_offset_;
+  std::vector<uint32_t> slot_of_;
+  std::vector<SlotUse> uses_;  // by slot number
   std::vector<int32_t> escaped_all_;  // slots zero-filled as a whole range: [offset, offset + size)
   std::vector<std::pair<int32_t, uint32_t>> fills_;
 
   void number_labels() {
     LabelNames names;
     a_.label_of.assign(h_.nodes.size(), kNoLabel);
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       const Node& n = h_.nodes[i];
       if (has_label(n.kind)) a_.label_of[i] = names.of(n.s);
     }
@@ -149,7 +179,7 @@ class Walk {
   void mark_args_with_unknown() {
     a_.args_with_unknown.assign(h_.nodes.size(), 0);
     std::vector<size_t> open;
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       switch (h_.nodes[i].kind) {
         case N_ARGLIST: open.push_back(i); break;
         case N_CALL:
@@ -167,7 +197,7 @@ class Walk {
   void loop_weights() {
     std::vector<int64_t> placed(a_.labels.size(), -1);
     std::vector<int32_t> delta(h_.nodes.size() + 1, 0);
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       const uint32_t l = a_.label_of[i];
       if (l == kNoLabel) continue;
       if (h_.nodes[i].kind == N_LABEL) {
@@ -179,7 +209,7 @@ class Walk {
     }
     weight_.assign(h_.nodes.size(), 1);
     int32_t depth = 0;
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       depth += delta[i];
       double w = 1;
       for (int32_t k = 0; k < std::min(depth, 4); ++k) w *= 8;
@@ -187,10 +217,26 @@ class Walk {
     }
   }
 
-  SlotUse& use(int32_t slot) { return uses_[slot]; }
+  SlotUse& use(int32_t slot) { return uses_[size_t(slot)]; }
+
+  void number_slots() {
+    std::unordered_map<int32_t, uint32_t> number;
+    slot_of_.assign(h_.nodes.size(), 0);
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
+      const Node& n = h_.nodes[i];
+      if (n.kind != N_PUSH_LOC && n.kind != N_PARAM) continue;
+      auto [it, fresh] = number.try_emplace(n.i, uint32_t(slot_offset_.size()));
+      if (fresh) slot_offset_.push_back(n.i);
+      slot_of_[i] = it->second;
+    }
+  }
+
+  // Whether this walk's uses count: a walk after which another follows
+  // (a plan changed behind it) counts none.
+  bool counting() const { return dynamic_ || !changed_; }
 
   void escape(const Entry& e) {
-    if (e.is_slot) use(e.slot).escaped = true;
+    if (e.is_slot && counting()) use(e.slot).escaped = true;
   }
 
   Entry pop() {
@@ -206,7 +252,7 @@ class Walk {
   void push(uint32_t from) { stack_.push_back(Entry{from, 0, false}); }
 
   void access(const Entry& e, uint8_t tag, size_t i, bool read, bool write) {
-    if (!e.is_slot) return;
+    if (!e.is_slot || !counting()) return;
     SlotUse& u = use(e.slot);
     if (read) ++u.reads;
     if (write) ++u.writes;
@@ -217,6 +263,7 @@ class Walk {
   // All entries on the stack go to the stack machine's slots (a join of the
   // stack machine's kind, or an operation the optimiser does not know).
   void all_escape() {
+    if (!counting()) return;
     for (const Entry& e : stack_) escape(e);
   }
 
@@ -226,10 +273,12 @@ class Walk {
     work_ += stack_.size();
     if (dynamic_) all_escape();
     const int32_t depth = int32_t(stack_.size());
+    // A plan that changes after the walk passed its label calls for
+    // another walk; before it, the walk goes on with the plan as it is now.
     if (p.depth < 0) {
       p.depth = depth;
       p.merge.assign(stack_.size(), 0);
-      changed_ = true;
+      if (placed_[l]) changed_ = true;
     } else if (p.depth != depth) {
       a_.static_mode = false;  // the stack machine's discipline is broken: keep its slots
       return;
@@ -239,13 +288,13 @@ class Walk {
     auto& known = seen_[l];
     if (!known.has_value) {
       known.has_value = true;
-      known.entries = stack_;
+      known.entries.assign(stack_.begin(), stack_.end());
       return;
     }
     for (size_t k = 0; k < stack_.size(); ++k) {
       if (!(known.entries[k] == stack_[k]) && p.merge[k] == 0) {
         p.merge[k] = 1;
-        changed_ = true;
+        if (placed_[l]) changed_ = true;
       }
     }
   }
@@ -268,17 +317,14 @@ class Walk {
     placed_.assign(a_.labels.size(), 0);
     fills_.clear();
     uint32_t deepest = 0;
-    for (size_t i = 0; i < h_.nodes.size(); ++i) {
+    for (size_t i = 0, count = h_.nodes.size(); i < count; ++i) {
       step(i);
       deepest = std::max(deepest, uint32_t(stack_.size()));
       if (work_ > kWorkBudget) a_.static_mode = false;
     }
     a_.deepest = deepest;
     for (size_t l = 0; l < a_.labels.size(); ++l) {
-      if (a_.labels[l].edges != edges_[l]) {
-        a_.labels[l].edges = edges_[l];
-        changed_ = true;
-      }
+      a_.labels[l].edges = edges_[l];
       a_.labels[l].edge_before = edge_before_[l] != 0;
     }
   }
@@ -297,7 +343,7 @@ class Walk {
       for (int32_t k = 0; k < p.depth; ++k) stack_.push_back(Entry{kLabelOrigin | uint32_t(i), 0, false});
       return;
     }
-    stack_ = known.entries;
+    stack_.assign(known.entries);
     for (size_t k = 0; k < stack_.size() && k < p.merge.size(); ++k) {
       if (p.merge[k]) {
         escape(stack_[k]);
@@ -323,7 +369,7 @@ class Walk {
       case N_RESTORE:
         return;
       case N_PARAM:
-        if (is_word_tag(n.t)) use(n.i).param = true;
+        if (is_word_tag(n.t) && counting()) use(int32_t(slot_of_[i])).param = true;
         return;
       case N_ZERO_FILL:
         fills_.push_back({n.i, n.u});
@@ -337,7 +383,7 @@ class Walk {
         return;
       case N_LABEL: place(a_.label_of[i], i); return;
       case N_POP: pop(); return;
-      case N_PUSH_LOC: stack_.push_back(Entry{me, n.i, true}); return;
+      case N_PUSH_LOC: stack_.push_back(Entry{me, int32_t(slot_of_[i]), true}); return;
       case N_PUSH_EXT:
       case N_PUSH_INT:
       case N_PUSH_DOUBLE:
@@ -434,7 +480,9 @@ class Walk {
       bool param;
     };
     std::vector<Candidate> candidates;
-    for (const auto& [slot, u] : uses_) {
+    for (size_t k = 0; k < uses_.size(); ++k) {
+      const int32_t slot = slot_offset_[k];
+      const SlotUse& u = uses_[k];
       if (u.escaped) {
         a_.escaped.insert(slot);
         continue;

@@ -3,8 +3,11 @@
 // x86_regforms.h), so that the text names them and the object takes each
 // combination's compile-time encoding.  Comment lines name the operations a
 // group of instructions implements, in the stack machine's own words.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "backend/emit.h"
 #include "backend/opt_emit.h"
@@ -472,75 +475,133 @@ void write_x87_reg(const Insn& in) {
 
 // ---------------------------------------------------------------------------
 // The comment of a group: the operations of its nodes, as the stack machine
-// names them in its own comments.
+// names them in its own comments.  The line is put together in one buffer
+// kept for the run, with the names copied and the numbers converted by hand.
 
-void node_text(std::string& out, const Node& n) {
-  char buf[96];
-  auto tag = [](uint8_t t) {
-    std::string_view s = b_emit::typetag_text(static_cast<TYPETAG>(t));
-    return std::string(s.empty() ? std::string_view("?") : s);
-  };
-  auto op = [](uint8_t o) { return std::string(b_arith_rel_op_string(static_cast<B_ARITH_REL_OP>(o))); };
+struct CommentLine {
+  std::vector<char> buf;
+  size_t len = 0;
+  char* room(size_t n) {
+    if (buf.size() - len < n) buf.resize(std::max(buf.size() * 2, len + n + 4096));
+    return buf.data() + len;
+  }
+  void done(char* end) { len = size_t(end - buf.data()); }
+};
+
+template <size_t N>
+char* lit(char* p, const char (&s)[N]) {
+  memcpy(p, s, N - 1);
+  return p + N - 1;
+}
+char* str(char* p, const char* s, size_t n) {
+  memcpy(p, s, n);
+  return p + n;
+}
+char* tag_text(char* p, uint8_t t) {
+  const std::string_view s = b_emit::typetag_text(static_cast<TYPETAG>(t));
+  if (s.empty()) return lit(p, "?");
+  return str(p, s.data(), s.size());
+}
+char* op_text(char* p, uint8_t o) {
+  const b_emit::OpText& s = b_emit::arith_op_text(static_cast<B_ARITH_REL_OP>(o));
+  return str(p, s.text, size_t(s.len));
+}
+char* num(char* p, int32_t v) { return b_template_detail::put_int<0>(p, v); }
+char* unum(char* p, uint32_t v) { return b_template_detail::put_unsigned<0>(p, v); }
+
+// The longest text of a node apart from the names it carries.
+constexpr size_t kNodeRoom = 192;
+
+void node_text(CommentLine& out, const Node& n) {
+  size_t name = 0;
   switch (n.kind) {
-    case N_POP: out += "b_pop ()"; return;
-    case N_PUSH_EXT: out += "b_push_ext_addr ("; out += n.s; out += ")"; return;
-    case N_PUSH_LOC: snprintf(buf, sizeof buf, "b_push_loc_addr (offset = %d)", n.i); out += buf; return;
-    case N_DEREF: out += "b_deref (" + tag(n.t) + ")"; return;
-    case N_PUSH_INT: snprintf(buf, sizeof buf, "b_push_const_int (%d)", n.i); out += buf; return;
-    case N_PUSH_DOUBLE: snprintf(buf, sizeof buf, "b_push_const_double (%.16e)", n.d); out += buf; return;
-    case N_PUSH_STRING: out += "b_push_const_string"; return;
-    case N_ASSIGN: out += "b_assign (" + tag(n.t) + ")"; return;
-    case N_CONVERT: out += "b_convert (" + tag(n.t) + " -> " + tag(n.t2) + ")"; return;
-    case N_NEGATE: out += "b_negate (" + tag(n.t) + ")"; return;
+    case N_PUSH_EXT:
+    case N_JUMP:
+    case N_COND_JUMP:
+    case N_DISPATCH:
+    case N_CALL:
+    case N_LABEL: name = strlen(n.s); break;
+    default: break;
+  }
+  char* p = out.room(kNodeRoom + name);
+  switch (n.kind) {
+    case N_POP: p = lit(p, "b_pop ()"); break;
+    case N_PUSH_EXT: p = lit(str(lit(p, "b_push_ext_addr ("), n.s, name), ")"); break;
+    case N_PUSH_LOC: p = lit(num(lit(p, "b_push_loc_addr (offset = "), n.i), ")"); break;
+    case N_DEREF: p = lit(tag_text(lit(p, "b_deref ("), n.t), ")"); break;
+    case N_PUSH_INT: p = lit(num(lit(p, "b_push_const_int ("), n.i), ")"); break;
+    case N_PUSH_DOUBLE:
+      p = lit(b_template_detail::put_double_e16(lit(p, "b_push_const_double ("), n.d), ")");
+      break;
+    case N_PUSH_STRING: p = lit(p, "b_push_const_string"); break;
+    case N_ASSIGN: p = lit(tag_text(lit(p, "b_assign ("), n.t), ")"); break;
+    case N_CONVERT: p = lit(tag_text(lit(tag_text(lit(p, "b_convert ("), n.t), " -> "), n.t2), ")"); break;
+    case N_NEGATE: p = lit(tag_text(lit(p, "b_negate ("), n.t), ")"); break;
     case N_INC_DEC: {
       static const char* const kinds[] = {"PRE-INC", "POS-INC", "PRE-DEC", "POST-DEC"};
-      out += "b_inc_dec (" + tag(n.t) + ", " + (n.a <= 3 ? kinds[n.a] : "?") + ")";
-      return;
+      const char* k = n.a <= 3 ? kinds[n.a] : "?";
+      p = lit(str(lit(tag_text(lit(p, "b_inc_dec ("), n.t), ", "), k, strlen(k)), ")");
+      break;
     }
-    case N_ARITH: out += "b_arith_rel_op (" + op(n.a) + ", " + tag(n.t) + ")"; return;
+    case N_ARITH: p = lit(tag_text(lit(op_text(lit(p, "b_arith_rel_op ("), n.a), ", "), n.t), ")"); break;
     case N_PTR_ARITH:
-      snprintf(buf, sizeof buf, ", size = %u)", n.u);
-      out += "b_ptr_arith_op (" + op(n.a) + ", " + tag(n.t) + buf;
-      return;
-    case N_BIT: out += "b_bit_op (" + std::string(b_bit_op_string(static_cast<B_BIT_OP>(n.a))) + ", " + tag(n.t) + ")"; return;
-    case N_BIT_NOT: out += "b_bit_not (" + tag(n.t) + ")"; return;
-    case N_LOG_NOT: out += "b_log_not (" + tag(n.t) + ")"; return;
-    case N_DUP: out += "b_duplicate ()"; return;
-    case N_JUMP: out += "b_jump ( destination = "; out += n.s; out += " )"; return;
-    case N_COND_JUMP: out += "b_cond_jump (" + tag(n.t) + (n.a ? ", NON-ZERO, " : ", ZERO, ") + n.s + ")"; return;
+      p = lit(unum(lit(tag_text(lit(op_text(lit(p, "b_ptr_arith_op ("), n.a), ", "), n.t), ", size = "), n.u), ")");
+      break;
+    case N_BIT: {
+      const char* o = b_bit_op_string(static_cast<B_BIT_OP>(n.a));
+      p = lit(tag_text(lit(str(lit(p, "b_bit_op ("), o, strlen(o)), ", "), n.t), ")");
+      break;
+    }
+    case N_BIT_NOT: p = lit(tag_text(lit(p, "b_bit_not ("), n.t), ")"); break;
+    case N_LOG_NOT: p = lit(tag_text(lit(p, "b_log_not ("), n.t), ")"); break;
+    case N_DUP: p = lit(p, "b_duplicate ()"); break;
+    case N_JUMP: p = lit(str(lit(p, "b_jump ( destination = "), n.s, name), " )"); break;
+    case N_COND_JUMP:
+      p = tag_text(lit(p, "b_cond_jump ("), n.t);
+      p = n.a ? lit(p, ", NON-ZERO, ") : lit(p, ", ZERO, ");
+      p = lit(str(p, n.s, name), ")");
+      break;
     case N_DISPATCH:
-      snprintf(buf, sizeof buf, ", %d, ", n.i);
-      out += "b_dispatch (" + op(n.a) + "," + tag(n.t) + buf + n.s + (n.u ? ", pop on jump )" : ", no pop on jump )");
-      return;
-    case N_PARAM: out += "b_store_formal_param (" + tag(n.t) + ")"; return;
-    case N_LOCALS: snprintf(buf, sizeof buf, "b_alloc_local_vars ( size = %u )", n.u); out += buf; return;
-    case N_RESTORE: snprintf(buf, sizeof buf, "b_restore_stack (offset = %d)", n.i); out += buf; return;
-    case N_ZERO_FILL: snprintf(buf, sizeof buf, "b_zero_fill (offset = %d, size = %u)", n.i, n.u); out += buf; return;
-    case N_RETURN: out += "b_encode_return (" + tag(n.t) + ")"; return;
-    case N_ARGLIST: snprintf(buf, sizeof buf, "b_alloc_arglist (%d bytes)", n.i); out += buf; return;
-    case N_LOAD_ARG: out += "b_load_arg (" + tag(n.t) + ")"; return;
-    case N_CALL: out += "b_funcall_by_name ("; out += n.s; out += ", " + tag(n.t) + ")"; return;
-    case N_CALL_PTR: out += "b_funcall_by_ptr (" + tag(n.t) + ")"; return;
-    case N_LABEL: out += "b_label ("; out += n.s; out += ")"; return;
+      p = lit(tag_text(lit(op_text(lit(p, "b_dispatch ("), n.a), ","), n.t), ", ");
+      p = str(lit(num(p, n.i), ", "), n.s, name);
+      p = n.u ? lit(p, ", pop on jump )") : lit(p, ", no pop on jump )");
+      break;
+    case N_PARAM: p = lit(tag_text(lit(p, "b_store_formal_param ("), n.t), ")"); break;
+    case N_LOCALS: p = lit(unum(lit(p, "b_alloc_local_vars ( size = "), n.u), " )"); break;
+    case N_RESTORE: p = lit(num(lit(p, "b_restore_stack (offset = "), n.i), ")"); break;
+    case N_ZERO_FILL: p = lit(unum(lit(num(lit(p, "b_zero_fill (offset = "), n.i), ", size = "), n.u), ")"); break;
+    case N_RETURN: p = lit(tag_text(lit(p, "b_encode_return ("), n.t), ")"); break;
+    case N_ARGLIST: p = lit(num(lit(p, "b_alloc_arglist ("), n.i), " bytes)"); break;
+    case N_LOAD_ARG: p = lit(tag_text(lit(p, "b_load_arg ("), n.t), ")"); break;
+    case N_CALL: p = lit(tag_text(lit(str(lit(p, "b_funcall_by_name ("), n.s, name), ", "), n.t), ")"); break;
+    case N_CALL_PTR: p = lit(tag_text(lit(p, "b_funcall_by_ptr ("), n.t), ")"); break;
+    case N_LABEL: p = lit(str(lit(p, "b_label ("), n.s, name), ")"); break;
     case N_CODE:
     case N_UNKNOWN:
     case N_PROLOGUE:
     case N_EPILOGUE:
-    case N_LINE: return;
+    case N_LINE: break;
   }
+  out.done(p);
 }
+
+CommentLine comment;
 
 void write_comment(const Insn& in, const Held& h) {
   if (b_emit::object_output) return;
-  std::string text;
-  for (uint32_t k = in.n; k < in.n2 && k < h.nodes.size(); ++k) {
+  static constexpr char kHead[] = "\t\t\t\t# ";
+  constexpr size_t kHeadLen = sizeof kHead - 1;
+  comment.len = 0;
+  comment.done(lit(comment.room(kHeadLen), kHead));
+  for (uint32_t k = in.n, end = uint32_t(std::min<size_t>(in.n2, h.nodes.size())); k < end; ++k) {
     const Node& n = h.nodes[k];
     if (n.kind == N_LINE || n.kind == N_CODE || n.kind == N_UNKNOWN) continue;
-    if (!text.empty()) text += "; ";
-    node_text(text, n);
+    if (comment.len != kHeadLen) comment.done(lit(comment.room(2), "; "));
+    node_text(comment, n);
   }
-  if (text.empty()) return;
-  EMIT("\t\t\t\t# %.*s", int(text.size()), text.data());
+  if (comment.len == kHeadLen) return;
+  comment.done(lit(comment.room(1), "\n"));
+  b_emit::out_put(comment.buf.data(), comment.len);
 }
 
 }  // namespace

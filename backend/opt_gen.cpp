@@ -231,10 +231,11 @@ bool holds(CondCode c, int32_t l, int32_t r) {
 int log2_of(uint32_t v) { return v != 0 && (v & (v - 1)) == 0 ? __builtin_ctz(v) : -1; }
 
 constexpr Reg kScratch[] = {EAX, EDX, ECX};
+constexpr unsigned kScratchBits = (1u << EAX) | (1u << EDX) | (1u << ECX);
 
 class Gen {
  public:
-  Gen(Held& h, const Analysis& a) : h_(h), a_(a) {}
+  Gen(Held& h, const Analysis& a) : h_(h), a_(a) { code_.reserve(h.nodes.size() * 2 + 16); }
 
   void run() {
     // Below the stack machine's slots: a word for each callee-saved
@@ -254,7 +255,8 @@ class Gen {
     temps_base_ = at;
     saved_.resize(a_.labels.size());
     has_saved_.assign(a_.labels.size(), 0);
-    for (node_ = 0; node_ < h_.nodes.size(); ++node_) {
+    const size_t count = h_.nodes.size();
+    for (node_ = 0; node_ < count; ++node_) {
       held_ = 0;
       gen_node(h_.nodes[node_]);
     }
@@ -268,6 +270,7 @@ class Gen {
   const Analysis& a_;
   std::vector<Insn> code_;
   std::vector<Val> vs_;    // the value stack
+  size_t flags_low_ = 0;   // no entry below it holds flags (only push makes flags entries)
   int uses_[8] = {};       // stack entries using each scratch register
   unsigned held_ = 0;      // scratch registers of the values the node at hand took off the stack
   bool reachable_ = true;
@@ -346,7 +349,7 @@ class Gen {
   // ---- registers
 
   static bool is_scratch(Reg r) { return r == EAX || r == ECX || r == EDX; }
-  static unsigned bit(Reg r) { return r == NO_REG ? 0u : 1u << r; }
+  static unsigned bit(Reg r) { return (1u << r) & 0xFFu; }  // NO_REG (8): none
 
   static unsigned regs_of(const Val& v) {
     switch (v.kind) {
@@ -359,14 +362,16 @@ class Gen {
 
   static bool refers(const Val& v, Reg r) { return (regs_of(v) & bit(r)) != 0; }
 
-  void count(const Val& v, int by) {
-    const unsigned m = regs_of(v);
+  void count(const Val& v, int by) { count_regs(regs_of(v), by); }
+  void count_regs(unsigned m, int by) {
+    if ((m & kScratchBits) == 0) return;
     for (Reg r : kScratch) {
       if (m & bit(r)) uses_[r] += by;
     }
   }
 
   void push(const Val& v) {
+    if (v.kind == V_FLAGS && vs_.size() < flags_low_) flags_low_ = vs_.size();
     vs_.push_back(v);
     count(v, 1);
   }
@@ -375,8 +380,9 @@ class Gen {
   Val pop_raw() {
     Val v = vs_.back();
     vs_.pop_back();
-    count(v, -1);
-    held_ |= regs_of(v) & 0x7u;
+    const unsigned m = regs_of(v);
+    count_regs(m, -1);
+    held_ |= m & 0x7u;
     return v;
   }
 
@@ -706,7 +712,7 @@ class Gen {
   // Flags on the stack become registers before anything can change them;
   // `keep_top` leaves the top's for the operation that tests them.
   void settle_flags(bool keep_top = false) {
-    for (size_t p = 0; p < vs_.size(); ++p) {
+    for (size_t p = std::min(flags_low_, vs_.size()); p < vs_.size(); ++p) {
       if (vs_[p].kind != V_FLAGS || (keep_top && p + 1 == vs_.size())) continue;
       const unsigned saved = held_;
       Val v = vs_[p];
@@ -715,6 +721,8 @@ class Gen {
       count(v, 1);
       held_ = saved;
     }
+    flags_low_ = vs_.size();
+    if (keep_top && !vs_.empty() && vs_.back().kind == V_FLAGS) flags_low_ = vs_.size() - 1;
   }
 
   // ---- x87
@@ -1095,7 +1103,7 @@ class Gen {
     if (n.kind != N_LINE && n.kind != N_POP) dropped_ = false;
     if (n.kind != N_LINE && n.kind != N_CODE) {
       const bool tests_top = n.kind == N_COND_JUMP || n.kind == N_LOG_NOT || n.kind == N_POP;
-      settle_flags(tests_top);
+      if (flags_low_ < vs_.size()) settle_flags(tests_top);
     }
     switch (n.kind) {
       case N_LINE: {

@@ -2,13 +2,12 @@
 // node of the function's list; everything else the operations write while
 // the function is held is kept in its place as a chunk of lines.
 //
-// The lines are held where they are written.  In the text, the output
-// buffer's bytes from `mark` on are the lines written since the last node;
-// a node's routine cuts them into the function's text store and sets the
-// buffer's end back to `mark`, so that the generated code later follows what
-// came before the function.  A write of the buffer in between (a very long
-// line) hands its bytes to hold_text, which writes out what lies before
-// `mark` and keeps the rest.  For an object the lines are kept as calls
+// The lines are held where they are written.  In the text, the function's
+// lines go into a store of their own, which is the emitter's buffer while
+// the function is held (b_emit::out_store_begin): a node's routine cuts the
+// bytes written since the last cut as a chunk (offsets into the store), and
+// the generated code later goes into the output buffer after what came
+// before the function.  For an object the lines are kept as calls
 // (backend/obj_capture.h).  A chunk is an N_UNKNOWN node when it comes from
 // operations the optimiser does not know, whose stack-machine code needs
 // the values in slots; the lines of the operations run here because they
@@ -31,32 +30,21 @@ bool knows(const Node& n);  // opt_gen.cpp: whether the generator translates the
 namespace {
 
 Held current;
-std::string text_store;  // the held-back text of the function
 
 // Copies of the texts the nodes name, in blocks that do not move.
 std::vector<std::unique_ptr<char[]>> string_blocks;
+char* block = nullptr;  // the block being filled
 size_t block_used = 0, block_size = 0;
 constexpr size_t kBlock = 1 << 16;
+constexpr size_t kStoreKept = size_t{16} << 20;
+constexpr size_t kNodesKept = size_t{1} << 18;
 
-// Text: the start of the bytes in the buffer not yet cut, and the bytes
-// written out of the buffer since the last cut.  Object: the first capture
-// record not yet cut.
-char* mark = nullptr;
-std::string diverted;
+// Text: the function's lines are written into `text_store` (the emitter's
+// buffer while the function is held), and `taken` is where the bytes not
+// yet cut begin.  Object: the first capture record not yet cut.
+std::vector<char> text_store;
+size_t taken = 0;
 size_t records_from = 0;
-
-// A write of the buffer's bytes while a function is held: what lies before
-// `mark` was written before the function and goes out; the rest is held.
-void hold_text(const char* p, size_t n) {
-  if (p == b_emit::out_buf && mark != nullptr) {
-    const size_t before = size_t(mark - b_emit::out_buf);
-    b_emit::out_write_through(p, before < n ? before : n);
-    if (n > before) diverted.append(mark, n - before);
-    mark = b_emit::out_buf;
-    return;
-  }
-  diverted.append(p, n);
-}
 
 // What was written since the last cut, as a chunk of the function's store.
 Chunk take_output() {
@@ -67,12 +55,9 @@ Chunk take_output() {
     records_from = c.end;
     return c;
   }
-  c.begin = uint32_t(text_store.size());
-  text_store += diverted;
-  text_store.append(mark, size_t(b_emit::out_cur - mark));
-  c.end = uint32_t(text_store.size());
-  diverted.clear();
-  b_emit::out_cur = mark;
+  c.begin = uint32_t(taken);
+  taken = size_t(b_emit::out_cur - b_emit::out_buf);
+  c.end = uint32_t(taken);
   return c;
 }
 
@@ -132,18 +117,19 @@ Node tagged(NodeKind kind, TYPETAG t) {
 }
 
 void start_holding(const char* name) {
-  current = Held();
+  // The node list keeps its room from the last function.
+  current.nodes.clear();
+  current.has_unknown = false;
+  current.lowest_offset = 0;
   current.name = keep_string(name);
   current.is_main = strcmp(name, "main") == 0;
-  text_store.clear();
-  diverted.clear();
-  mark = b_emit::out_cur;
+  taken = 0;
   if (b_emit::object_output) {
     b_obj_capture_clear();
     records_from = 0;
     b_obj_capturing = true;
   } else {
-    b_emit::out_hold = hold_text;
+    b_emit::out_store_begin(&text_store);
   }
   active = true;
   holding = true;
@@ -152,9 +138,11 @@ void start_holding(const char* name) {
 void stop_holding() {
   holding = false;
   active = false;
-  b_obj_capturing = false;
-  b_emit::out_hold = nullptr;
-  mark = nullptr;
+  if (b_emit::object_output) {
+    b_obj_capturing = false;
+  } else {
+    b_emit::out_store_end();
+  }
 }
 
 }  // namespace
@@ -165,16 +153,18 @@ const char* keep_string(const char* s) {
   if (s == nullptr) return nullptr;
   const size_t len = strlen(s) + 1;
   if (len > kBlock) {
+    // A block of its own, apart from the one being filled.
     string_blocks.emplace_back(new char[len]);
     memcpy(string_blocks.back().get(), s, len);
     return string_blocks.back().get();
   }
   if (block_used + len > block_size) {
     string_blocks.emplace_back(new char[kBlock]);
+    block = string_blocks.back().get();
     block_used = 0;
     block_size = kBlock;
   }
-  char* p = string_blocks.back().get() + block_used;
+  char* p = block + block_used;
   memcpy(p, s, len);
   block_used += len;
   return p;
@@ -215,10 +205,14 @@ void func_epilogue(const char* name) {
   stop_holding();
   generate(current);
   current.nodes.clear();
-  current.nodes.shrink_to_fit();
-  text_store.clear();
-  text_store.shrink_to_fit();
+  if (current.nodes.capacity() > kNodesKept) current.nodes.shrink_to_fit();
+  // The store stays for the next function unless this one was very large.
+  if (text_store.size() > kStoreKept) {
+    text_store.clear();
+    text_store.shrink_to_fit();
+  }
   string_blocks.clear();
+  block = nullptr;
   block_used = block_size = 0;
   if (b_emit::object_output) b_obj_capture_clear();
 }

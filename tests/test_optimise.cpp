@@ -138,6 +138,23 @@ TEST_P(Optimised, PrintsWhatGccsBuildPrints) {
 INSTANTIATE_TEST_SUITE_P(Programs, Optimised, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<ProgramCase>& i) { return std::string(i.param.name); });
 
+// A string literal longer than the blocks that hold the names a held
+// function's operations carry, followed by more names (the callee's):
+// each keeps its own text.
+TEST(Optimised, AStringLiteralLongerThanANameBlockKeepsItsText) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += char('a' + i % 26);
+  const std::string source = std::string(kPrintf) +
+                             "int sum(char *p) { int n; n = 0; while (*p) { n = (n * 31 + *p) % 1000003; p++; } return n; }\n"
+                             "int main(void) { char *t; t = \"" + text + "\";\n"
+                             "  printf(\"%d %c %c\\n\", sum(t), t[0], t[69999]); return 0; }\n";
+  RunResult expected = gcc_and_run(source);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  RunResult r = compile_and_run(source);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected.out);
+}
+
 // The instruction lines of function `name` in onecc -O's text (or the
 // text onecc writes with `flags`), comments and line markers left out.
 std::string function_code(const std::string& source, const std::string& name, const std::string& flags = "-O") {
