@@ -200,6 +200,12 @@ static void control(void)
   }
   if (setjmp(landing) == 0) longjmp(landing, 0);
   else printf("longjmp 0 gives 1\n");
+  if (!setjmp(landing)) dive(rounds + 2);
+  else printf("longjmp under ! depth %d\n", depth);
+  rounds = 0;
+  setjmp(landing);
+  if (rounds++ < 3) dive(4 + rounds);
+  printf("longjmp to a statement rounds %d depth %d\n", rounds, depth);
   signal(SIGUSR1, on_signal);
   depth = raise(SIGUSR1);
   printf("raise %d caught %d\n", depth, caught == SIGUSR1);
