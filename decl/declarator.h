@@ -25,14 +25,15 @@ enum DECL_KIND : uint32_t {
 // What the brackets of an array declarator may hold besides its size, in a
 // parameter's declarator only: `static` and qualifiers (int a[static 5],
 // int a[const 5]), or a `*` for a variable length left unspecified (a[*]).
-enum ARRAY_MARK : uint8_t { AM_STATIC = 1, AM_QUALIFIED = 2, AM_STAR = 4 };
+// AM_ZERO: the size was written and is 0, GNU C's zero-length array.
+enum ARRAY_MARK : uint8_t { AM_STATIC = 1, AM_QUALIFIED = 2, AM_STAR = 4, AM_ZERO = 8 };
 
 // One node of a declarator chain, from the outermost node to the DK_ID one.
 struct declarator {
   DECL_KIND kind;
   union {
     int32_t is_ref;   // DK_POINTER
-    int32_t dim;      // DK_ARRAY: the element count, > 0; 0 without a size; -1 variable
+    int32_t dim;      // DK_ARRAY: the element count, > 0; 0 without a size (or AM_ZERO); -1 variable
     plist* params;    // DK_FUNCTION: the parameter list, or null for ( )
     hash_rec* ident;  // DK_ID
   };

@@ -140,10 +140,13 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
     return error_decl(d, inner);
   }
   const int64_t n = size->tag == EX_INTCONST ? const_int_value(size) : 0;
+  // A size of 0 is GNU C's zero-length array (gcc accepts it wherever a
+  // size is allowed; the object or member takes no bytes).
+  const bool zero = size->tag == EX_INTCONST && n == 0;
   const bool positive = n > 0 && n <= INT32_MAX;
   const int32_t dim = positive ? static_cast<int32_t>(n) : 0;
   e_free(size);
-  if (!positive) {
+  if (!positive && !zero) {
     error("illegal array dimension");
     return error_decl(d, inner);
   }
@@ -152,6 +155,7 @@ declarator* finish_array(declarator* d, declarator* inner, expr* size) {
     return error_decl(d, inner);
   }
   d->dim = dim;
+  if (zero) d->marks = AM_ZERO;
   d->inner = inner;
   return d;
 }
@@ -945,7 +949,8 @@ decl_list* insert_decl(bucket* b, declarator* chain) {
           d->size = nullptr;
           continue;
         }
-        type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
+        type = d->dim > 0 || (d->marks & AM_ZERO) != 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim)
+                                                      : ty_build_array(type, NO_DIMENSION, 0);
         continue;
       case DK_ID: {
         if (b->noreturn && ty_query(type) != TYFUNC) {
@@ -1456,7 +1461,8 @@ type_rec* type_name_walk(type_rec* type, TYPE_QUALIFIER qual, declarator* abstra
           d->size = nullptr;
           continue;
         }
-        type = d->dim > 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim) : ty_build_array(type, NO_DIMENSION, 0);
+        type = d->dim > 0 || (d->marks & AM_ZERO) != 0 ? ty_build_array(type, DIMENSION_PRESENT, d->dim)
+                                                      : ty_build_array(type, NO_DIMENSION, 0);
         continue;
       case DK_ID:
         return type;
@@ -1486,7 +1492,7 @@ declarator* make_unsized_array_decl(declarator* inner) {
 }
 
 declarator* mark_array_decl(declarator* d, uint8_t marks) {
-  if (d->kind == DK_ARRAY) d->marks = marks;
+  if (d->kind == DK_ARRAY) d->marks = static_cast<uint8_t>((d->marks & AM_ZERO) | marks);
   return d;
 }
 

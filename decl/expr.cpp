@@ -445,23 +445,34 @@ type_rec* cond_type(expr*& a, expr*& b) {
   return nullptr;
 }
 
-// The bytes of an object of type t, or 0 for a function, void, an array of
+// The bytes of an object of type t, or -1 for a function, void, an array of
 // unknown size, a bit-field or one larger than 2^32 - 1 bytes, after
 // reporting "illegal sizeof operand" (or, for an incomplete structure, union
 // or enumeration, that it has no size).
-uint32_t sizeof_size(type_rec* t) {
+int64_t sizeof_size(type_rec* t) {
   if (const uint32_t size = ty_object_size(t); size != 0) return size;
+  // A complete object of no bytes: a zero-length array, a struct of nothing
+  // but zero-length arrays.
+  if (ty_is_complete(t)) {
+    type_rec* core = t;
+    for (; ty_query(core) == TYARRAY; core = ty_query_array(core, nullptr, nullptr)) {
+      int32_t dim = 0;
+      ty_query_array(core, nullptr, &dim);
+      if (dim == 0) return 0;
+    }
+    if ((ty_query(core) == TYSTRUCT || ty_query(core) == TYUNION) && core->size == 0) return 0;
+  }
   type_rec* core = t;
   while (ty_query(core) == TYARRAY) core = ty_query_array(core, nullptr, nullptr);
   const TYPETAG tag = ty_query(core);
   if (tag == TYSTRUCT || tag == TYUNION || tag == TYENUM) {
     if (!ty_is_complete(core)) {
       ty_sizeof(core);  // reports it
-      return 0;
+      return -1;
     }
   }
   error("illegal sizeof operand");
-  return 0;
+  return -1;
 }
 
 // The bytes of a string literal's array: its elements with the escapes
@@ -1547,20 +1558,20 @@ expr* make_sizeof_expr(expr* e) {
     }
     return make_comma_expr(e, size);
   }
-  const uint32_t size = e->tag == EX_STRCONST ? string_size(e)
-                        : float_valued(e)        ? get_size_basic(TYFLOAT)
-                                                 : sizeof_size(e->type);
+  const int64_t size = e->tag == EX_STRCONST ? string_size(e)
+                       : float_valued(e)        ? get_size_basic(TYFLOAT)
+                                                : sizeof_size(e->type);
   free_expr_tree(e);
-  if (size == 0) return fail_node(new_node(), nullptr, nullptr);
-  return make_size_const(size);
+  if (size < 0) return fail_node(new_node(), nullptr, nullptr);
+  return make_size_const(static_cast<uint32_t>(size));
 }
 
 expr* make_sizeof_type_expr(type_rec* t) {
   if (ty_query(t) == TYERROR) return fail_node(new_node(), nullptr, nullptr);
   if (ty_is_variably_sized(t)) return make_type_size_expr(t);
-  const uint32_t size = sizeof_size(t);
-  if (size == 0) return fail_node(new_node(), nullptr, nullptr);
-  return make_size_const(size);
+  const int64_t size = sizeof_size(t);
+  if (size < 0) return fail_node(new_node(), nullptr, nullptr);
+  return make_size_const(static_cast<uint32_t>(size));
 }
 
 uint32_t ty_alignof(type_rec* t) {

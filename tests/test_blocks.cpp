@@ -502,7 +502,7 @@ const DiagCase kDiagnostics[] = {
      ERR("declaration of non-variable `g' in `for' loop initial declaration")},
     // A block's declarator in error with an initializer: the items are read
     // and nothing more is said.
-    {"DeclaratorInErrorWithAnInitializer", "void f(void) { int a[0] = 1; int b[-1] = {2, 3}; }",
+    {"DeclaratorInErrorWithAnInitializer", "void f(void) { int a[-2] = 1; int b[-1] = {2, 3}; }",
      ERR("illegal array dimension") ERR("illegal array dimension")},
     {"NameInScopeFromItsDeclarator", "int f(void) { f(); int a = a + 1, b = a; return b; }", ""},
 };

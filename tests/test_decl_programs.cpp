@@ -132,7 +132,7 @@ const ProgramCase kFileScope[] = {
          obj("ok", 4, 4) + zero(4) + obj("z", 4, 12) + zero(12),
      ""},
     {"DeclaratorShapesAndErrors",
-     "int a[0]; int b[-1]; int c[2+3]; int d[2.0]; int f()(); int g[3](); int h()[3]; int (*k())(); "
+     "int a[-5]; int b[-1]; int c[2+3]; int d[2.0]; int f()(); int g[3](); int h()[3]; int (*k())(); "
      "int *&p; int e['a']; int *q[2]; int (*r)[2];",
      kLine2 + obj("c", 4, 20, true) + zero(20) + obj("p", 4, 4) + zero(4) + obj("e", 4, 388) + zero(388) +
          obj("q", 4, 8) + zero(8) + obj("r", 4, 4) + zero(4),

@@ -275,7 +275,9 @@ TEST_F(Decl, FunctionDeclaratorKeepsItsParameters) {
   EXPECT_EQ(got->next->next, nullptr);
 }
 
-TEST_F(Decl, ArraySizeMustBeAPositiveIntegerConstant) {
+// A zero size is GNU C's zero-length array, marked so that it is not taken
+// for an array without a size.
+TEST_F(Decl, ArraySizeMustBeANonNegativeIntegerConstant) {
   struct {
     const char* written;
     expr* size;
@@ -283,7 +285,7 @@ TEST_F(Decl, ArraySizeMustBeAPositiveIntegerConstant) {
   } cases[] = {
       {"[5]", make_int_const_expr(5), true},
       {"[1]", make_int_const_expr(1), true},
-      {"[0]", make_int_const_expr(0), false},
+      {"[0]", make_int_const_expr(0), true},
       {"[-1]", make_int_const_expr(-1), false},
       {"[2.0]", make_float_const_expr(2.0), false},
   };
@@ -294,6 +296,7 @@ TEST_F(Decl, ArraySizeMustBeAPositiveIntegerConstant) {
       EXPECT_EQ(got.err, "") << c.written;
       ASSERT_EQ(d->kind, DK_ARRAY) << c.written;
       EXPECT_EQ(d->dim, c.written[1] - '0') << c.written;
+      EXPECT_EQ((d->marks & AM_ZERO) != 0, d->dim == 0) << c.written;
     } else {
       EXPECT_EQ(got.err, error_line("illegal array dimension")) << c.written;
       EXPECT_EQ(d->kind, DK_ERROR) << c.written;
@@ -315,7 +318,7 @@ TEST_F(Decl, IllegalDeclaratorShapesAreReportedOnce) {
       // The error passes outward through every enclosing component silently.
       {"*(f()())[2]", [&] { return ptr(array(func(func(name(f))), 2)); },
        "cannot have function returning function"},
-      {"(*f[0])(int a)", [&] { return func(ptr(array(name(f), 0)), param(id("a"), basic(TYSIGNEDINT))); },
+      {"(*f[-1])(int a)", [&] { return func(ptr(array(name(f), -1)), param(id("a"), basic(TYSIGNEDINT))); },
        "illegal array dimension"},
   };
   for (const auto& c : cases) {

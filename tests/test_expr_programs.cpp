@@ -401,7 +401,7 @@ TEST(ExprPrograms, DiagnosticsOfTheOperators) {
       {"x = sizeof(int[]);", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof(int ());", "line 1: ERROR -- illegal sizeof operand\n"},
       {"x = sizeof vf();", "line 1: ERROR -- illegal sizeof operand\n"},
-      {"x = sizeof(int [0]);", "line 1: ERROR -- illegal array dimension\n"},
+      {"x = sizeof(int [-1]);", "line 1: ERROR -- illegal array dimension\n"},
       {"x = sizeof(char double);", "line 1: ERROR -- illegal type specifier\n"},
       {"x = sizeof(long long long);", "line 1: ERROR -- illegal size specifier\n"},
       {"x = sizeof(unsigned _Bool);", "line 1: ERROR -- illegal sign specifier\n"},

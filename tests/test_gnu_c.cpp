@@ -42,6 +42,7 @@ const ExecCase kPrograms[] = {
     {"gnu_aligned", ""},
     {"gnu_offsetof", ""},
     {"pragma_pack", ""},
+    {"gnu_zero_arrays", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(GnuC, GnuPrograms, testing::ValuesIn(kPrograms),

@@ -464,12 +464,24 @@ void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class Chain : public testing::TestWithParam<ChainCase> {};
 
+// -O holds the whole function, about a kilobyte per operation; the thread
+// sanitizer's shadow memory multiplies that several times over, so that
+// build gives -O a fifth of the chain (the other builds the whole of it).
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kHeldChainOperands = 200000;
+#else
+constexpr size_t kHeldChainOperands = 1000000;
+#endif
+
 TEST_P(Chain, MillionOperandsCompile) {
   const ChainCase& c = GetParam();
-  std::string operands = join(1000000, c.op, [&c](size_t) { return c.operand; });
-  const std::string source = "int f() {\n  " + c.declarations + "\n  return (" + operands + ");\n}\n";
+  auto source_of = [&c](size_t count) {
+    std::string operands = join(count, c.op, [&c](size_t) { return c.operand; });
+    return "int f() {\n  " + c.declarations + "\n  return (" + operands + ");\n}\n";
+  };
   // The stack machine's code, and -O's, which holds the whole function.
   for (const char* options : {"", "-O "}) {
+    const std::string source = source_of(*options == '\0' ? 1000000 : kHeldChainOperands);
     RunResult r = guarded_onecc(source, std::string(options) + ">/dev/null");
     EXPECT_EQ(r.status, 0) << options;
     EXPECT_EQ(r.err.substr(0, 2000), "") << options;

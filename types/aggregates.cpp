@@ -237,7 +237,11 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width, ui
     return;
   }
   uint64_t size = ty_object_size(type);
-  if (type_rec* element = flexible_element(type); element != nullptr && ty_is_complete(element)) {
+  // A zero-length array (T m[0]) is complete with no bytes: unlike a
+  // flexible array member it may stand anywhere, in unions too.
+  type_rec* element = flexible_element(type);
+  const bool flexible = element != nullptr && ty_is_complete(element);
+  if (flexible) {
     if (l.agg->tag == TYUNION) {
       error("flexible array member `%s' in union", member_text(id));
       return;
@@ -256,7 +260,7 @@ void ty_layout_add(ty_layout& l, hash_rec* id, type_rec* type, int32_t width, ui
     l.bit = round_up(l.bit, 8 * uint64_t{align});
     memlist* m = append_member(l, id, type, static_cast<uint32_t>(l.bit / 8));
     l.bit += 8 * size;
-    if (size == 0) {
+    if (flexible) {
       l.flexible = m;
       l.flexible_alone = !l.named;
     }
