@@ -59,6 +59,64 @@ bool same_target(type_rec* a, type_rec* b) {
 
 bool points_to_void(type_rec* ptr) { return ty_query(ty_query_pointer(ptr, nullptr)) == TYVOID; }
 
+// The signed type of an integer type's size and rank (plain char is
+// signed char), TYERROR for any other type.
+TYPETAG signed_of(TYPETAG t) {
+  switch (t) {
+    case TYSIGNEDCHAR:
+    case TYUNSIGNEDCHAR:
+      return TYSIGNEDCHAR;
+    case TYSIGNEDSHORTINT:
+    case TYUNSIGNEDSHORTINT:
+      return TYSIGNEDSHORTINT;
+    case TYSIGNEDINT:
+    case TYUNSIGNEDINT:
+      return TYSIGNEDINT;
+    case TYSIGNEDLONGINT:
+    case TYUNSIGNEDLONGINT:
+      return TYSIGNEDLONGINT;
+    case TYSIGNEDLONGLONGINT:
+    case TYUNSIGNEDLONGLONGINT:
+      return TYSIGNEDLONGLONGINT;
+    default:
+      return TYERROR;
+  }
+}
+
+// Whether two pointer types point to integers that differ in signedness
+// alone (int * and unsigned int *; not int * and unsigned long *).
+bool targets_differ_in_sign(type_rec* a, type_rec* b) {
+  const TYPETAG x = ty_query(ty_query_pointer(a, nullptr)), y = ty_query(ty_query_pointer(b, nullptr));
+  return x != y && signed_of(x) != TYERROR && signed_of(x) == signed_of(y);
+}
+
+// Whether two types are one type but for qualifiers and the signedness of
+// integers, at any depth of pointer or array: int *const ** and
+// unsigned int *** are; int ** and char **, int * and long * are not.
+bool alike_in_shape(type_rec* a, type_rec* b) {
+  if (ty_compatible(a, b)) return true;
+  const TYPETAG tag = ty_query(a);
+  if (signed_of(tag) != TYERROR) return signed_of(tag) == signed_of(ty_query(b));
+  if (tag != ty_query(b)) return false;
+  if (tag == TYPTR) return alike_in_shape(ty_query_pointer(a, nullptr), ty_query_pointer(b, nullptr));
+  if (tag != TYARRAY) return false;
+  DIMFLAG fa = NO_DIMENSION, fb = NO_DIMENSION;
+  int32_t da = 0, db = 0;
+  type_rec* ea = ty_query_array(a, &fa, &da);
+  type_rec* eb = ty_query_array(b, &fb, &db);
+  return !(fa == DIMENSION_PRESENT && fb == DIMENSION_PRESENT && da != db) && alike_in_shape(ea, eb);
+}
+
+// Two pointers that == or < may compare with gcc's warning, as C asks for
+// a diagnostic: their targets differ only in qualifiers below the first
+// level or in the signedness of integers (int *const ** against int ***,
+// unsigned short * against short *).  The addresses compare all the same.
+bool compare_with_warning(type_rec* a, type_rec* b) {
+  if (!alike_in_shape(ty_query_pointer(a, nullptr), ty_query_pointer(b, nullptr))) return false;
+  warning("comparison of distinct pointer types lacks a cast");
+  return true;
+}
+
 // Whether a value of pointer type `from` converts to pointer type `to`
 // without a cast: to the same type, with qualifiers added or not, and
 // between void * and any other pointer (a pointer to a function too, as gcc
@@ -268,7 +326,9 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
     case OP_GT:
     case OP_LE:
     case OP_GE:
-      if ((is_pointer(l) || is_pointer(r)) && !(is_pointer(l) && is_pointer(r) && same_target(l->type, r->type))) {
+      if ((is_pointer(l) || is_pointer(r)) &&
+          !(is_pointer(l) && is_pointer(r) &&
+            (same_target(l->type, r->type) || compare_with_warning(l->type, r->type)))) {
         error("type mismatch in pointer operation");
         return nullptr;
       }
@@ -322,13 +382,15 @@ type_rec* check_binary(expr*& l, expr*& r, EXPR_OP op) {
 }
 
 // The operand `e` of == or != whose other operand is of pointer type t: a
-// pointer to the same type whatever the qualifiers, or to void, as it is;
-// the constant 0 converted to t.
+// pointer to the same type whatever the qualifiers, or to void, as it is
+// (one whose target differs deeper down in qualifiers alone with a
+// warning); the constant 0 converted to t.
 expr* compared_with_pointer(expr* e, type_rec* t) {
   if (e->tag == EX_ERROR) return e;
   if (is_pointer(e)) {
     int32_t dropped = 0;
     if (pointer_converts(e->type, t, &dropped) || pointer_converts(t, e->type, &dropped)) return e;
+    if (compare_with_warning(e->type, t)) return e;
   } else if (e->tag == EX_INTCONST && const_int_value(e) == 0) {
     return make_convert_expr(e, t);
   }
@@ -1104,6 +1166,15 @@ expr* make_assign_conversion_as(expr* e, type_rec* t, CONVERSION_CONTEXT where) 
           static constexpr const char* kWhat[] = {"assignment", "initialization", "return"};
           warn_dropped(dropped, kWhat[where]);
         }
+        return e;
+      }
+      // Pointers to integers that differ in signedness alone convert with
+      // gcc's warning (C asks for a diagnostic; the address is the same).
+      if (is_pointer(e) && targets_differ_in_sign(e->type, t)) {
+        static constexpr const char* kWhat[] = {"assignment", "initialization", "return"};
+        warning("pointer targets in %s differ in signedness", kWhat[where]);
+        dropped = target_qualifier(e->type) & ~target_qualifier(t);
+        if (dropped != 0) warn_dropped(dropped, kWhat[where]);
         return e;
       }
       error("type mismatch in pointer conversion");

@@ -20,6 +20,7 @@ using test_support::PrintTo;
 const char* kGlobals =
     "int *ip; const int *cip; volatile int *vip; const volatile int *cvip; void *vp; const void *cvp;"
     " double *dp; char *cp; const char *ccp; char **cpp; const char **ccpp; int (*fp)(int); int x;"
+    " unsigned *up; unsigned **upp; unsigned long *lup; unsigned char *ucp; double **dpp;"
     " int f(int); int takes(char *s, int *p); int *gives(void); const int *gives_const(void);";
 
 std::string in_function(const std::string& body) {
@@ -71,11 +72,24 @@ const DiagCase kCases[] = {
      drops("passing argument 2 of 'takes'", "const") + drops("passing argument 1 of 'takes'", "const")},
     {"ConditionalKeepsTheConst", "ip = x ? ip : cip; return 0;", drops("assignment", "const")},
     {"CompoundAssignmentKeepsItsType", "cip += 1; ip -= 1; return 0;", ""},
+    // Distinct pointers, as csmith's programs have them: C asks for a
+    // diagnostic, gcc gives a warning and goes on.
+    {"ComparedOneQualifierLevelDown", "return (int *)(ccpp == cpp);", warn("comparison of distinct pointer types lacks a cast")},
+    {"OrderedOneQualifierLevelDown", "return (int *)(cpp < ccpp);", warn("comparison of distinct pointer types lacks a cast")},
+    {"ComparedWithOtherSignedness", "return (int *)(ip != up);", warn("comparison of distinct pointer types lacks a cast")},
+    {"AssignedOtherSignedness", "up = ip; return 0;", warn("pointer targets in assignment differ in signedness")},
+    {"ReturnedOtherSignedness", "return up;", warn("pointer targets in return differ in signedness")},
+    {"AssignedOtherSignednessDroppingConst", "ucp = ccp; return 0;",
+     warn("pointer targets in assignment differ in signedness") + drops("assignment", "const")},
     // Still errors: pointers to other types, integers, deeper qualifiers.
     {"PointerToAnotherType", "ip = dp; return 0;", err("type mismatch in pointer conversion")},
     {"NonzeroInteger", "ip = 1; return 0;", err("type mismatch in pointer conversion")},
     {"QualifierOneLevelDown", "ccpp = cpp; return 0;", err("type mismatch in pointer conversion")},
     {"ComparedWithAnotherType", "return (int *)(ip == dp);", err("type mismatch in pointer conversion")},
+    {"ComparedWithAnotherSizeOfInteger", "return (int *)(ip == lup);", err("type mismatch in pointer conversion")},
+    {"ComparedOtherSignednessOneLevelDown", "return (int *)(cpp == dpp);", err("type mismatch in pointer conversion")},
+    {"AssignedOtherSignednessOneLevelDown", "upp = &ip; return 0;", err("type mismatch in pointer conversion")},
+    {"AssignedAnotherSizeOfInteger", "lup = ip; return 0;", err("type mismatch in pointer conversion")},
     {"OrderedAgainstVoidPointer", "return (int *)(ip < vp);", err("type mismatch in pointer operation")},
     {"SubtractedFromAnotherType", "return (int *)(ip - dp);", err("type mismatch in pointer subtraction")},
     {"ConditionalOfUnrelatedPointers", "ip = x ? ip : dp; return 0;", err("type mismatch in conditional expression")},
@@ -83,6 +97,23 @@ const DiagCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Conversions, PointerConversion, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Distinct pointers compared, assigned and returned with their warnings
+// (csmith's seed 1, reduced) run as gcc's build runs.
+TEST(DistinctPointers, RunAsGccsBuild) {
+  std::string source = source_file("tests/programs/distinct_pointers.c");
+  ASSERT_FALSE(source.empty());
+  const auto at = [](int line, const std::string& text) {
+    return "line " + std::to_string(line) + ": WARNING -- " + text + "\n";
+  };
+  const std::string compare = "comparison of distinct pointer types lacks a cast";
+  expect_same_output_as_gcc(source, "",
+                            at(14, "pointer targets in return differ in signedness") + at(24, compare) +
+                                at(25, compare) + at(26, compare) + at(26, compare) +
+                                at(27, "pointer targets in initialization differ in signedness") +
+                                at(28, "pointer targets in assignment differ in signedness") +
+                                at(29, "pointer targets in assignment differ in signedness"));
+}
 
 // The comment lines of the function g, from its entry to its exit, in order.
 std::string body_comments(const std::string& out) {
