@@ -5,6 +5,8 @@
 #   scripts/test.sh tsan       ThreadSanitizer build in build-tsan/ (the output writer's thread)
 #   scripts/test.sh release    g++, Release (-O3), in build-rel/
 #   scripts/test.sh clang      clang++, RelWithDebInfo, in build-clang/
+# ONECC_CTEST_ARGS, if set, is passed on to ctest (e.g. "-E Stress" to leave
+# out the longest tests in a build that has already run them elsewhere).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,4 +24,5 @@ CXX=$cxx cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DONECC_WERROR=ON "${ex
 cmake --build "$dir" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:exitcode=66
-(cd "$dir" && ctest --output-on-failure -j "$jobs")
+read -r -a ctest_args <<< "${ONECC_CTEST_ARGS:-}"
+(cd "$dir" && ctest --output-on-failure -j "$jobs" "${ctest_args[@]}")
