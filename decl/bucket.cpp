@@ -340,11 +340,11 @@ spec_qual* sq_push(SPECIFIER code, type_rec* type, spec_qual* rest) {
   return n;
 }
 
-bucket* update_bucket_spec(bucket* b, spec_qual* spec) {
-  b = update_bucket(b, spec->code, spec->type);
-  if (spec->type != nullptr && ty_query(spec->type) == TYERROR) b->err = 1;
-  spec->next = nullptr;
-  sq_free(spec);
+bucket* update_bucket_specifier(bucket* b, spec_qual* node) {
+  b = update_bucket(b, node->code, node->type);
+  if (node->type != nullptr && ty_query(node->type) == TYERROR) b->err = 1;
+  node->next = nullptr;
+  sq_free(node);
   return b;
 }
 
@@ -369,7 +369,7 @@ bucket* sq_bucket(spec_qual* list) {
   bucket* b = nullptr;
   while (reversed != nullptr) {
     spec_qual* next = reversed->next;
-    b = update_bucket_spec(b, reversed);
+    b = update_bucket_specifier(b, reversed);
     reversed = next;
   }
   return b;

@@ -92,7 +92,7 @@ spec_qual* sq_push(SPECIFIER code, type_rec* type, spec_qual* rest);
 // Adds one specifier node to `b` (a new bucket when null) and releases the
 // node.  A specifier whose type is TYERROR (reported where it was read)
 // puts the declaration in error.
-bucket* update_bucket_spec(bucket* b, spec_qual* spec);
+bucket* update_bucket_specifier(bucket* b, spec_qual* node);
 // The bucket of a list, the specifiers applied right to left as in a
 // declaration (so the messages name combinations in the same order); the
 // list's nodes are released.

@@ -449,10 +449,10 @@ YYSTYPE gram_action(int prod, YYSTYPE* v, YYSTYPE result) {
       result.bk = update_bucket(v[2].bk, static_cast<SPECIFIER>(v[1].ival), nullptr);
       break;
     case 84:  // declaration_specifiers : type_specifier
-      result.bk = update_bucket_spec(nullptr, static_cast<spec_qual*>(v[1].ptr));
+      result.bk = update_bucket_specifier(nullptr, static_cast<spec_qual*>(v[1].ptr));
       break;
     case 85:  // declaration_specifiers : type_specifier declaration_specifiers
-      result.bk = update_bucket_spec(v[2].bk, static_cast<spec_qual*>(v[1].ptr));
+      result.bk = update_bucket_specifier(v[2].bk, static_cast<spec_qual*>(v[1].ptr));
       break;
     case 86:  // declaration_specifiers : type_qualifier
       result.bk = update_bucket(nullptr, static_cast<SPECIFIER>(v[1].ival), nullptr);
