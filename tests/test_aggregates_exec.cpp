@@ -9,21 +9,14 @@
 // and _Bool members (struct_wide*).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/run.h"
 
 namespace {
 
-std::string program(const std::string& name) {
-  std::ifstream in(std::string(ONECC_SOURCE_DIR) + "/tests/programs/" + name);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string program(const std::string& name) { return source_file("tests/programs/" + name); }
 
 struct AggregateProgram {
   const char* name;   // tests/programs/NAME.c
@@ -39,15 +32,7 @@ TEST_P(AggregatesSameAsGcc, PrintsWhatGccsBuildPrints) {
   const std::string source = program(std::string(c.name) + ".c");
   ASSERT_FALSE(source.empty()) << c.name;
   const std::string extra = *c.extra ? program(c.extra) : "";
-  RunResult compiled = run_onecc(source);
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.err, "");
-  RunResult expected = gcc_and_run(source, extra);
-  ASSERT_EQ(expected.status, 0) << expected.err;
-  RunResult got = compile_and_run(source, extra);
-  EXPECT_EQ(got.status, 0) << got.err;
-  EXPECT_EQ(got.out, expected.out);
-  EXPECT_FALSE(got.out.empty());
+  expect_same_output_as_gcc(source, extra);
 }
 
 const AggregateProgram kPrograms[] = {

@@ -9,7 +9,6 @@
 // templates of its operations; each new diagnostic has its case.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,12 +20,7 @@ namespace {
 
 using test_support::PrintTo;
 
-std::string program(const std::string& name) {
-  std::ifstream in(std::string(ONECC_SOURCE_DIR) + "/tests/programs/" + name + ".c");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string program(const std::string& name) { return source_file("tests/programs/" + name + ".c"); }
 
 void expect_same_run(const std::string& source) {
   RunResult expected = gcc_and_run(source);
@@ -42,10 +36,7 @@ class BlocksProgram : public testing::TestWithParam<const char*> {};
 TEST_P(BlocksProgram, CompilesCleanlyAndPrintsWhatGccsBuildPrints) {
   std::string source = program(GetParam());
   ASSERT_FALSE(source.empty()) << GetParam();
-  RunResult compiled = run_onecc(source);
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.err, "");
-  expect_same_run(source);
+  expect_same_output_as_gcc(source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BlocksProgram, testing::Values("block_decls", "vla", "c11"),

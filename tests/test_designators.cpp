@@ -10,7 +10,6 @@
 // off the templates and messages.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -23,27 +22,14 @@ namespace {
 using test_support::PrintTo;
 using namespace test_support::data_lines;
 
-std::string program(const std::string& name) {
-  std::ifstream in(std::string(ONECC_SOURCE_DIR) + "/tests/programs/" + name + ".c");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string program(const std::string& name) { return source_file("tests/programs/" + name + ".c"); }
 
 class DesignatorProgram : public testing::TestWithParam<const char*> {};
 
 TEST_P(DesignatorProgram, CompilesCleanlyAndPrintsWhatGccsBuildPrints) {
   const std::string source = program(GetParam());
   ASSERT_FALSE(source.empty()) << GetParam();
-  RunResult compiled = run_onecc(source);
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.err, "");
-  RunResult expected = gcc_and_run(source);
-  ASSERT_EQ(expected.status, 0) << expected.err;
-  RunResult got = compile_and_run(source);
-  EXPECT_EQ(got.status, 0) << got.err;
-  EXPECT_EQ(got.out, expected.out);
-  EXPECT_FALSE(got.out.empty());
+  expect_same_output_as_gcc(source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DesignatorProgram, testing::Values("designators", "compound_literals"),
